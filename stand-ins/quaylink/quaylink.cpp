@@ -1,0 +1,1 @@
+extern "C" int FsInit() { return 0; }

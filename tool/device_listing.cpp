@@ -1,0 +1,31 @@
+#include "device_listing.h"
+
+#include <cstring>
+
+#include "plugin/plugin_api.h"
+
+bool ListDeviceDir(const std::string& folder, std::vector<FsFindData>& entries)
+{
+    entries.clear();
+    FsFindData entry;
+    const FsFindHandle handle = gPlugin.FsFindFirst(folder.c_str(), &entry);
+    if (handle == FS_INVALID_HANDLE)
+        return false;
+    do {
+        entry.cFileName[sizeof entry.cFileName - 1] = '\0';
+        if (strcmp(entry.cFileName, ".") != 0 && strcmp(entry.cFileName, "..") != 0)
+            entries.push_back(entry);
+    } while (gPlugin.FsFindNext(handle, &entry));
+    gPlugin.FsFindClose(handle);
+    return true;
+}
+
+bool IsFolderEntry(const FsFindData& entry)
+{
+    return (entry.dwFileAttributes & FS_ATTR_DIRECTORY) != 0;
+}
+
+uint64_t EntrySize(const FsFindData& entry)
+{
+    return (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}

@@ -1,0 +1,27 @@
+// Local file and folder calls. Paths are byte strings in the locale's encoding.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LocalEntry {
+    std::string name;
+    bool isDirectory;  // a real folder, never a link to one
+    bool isRegular;    // a real file, never a link to one
+};
+
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// Every entry of a folder except "." and ".."; false when the folder cannot be read.
+bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries);
+
+bool MakeDir(const std::string& path);  // an existing folder counts as made
+bool RemoveFile(const std::string& path);
+bool RemoveDir(const std::string& path);  // empty folders only
+
+// Fails, leaving both paths as they were, when the target exists.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// The system's error code of the last failed call above.
+int LastErrorCode();

@@ -1,0 +1,3 @@
+#include "tool_settings.h"
+
+ToolSettings gSettings;

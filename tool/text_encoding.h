@@ -1,0 +1,17 @@
+// Conversions between the locale's character set (local file names and command-line
+// texts), UTF-8 (catalogue strings) and UTF-16 (book identifiers).
+#pragma once
+
+#include <optional>
+#include <string>
+
+std::optional<std::u16string> Utf8ToWide(const char* utf8);
+// Writes a UTF-8 book name to standard output.
+void PrintUtf8(const char* utf8);
+bool WideToUtf8(const std::u16string& wide, std::string& utf8);
+bool AnsiToWide(const char* ansi, std::u16string& wide);
+bool AnsiToUtf8(const char* ansi, std::string& utf8);
+// "" when the text cannot be converted.
+std::string WideToAnsi(const std::u16string& wide);
+// Replacements are never searched again: "a" -> "aa" in "aa" gives "aaaa".
+void ReplaceAll(std::string& text, const std::string& find, const std::string& replacement);

@@ -1,0 +1,12 @@
+// Writing a property-list value as an XML property-list file.
+#pragma once
+
+#include <string>
+
+#include "plist/plist_value.h"
+
+// Creates or empties the file at path and writes value into it, tab-indented with LF line ends.
+// Throws runtime_error "Plist Error: Can't serialize type " + type name for a value of no
+// property-list kind (the empty value included), leaving the file empty. A file that cannot be
+// created is not reported.
+void SavePlistXml(const std::string& path, const PlistValue& value);

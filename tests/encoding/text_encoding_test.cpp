@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "text_encoding.h"
+
+namespace {
+
+// One text in its two forms; malformed UTF-8 is read as U+FFFD.
+struct Utf8Case {
+    const char* utf8;
+    std::u16string wide;
+};
+
+const Utf8Case utf8ToWideCases[] = {
+    {"", u""},
+    {"My Book", u"My Book"},
+    {"caf\xc3\xa9", u"caf\u00e9"},
+    {"Stra\xc3\x9f" "e", u"Stra\u00dfe"},
+    {"\xe4\xb8\xad\xe6\x96\x87", u"\u4e2d\u6587"},
+    {"\xf0\x9f\x93\x96", u"\xd83d\xdcd6"},
+    {"a\xff" "b", u"a\ufffd" "b"},
+    {"\xc3", u"\ufffd"},
+    {"\xc0\xaf", u"\ufffd\ufffd"},
+    {"x\xe4\xb8", u"x\ufffd\ufffd"},
+};
+
+TEST(Utf8ToWide, ConvertsEveryCharacter)
+{
+    for (const Utf8Case& c : utf8ToWideCases) {
+        const std::optional<std::u16string> wide = Utf8ToWide(c.utf8);
+        ASSERT_TRUE(wide.has_value()) << c.utf8;
+        EXPECT_EQ(*wide, c.wide) << c.utf8;
+    }
+}
+
+const Utf8Case wideToUtf8Cases[] = {
+    {"", u""},
+    {"caf\xc3\xa9", u"caf\u00e9"},
+    {"\xe4\xb8\xad\xe6\x96\x87", u"\u4e2d\u6587"},
+    {"\xf0\x9f\x93\x96", u"\xd83d\xdcd6"},
+    // a surrogate without its partner
+    {"a\xef\xbf\xbd", u"a\xd83d"},
+    {"\xef\xbf\xbd" "b", u"\xdcd6" "b"},
+};
+
+TEST(WideToUtf8, ConvertsEveryCharacter)
+{
+    for (const Utf8Case& c : wideToUtf8Cases) {
+        std::string utf8 = "left over";
+        EXPECT_TRUE(WideToUtf8(c.wide, utf8));
+        EXPECT_EQ(utf8, c.utf8);
+    }
+}
+
+struct AnsiCase {
+    const char* ansi;
+    const char* utf8;
+};
+
+// Under a UTF-8 locale the local character set is UTF-8 itself.
+const AnsiCase utf8LocaleCases[] = {
+    {"", ""},
+    {"My Book", "My Book"},
+    {"caf\xc3\xa9", "caf\xc3\xa9"},
+    {"\xe4\xb8\xad\xe6\x96\x87 \"$`;'", "\xe4\xb8\xad\xe6\x96\x87 \"$`;'"},
+    {"bad\xff", "bad\xef\xbf\xbd"},
+};
+
+TEST(AnsiToUtf8, UnderUtf8LocaleKeepsTheText)
+{
+    for (const AnsiCase& c : utf8LocaleCases) {
+        std::string utf8;
+        EXPECT_TRUE(AnsiToUtf8(c.ansi, utf8));
+        EXPECT_EQ(utf8, c.utf8) << c.ansi;
+    }
+}
+
+// Switches the process to another locale for one test.
+class LocaleSwitch {
+public:
+    explicit LocaleSwitch(const char* name) : ok_(setlocale(LC_ALL, name) != nullptr) {}
+    ~LocaleSwitch() { setlocale(LC_ALL, "C.UTF-8"); }
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+TEST(AnsiToUtf8, UnderAsciiLocaleMarksForeignBytes)
+{
+    LocaleSwitch locale("C");
+    ASSERT_TRUE(locale.ok());
+    std::string utf8;
+    EXPECT_TRUE(AnsiToUtf8("Book 1", utf8));
+    EXPECT_EQ(utf8, "Book 1");
+    EXPECT_TRUE(AnsiToUtf8("caf\xe9", utf8));
+    EXPECT_EQ(utf8, "caf\xef\xbf\xbd");
+}
+
+TEST(AnsiToUtf8, UnderLatin1LocaleGivesTwoByteLetters)
+{
+    const char* names[] = {"en_US.ISO-8859-1", "en_US.iso88591", "de_DE.ISO-8859-1", "fr_FR.ISO-8859-1"};
+    for (const char* name : names) {
+        LocaleSwitch locale(name);
+        if (!locale.ok())
+            continue;
+        std::string utf8;
+        EXPECT_TRUE(AnsiToUtf8("caf\xe9 Stra\xdf" "e", utf8));
+        EXPECT_EQ(utf8, "caf\xc3\xa9 Stra\xc3\x9f" "e");
+        EXPECT_EQ(WideToAnsi(u"caf\u00e9 \u4e2d"), "caf\xe9 ?");
+        return;
+    }
+    GTEST_SKIP() << "no Latin-1 locale is installed";
+}
+
+TEST(WideToAnsi, GivesTheIdentifierInSingleBytes)
+{
+    EXPECT_EQ(WideToAnsi(u"0123456789ABCDEF"), "0123456789ABCDEF");
+    EXPECT_EQ(WideToAnsi(u""), "");
+    EXPECT_EQ(WideToAnsi(u"\u4e2d\u6587"), "\xe4\xb8\xad\xe6\x96\x87");
+}
+
+TEST(WideToAnsi, UnderAsciiLocaleUsesTheDefaultCharacter)
+{
+    LocaleSwitch locale("C");
+    ASSERT_TRUE(locale.ok());
+    EXPECT_EQ(WideToAnsi(u"0123456789ABCDEF"), "0123456789ABCDEF");
+    EXPECT_EQ(WideToAnsi(u"caf\u00e9 \xd83d\xdcd6!"), "caf? ?!");
+}
+
+TEST(WideToAnsi, EndsAtTheFirstZero)
+{
+    EXPECT_EQ(WideToAnsi(std::u16string(u"AB\0CD", 5)), "AB");
+}
+
+std::string PrintedBy(const char* utf8)
+{
+    testing::internal::CaptureStdout();
+    PrintUtf8(utf8);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(PrintUtf8, WritesTheNameAsUtf8)
+{
+    EXPECT_EQ(PrintedBy("My Book"), "My Book");
+    EXPECT_EQ(PrintedBy("\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 Stra\xc3\x9f" "e"),
+              "\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 Stra\xc3\x9f" "e");
+    EXPECT_EQ(PrintedBy("bad\xff"), "bad\xef\xbf\xbd");
+    EXPECT_EQ(PrintedBy(""), "");
+}
+
+}  // namespace

@@ -2,8 +2,11 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "platform/run_program.h"
 #include "text_encoding.h"
 
 namespace {
@@ -100,20 +103,46 @@ TEST(AnsiToUtf8, UnderAsciiLocaleMarksForeignBytes)
     EXPECT_EQ(utf8, "caf\xef\xbf\xbd");
 }
 
+// A Latin-1 locale compiled into a folder of the test's own, as few systems install one.
+class Latin1Locale {
+public:
+    Latin1Locale()
+    {
+        char pattern[] = "/tmp/bwlocale-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        folder_ = pattern;
+        const std::string name = "en_US.ISO-8859-1";
+        // localedef exits with 1 on mere warnings.
+        if (RunProgram({"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", folder_ + "/" + name}) > 1)
+            return;
+        setenv("LOCPATH", folder_.c_str(), 1);
+        ok_ = setlocale(LC_ALL, name.c_str()) != nullptr;
+    }
+    ~Latin1Locale()
+    {
+        unsetenv("LOCPATH");
+        setlocale(LC_ALL, "C.UTF-8");
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::string folder_;
+    bool ok_ = false;
+};
+
 TEST(AnsiToUtf8, UnderLatin1LocaleGivesTwoByteLetters)
 {
-    const char* names[] = {"en_US.ISO-8859-1", "en_US.iso88591", "de_DE.ISO-8859-1", "fr_FR.ISO-8859-1"};
-    for (const char* name : names) {
-        LocaleSwitch locale(name);
-        if (!locale.ok())
-            continue;
-        std::string utf8;
-        EXPECT_TRUE(AnsiToUtf8("caf\xe9 Stra\xdf" "e", utf8));
-        EXPECT_EQ(utf8, "caf\xc3\xa9 Stra\xc3\x9f" "e");
-        EXPECT_EQ(WideToAnsi(u"caf\u00e9 \u4e2d"), "caf\xe9 ?");
-        return;
-    }
-    GTEST_SKIP() << "no Latin-1 locale is installed";
+    Latin1Locale locale;
+    if (!locale.ok())
+        GTEST_SKIP() << "no Latin-1 locale can be made here";
+    std::string utf8;
+    EXPECT_TRUE(AnsiToUtf8("caf\xe9 Stra\xdf" "e", utf8));
+    EXPECT_EQ(utf8, "caf\xc3\xa9 Stra\xc3\x9f" "e");
+    EXPECT_EQ(WideToAnsi(u"caf\u00e9 \u4e2d"), "caf\xe9 ?");
 }
 
 TEST(WideToAnsi, GivesTheIdentifierInSingleBytes)

@@ -1,0 +1,49 @@
+// The device is the folder named by QUAYLINK_ROOT. Every device path is turned into something
+// openable here and only here, so that nothing outside that folder is ever read, written or removed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "unique_fd.h"
+
+namespace quaylink {
+
+// An entry to create, remove or rename: the folder that holds it, pinned inside the root, and its
+// name there. The entry itself is never followed when it is a symbolic link.
+struct EntryInside {
+    UniqueFd folder;  // O_PATH descriptor of a folder inside the root
+    std::string name;
+};
+
+class DeviceRoot {
+public:
+    // The root from QUAYLINK_ROOT, by its real path; nothing when the variable is unset or empty
+    // or does not name a folder.
+    static std::optional<DeviceRoot> Find();
+
+    const std::string& path() const { return path_; }
+
+    // An O_PATH descriptor of what the device path reaches, following symbolic links; invalid when
+    // the path is refused (not absolute, a "." or ".." element), missing, or lands outside the root.
+    UniqueFd Open(const char* devicePath) const;
+    // The same for one name inside an open folder of the device.
+    UniqueFd OpenAt(int folderFd, const char* name) const;
+    // The folder holding the path's last element, and that element; nothing when the path is
+    // refused, names the root itself, or its folder is missing or outside the root.
+    std::optional<EntryInside> Entry(const char* devicePath) const;
+    // Whether the root holds an entry of this name (a link counts as itself, it is not followed).
+    bool Holds(const char* name) const;
+
+private:
+    explicit DeviceRoot(std::string path) : path_(std::move(path)) {}
+    // Keeps the descriptor only if the object it pins lies inside the root.
+    UniqueFd KeepInside(UniqueFd fd) const;
+
+    std::string path_;  // real path, no trailing "/" (except for "/" itself)
+};
+
+// Reopens an O_PATH descriptor for real access with the given open flags.
+UniqueFd Reopen(const UniqueFd& pathFd, int flags);
+
+}  // namespace quaylink

@@ -1,1 +1,0 @@
-extern "C" int FsInit() { return 0; }

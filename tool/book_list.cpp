@@ -1,0 +1,88 @@
+#include "book_list.h"
+
+#include <boost/any.hpp>
+#include <cstdio>
+#include <vector>
+
+#include "book_entry.h"
+#include "catalog.h"
+#include "device_listing.h"
+#include "device_size.h"
+#include "output.h"
+#include "path_parts.h"
+#include "text_encoding.h"
+#include "tool_settings.h"
+
+namespace {
+
+void TraceLine(int line)
+{
+    DebugLog("[INFO] %s:%d\n", "bookferry", line);
+}
+
+void PrintBookLine(const std::string& identifier, const std::string& size, const std::string& devicePath,
+                   const std::string& name)
+{
+    printf("[%s]\t[%s]\t[%s]\t", identifier.c_str(), size.c_str(), devicePath.c_str());
+    PrintUtf8(name.c_str());
+    printf("\n");
+    if (gSettings.logfile[0] != '\0') {
+        const std::string line = "[" + identifier + "]\t[" + size + "]\t[" + devicePath + "]\t" + name + "\n";
+        AppendCrLfText(gSettings.logfile, line.c_str());
+    }
+}
+
+}  // namespace
+
+int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog,
+                bool countEpubSizes)
+{
+    DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
+    if (!DownloadPList(catalogPath, catalog))
+        return 0;
+    DebugLog("[INFO] Download '%s' file successful.\n", catalogPath.c_str());
+    return ListBookFolder(folder, catalog, countEpubSizes);
+}
+
+int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool countEpubSizes)
+{
+    int count = 0;
+    std::vector<FsFindData> entries;
+    ListDeviceDir(folder, entries);
+    for (const FsFindData& found : entries) {
+        TraceLine(__LINE__);
+        BookEntry entry;
+        // Files without an entry (the catalogue, its backups, "Purchases") are not books.
+        if (!FindBookByPath(found.cFileName, catalog, entry))
+            continue;
+        TraceLine(__LINE__);
+        ++count;
+        const std::string& name = boost::any_cast<const std::string&>(entry["Name"]);
+        const std::string& path = boost::any_cast<const std::string&>(entry["Path"]);
+        TraceLine(__LINE__);
+        std::string identifier;
+        if (entry.count("Persistent ID"))
+            identifier = boost::any_cast<const std::string&>(entry["Persistent ID"]);
+        else
+            DebugLog("[INFO] 'Persistent ID' for '%s' is blank.\n", path.c_str());
+        const uint64_t size = EntrySize(found);
+        std::string sizeText = FormatThousands(static_cast<int64_t>(size));
+        const std::string devicePath = folder + "/" + found.cFileName;
+        TraceLine(__LINE__);
+        if (size == 0 && countEpubSizes && EqualsNoCase(FileExtension(devicePath), ".epub"))
+            sizeText = FormatThousands(static_cast<int64_t>(GetIOSDirSize(devicePath)));
+        PrintBookLine(identifier, sizeText, devicePath, name);
+    }
+    TraceLine(__LINE__);
+    return count;
+}
+
+std::string FormatThousands(int64_t value)
+{
+    // The magnitude of the most negative value does not fit a signed number.
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
+    for (size_t groupEnd = digits.size(); groupEnd > 3; groupEnd -= 3)
+        digits.insert(groupEnd - 3, ",");
+    return value < 0 ? "-" + digits : digits;
+}

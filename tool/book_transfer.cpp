@@ -1,0 +1,118 @@
+#include "book_transfer.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "book_entry.h"
+#include "catalog.h"
+#include "catalog_backup.h"
+#include "device_files.h"
+#include "epub_packing.h"
+#include "path_parts.h"
+#include "platform/local_files.h"
+#include "plist/plist_xml_writer.h"
+#include "plugin/plugin_api.h"
+#include "temp_files.h"
+#include "text_encoding.h"
+
+namespace {
+
+std::string NewBookIdentifier()
+{
+    const std::string identifier = WideToAnsi(MakeBookId());
+    if (identifier.empty())
+        throw std::runtime_error("No book identifier could be made");
+    return identifier;
+}
+
+// The catalogue an upload edits: the device's own, or the empty template when the device has
+// none. A catalogue the device has but cannot give is never replaced: that would drop every
+// other book's entry.
+int GetUploadCatalog(const std::string& catalogPath, PlistDict& catalog, CatalogDownload& download)
+{
+    const int downloaded = DownloadPList(catalogPath, catalog, download);
+    if (downloaded || download.copyResult == FS_FILE_NOTFOUND)
+        EnsureCatalog(catalog);
+    if (catalog.empty()) {
+        printf("[ERROR] Failed to load '%s' file.\n", catalogPath.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+// The catalogue with the new book's entry, written to a temporary file for upload.
+std::string WriteCatalogWithBook(PlistDict& catalog, const std::string& localFile, const std::string& bookFile,
+                                 const std::string& identifier)
+{
+    AddBookToCatalog(catalog, MakeBookEntry(MakeBookName(FileStem(localFile)), bookFile, identifier));
+    const std::string catalogCopy = MakeTempFileName(".plist");
+    SavePlistXml(catalogCopy, catalog);
+    return catalogCopy;
+}
+
+// Puts the device back as the upload found it: the catalogue as downloaded, or none.
+void RestoreCatalog(const std::string& catalogPath, const CatalogDownload& download)
+{
+    const bool restored = download.copyResult == FS_FILE_OK
+                              ? gPlugin.FsPutFile(download.localCopy.c_str(), catalogPath.c_str(),
+                                                  FS_COPYFLAGS_OVERWRITE) == FS_FILE_OK
+                              : gPlugin.FsDeleteFile(catalogPath.c_str()) != 0;
+    if (!restored)
+        printf("[ERROR] Failed to restore '%s' file.\n", catalogPath.c_str());
+}
+
+}  // namespace
+
+int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
+{
+    const std::string identifier = NewBookIdentifier();
+    const std::string bookFile = identifier + FileExtension(localFile);
+    const std::string devicePath = folder + "/" + bookFile;
+
+    PlistDict catalog;
+    CatalogDownload download;
+    if (!GetUploadCatalog(catalogPath, catalog, download))
+        return 0;
+    const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
+    BackupIOSFile(catalogPath);
+
+    int result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
+    if (result != FS_FILE_OK) {
+        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
+        return result;
+    }
+    result = gPlugin.FsPutFile(localFile.c_str(), devicePath.c_str(), FS_COPYFLAGS_OVERWRITE);
+    if (result != FS_FILE_OK) {
+        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", localFile.c_str(), result);
+        RestoreCatalog(catalogPath, download);
+    }
+    return result;
+}
+
+int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
+{
+    if (!PathExists(localFile))
+        return -1;
+    std::string workFolder;
+    if (!UnzipToTemp(localFile, workFolder))
+        return -1;
+    const std::string identifier = NewBookIdentifier();
+    const std::string bookFile = identifier + FileExtension(localFile);
+    const std::string devicePath = folder + "/" + bookFile;
+
+    if (!PutIOSDir(workFolder, devicePath)) {
+        // Half a book on the device is worse than none.
+        int count = 0;
+        RemoveIOSDir(devicePath, count);
+        printf("[ERROR] Failed to upload '%s' file.\n", localFile.c_str());
+        return -1;
+    }
+    DeleteLocalDir(workFolder);
+
+    PlistDict catalog;
+    CatalogDownload download;
+    if (!GetUploadCatalog(catalogPath, catalog, download))
+        return 0;
+    const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
+    return gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
+}

@@ -1,0 +1,36 @@
+// The device's book catalogues: download, the empty template, and finding, adding and
+// removing book entries. A catalogue is a dictionary whose "Books" array holds BookEntry
+// dictionaries; entries and values of the wrong kind throw boost::bad_any_cast.
+#pragma once
+
+#include <string>
+
+#include "book_entry.h"
+#include "plist/plist_value.h"
+
+// What became of a catalogue download, for the uploads, which must tell a catalogue the
+// device does not have from one it has but cannot give, and may have to put it back.
+struct CatalogDownload {
+    int copyResult = 0;      // the plug-in's result; FS_FILE_NOTFOUND: the device has no such file
+    std::string localCopy;   // the file as the device held it
+};
+
+// 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw.
+int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download);
+int DownloadPList(const std::string& devicePath, PlistDict& catalog);
+
+// Gives an empty catalogue the empty template; 1 when the catalogue then holds entries.
+int EnsureCatalog(PlistDict& catalog);
+
+// Writes the empty catalogue template (CR LF line ends), replacing a file that is there;
+// 0 for an empty path or a file that cannot be written.
+int WriteEmptyCatalog(const std::string& path);
+
+// 1 with a copy of the first entry whose "Path" is fileName, else 0.
+int FindBookByPath(const std::string& fileName, const PlistDict& catalog, BookEntry& entry);
+
+// Appends the entry to "Books"; 0 when the catalogue is empty or has no "Books".
+int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry);
+
+// Erases the first entry whose "Path" is fileName; 0 when there is none.
+int RemoveBookByPath(PlistDict& catalog, const std::string& fileName);

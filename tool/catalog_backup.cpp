@@ -1,0 +1,36 @@
+#include "catalog_backup.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "output.h"
+#include "plugin/plugin_api.h"
+#include "temp_files.h"
+
+namespace {
+
+std::string BackupName(const std::string& devicePath, const std::tm& localDate)
+{
+    const size_t nameStart = devicePath.rfind('/') + 1;
+    char date[32];
+    snprintf(date, sizeof date, "%02d%02d%02d", localDate.tm_year + 1900, localDate.tm_mon + 1, localDate.tm_mday);
+    return devicePath.substr(0, nameStart) + "Backup-" + date + "-" + devicePath.substr(nameStart);
+}
+
+}  // namespace
+
+int BackupIOSFile(const std::string& devicePath)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const std::string backupName = BackupName(devicePath, today);
+    const std::string copy = MakeTempFileName(".plist");
+    if (gPlugin.FsGetFile(devicePath.c_str(), copy.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr) != FS_FILE_OK)
+        return 0;
+    const int result = gPlugin.FsPutFile(copy.c_str(), backupName.c_str(), FS_COPYFLAGS_OVERWRITE);
+    if (result == FS_FILE_OK)
+        return 1;
+    DebugLog("[ERROR] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
+    return 0;
+}

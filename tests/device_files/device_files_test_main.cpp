@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "tool_run.h"
+
+int main(int argc, char** argv)
+{
+    setlocale(LC_ALL, "C.UTF-8");
+    // bookferry's temporary names of this process go to a folder removed at the end.
+    TempFolder temp;
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

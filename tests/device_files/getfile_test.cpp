@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "tool_run.h"
+#include "zip_archives.h"
+
+namespace {
+
+const std::string oddName = "My 'Book' \"$HOME\" `id`; \xc3\xa9\xc3\x9f\xe4\xb8\xad\xe6\x96\x87";
+
+bool Holds(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The run's private temporary folder is gone, work folder and all.
+void ExpectNoWorkFilesLeft(const DeviceFixture& fixture)
+{
+    EXPECT_EQ(FolderNames(fixture.tempDir()), std::vector<std::string>{});
+}
+
+TEST(GetFile, CopiesAPdfByteForByte)
+{
+    DeviceFixture fixture;
+    std::string book(300000, '\0');
+    for (size_t i = 0; i < book.size(); ++i)
+        book[i] = static_cast<char>(i * 7);
+    WriteFileBytes(fixture.devicePath("/Books/" + oddName + ".pdf"), book);
+
+    const struct {
+        const char* what;
+        std::string iosfile;
+    } spellings[] = {{"slashes", "/Books/" + oddName + ".pdf"}, {"backslashes", "\\Books\\" + oddName + ".pdf"}};
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.what);
+        const std::string target = fixture.workDir() + "/" + oddName + " " + spelling.what + ".pdf";
+        const ToolRun run = fixture.Run({"-getfile", "-iosfile", spelling.iosfile, "-pcfile", target});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
+        EXPECT_EQ(ReadFileBytes(target), book);
+    }
+}
+
+TEST(GetFile, RefusesAPathThatIsNotFull)
+{
+    DeviceFixture fixture;
+    WriteFileBytes(fixture.devicePath("/Books/a.pdf"), "%PDF");
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "Books/a.pdf", "-pcfile", "a.pdf"});
+    EXPECT_TRUE(Holds(run.output, "[ERROR] You must pass a full path for file downloading.\n")) << run.output;
+    EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{});
+}
+
+// A PDF download that fails must say so, also when a file of that name was there already.
+TEST(GetFile, ReportsAPdfThatCannotBeHad)
+{
+    DeviceFixture fixture;
+    WriteFileBytes(fixture.workDir() + "/secret.pdf", "not for the device");
+    ASSERT_EQ(symlink((fixture.workDir() + "/secret.pdf").c_str(), fixture.devicePath("/Books/link.pdf").c_str()), 0);
+    const std::string workName = std::filesystem::path(fixture.workDir()).filename().string();
+
+    const struct {
+        const char* what;
+        std::string iosfile;
+        std::string target;
+        bool targetWasThere;
+    } rows[] = {
+        {"missing on the device", "/Books/none.pdf", "none.pdf", false},
+        {"missing, old local file", "/Books/none.pdf", "old.pdf", true},
+        {"climbing out of the device", "/../" + workName + "/secret.pdf", "climb.pdf", false},
+        {"a link leading out", "/Books/link.pdf", "link.pdf", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string target = fixture.workDir() + "/" + row.target;
+        if (row.targetWasThere)
+            WriteFileBytes(target, "old");
+        const ToolRun run = fixture.Run({"-debug", "-getfile", "-iosfile", row.iosfile, "-pcfile", target});
+        EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to download '" + row.iosfile + "' file, ErrorCode = "))
+            << run.output;
+        if (row.targetWasThere)
+            EXPECT_EQ(ReadFileBytes(target), "old");
+        else
+            EXPECT_FALSE(FileExists(target));
+    }
+}
+
+// One sub-folder with two files: two copy lines counted 0 and 1, three entries in all.
+TEST(GetFile, PacksAnEpubWithTheFilesAtTheTop)
+{
+    DeviceFixture fixture;
+    MakeFolders(fixture.devicePath("/Books/0123456789ABCDEF.epub/OEBPS"));
+    WriteFileBytes(fixture.devicePath("/Books/0123456789ABCDEF.epub/OEBPS/a.xhtml"), "<a/>");
+    WriteFileBytes(fixture.devicePath("/Books/0123456789ABCDEF.epub/OEBPS/b.xhtml"), "<b/>");
+    const std::string target = fixture.workDir() + "/Book.epub";
+
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/0123456789ABCDEF.epub", "-pcfile", target});
+
+    EXPECT_TRUE(Holds(run.output, "[0] GetIOSFile: '/Books/0123456789ABCDEF.epub/OEBPS/")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "[1] GetIOSFile: '/Books/0123456789ABCDEF.epub/OEBPS/")) << run.output;
+    EXPECT_FALSE(Holds(run.output, "[2] GetIOSFile")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "', return 0\n")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "[Download File] \"/Books/0123456789ABCDEF.epub\" = \"" + target +
+                                      "\", Download 3 files from IOS\n"))
+        << run.output;
+    EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
+    const std::map<std::string, std::string> expected = {
+        {"OEBPS/", ""}, {"OEBPS/a.xhtml", "<a/>"}, {"OEBPS/b.xhtml", "<b/>"}};
+    EXPECT_EQ(ReadZip(target), expected);
+    EXPECT_FALSE(FileExists(target + ".zip"));
+    ExpectNoWorkFilesLeft(fixture);
+}
+
+TEST(GetFile, PacksAnEpubWithOddNames)
+{
+    DeviceFixture fixture;
+    const std::string book = "/Books/" + oddName + ".epub";
+    MakeFolders(fixture.devicePath(book + "/META-INF"));
+    WriteFileBytes(fixture.devicePath(book + "/mimetype"), "application/epub+zip");
+    WriteFileBytes(fixture.devicePath(book + "/META-INF/container.xml"), "<container/>");
+    WriteFileBytes(fixture.devicePath(book + "/" + oddName + ".xhtml"), "<odd/>");
+    const std::string target = fixture.workDir() + "/" + oddName + ".epub";
+
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", book, "-pcfile", target});
+
+    EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
+    const std::map<std::string, std::string> expected = {{"META-INF/", ""},
+                                                         {"META-INF/container.xml", "<container/>"},
+                                                         {"mimetype", "application/epub+zip"},
+                                                         {oddName + ".xhtml", "<odd/>"}};
+    EXPECT_EQ(ReadZip(target), expected);
+    EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{oddName + ".epub"});
+    ExpectNoWorkFilesLeft(fixture);
+}
+
+TEST(GetFile, NeverReplacesAnEpubThatIsThere)
+{
+    DeviceFixture fixture;
+    MakeFolders(fixture.devicePath("/Books/B.epub"));
+    WriteFileBytes(fixture.devicePath("/Books/B.epub/mimetype"), "application/epub+zip");
+    const std::string target = fixture.workDir() + "/Book.epub";
+    WriteFileBytes(target, "the old book");
+
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", target});
+
+    EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to move '" + target + ".zip' to '" + target + "'")) << run.output;
+    EXPECT_EQ(ReadFileBytes(target), "the old book");
+    EXPECT_EQ(ReadZip(target + ".zip"), (std::map<std::string, std::string>{{"mimetype", "application/epub+zip"}}));
+    ExpectNoWorkFilesLeft(fixture);
+}
+
+TEST(GetFile, ReportsAnEpubThatIsNotThere)
+{
+    DeviceFixture fixture;
+    const std::string target = fixture.workDir() + "/Book.epub";
+
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/none.epub", "-pcfile", target});
+
+    EXPECT_TRUE(Holds(run.output, "Download 0 files from IOS\n")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "[ERROR]")) << run.output;
+    EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{});
+    ExpectNoWorkFilesLeft(fixture);
+}
+
+// bookferry and the plug-in copied to a program folder of their own, without 7z.
+TEST(GetFile, WithoutSevenZipMakesNoArchive)
+{
+    DeviceFixture fixture;
+    TempFolder program;
+    for (const char* name : {"bookferry", "quaylink.so"})
+        std::filesystem::copy_file(ProgramFolder() + "/" + name, program / name);
+    MakeFolders(fixture.devicePath("/Books/C.epub"));
+    WriteFileBytes(fixture.devicePath("/Books/C.epub/mimetype"), "application/epub+zip");
+    const std::string target = fixture.workDir() + "/Book.epub";
+
+    const ToolRun run = RunProgramCapture(program / "bookferry",
+                                          {"-getfile", "-iosfile", "/Books/C.epub", "-pcfile", target},
+                                          {{"QUAYLINK_ROOT", fixture.root()}, {"TMPDIR", fixture.tempDir()}});
+
+    EXPECT_TRUE(Holds(run.output, "Download 1 files from IOS\n")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "[ERROR]")) << run.output;
+    EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{});
+    ExpectNoWorkFilesLeft(fixture);
+}
+
+TEST(GetFile, TakesALongLocalPath)
+{
+    DeviceFixture fixture;
+    WriteFileBytes(fixture.devicePath("/Books/D.pdf"), "%PDF-1.4 long");
+    std::string folder = fixture.workDir();
+    for (int level = 0; level < 6; ++level)
+        folder += "/" + std::string(220, 'f') + std::to_string(level);
+    MakeFolders(folder);
+
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/D.pdf", "-pcfile", folder + "/D.pdf"});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(folder + "/D.pdf"), "%PDF-1.4 long");
+}
+
+}  // namespace

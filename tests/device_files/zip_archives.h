@@ -1,0 +1,17 @@
+// Zip archives made and read by Python's zipfile, apart from the 7-Zip under test.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ZipEntry {
+    enum Kind { File, Link } kind;
+    std::string name;
+    std::string data;  // a link's target
+};
+
+void MakeZip(const std::string& path, const std::vector<ZipEntry>& entries);
+
+// Every entry's name with its bytes; folders end in "/" and hold "".
+std::map<std::string, std::string> ReadZip(const std::string& path);

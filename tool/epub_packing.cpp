@@ -49,7 +49,8 @@ int UnzipToTemp(const std::string& epubPath, std::string& workFolder)
     workFolder = MakeTempFileName(".epub");
     if (workFolder.empty())
         return 0;
-    const int exitCode = RunProgram({sevenZip, "x", "-y", "-o" + workFolder, epubPath});
+    // -spd: a "*" or "?" in a book's name must not pull other archives into the book.
+    const int exitCode = RunProgram({sevenZip, "x", "-y", "-spd", "-o" + workFolder, epubPath});
     if (exitCode == 0 && IsDirectory(workFolder) && !IsEmptyFolder(workFolder))
         return 1;
     // 7-Zip stops a damaged archive part-way, and an empty one unpacks nothing: no book to upload.

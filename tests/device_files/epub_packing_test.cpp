@@ -77,6 +77,20 @@ TEST(UnzipToTemp, UnpacksIntoAFreshWorkFolder)
     std::filesystem::remove_all(workFolder, ignored);
 }
 
+TEST(UnzipToTemp, TakesWildcardsInTheNameLiterally)
+{
+    TempFolder books;
+    MakeZip(books / "Why?*.epub", {{ZipEntry::File, "mine.xhtml", "mine"}});
+    MakeZip(books / "WhyX-other.epub", {{ZipEntry::File, "other.xhtml", "other"}});
+
+    std::string workFolder;
+    ASSERT_EQ(UnzipToTemp(books / "Why?*.epub", workFolder), 1);
+
+    EXPECT_EQ(FolderNames(workFolder), std::vector<std::string>{"mine.xhtml"});
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder, ignored);
+}
+
 // Archives a stranger may hand us: whatever 7-Zip makes of them, nothing lands outside the
 // work folder, and a failed or empty unpacking leaves no work folder.
 struct HostileArchive {

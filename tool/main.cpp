@@ -1,4 +1,146 @@
-int main()
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "command_line.h"
+#include "device_files.h"
+#include "device_size.h"
+#include "full_path.h"
+#include "output.h"
+#include "path_parts.h"
+#include "platform/local_files.h"
+#include "platform/program_dir.h"
+#include "plugin/plugin_api.h"
+#include "temp_files.h"
+#include "tool_settings.h"
+
+// Trace lines tell a developer how far a run got, by source line alone.
+#define TRACE_LINE() DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__)
+
+namespace {
+
+enum ExitCode {
+    EXIT_DONE = 0,
+    EXIT_USAGE = -2,
+    EXIT_PLUGIN_MISSING = -3,
+    EXIT_PLUGIN_UNUSABLE = -4,
+    EXIT_PLUGIN_INIT_FAILED = -5,
+};
+
+void MakePcfileFull()
 {
-    return 0;
+    std::string path = gSettings.pcfile;
+    MakeFullPath(path);
+    // A full path too long for the option text leaves it as given, as a failed conversion would.
+    if (path.size() < sizeof gSettings.pcfile)
+        memcpy(gSettings.pcfile, path.c_str(), path.size() + 1);
+}
+
+// Prints the status line of a known status; false when the run ends there.
+bool ReportDeviceStatus(int status)
+{
+    switch (status) {
+    case 0:
+        printf("[OK] iOS Status: IPOD_ERR_OK\n");
+        return true;
+    case 1:
+        printf("[OK] iOS Status: IPOD_ERR_DLL_NOT_FOUND\n");
+        return false;
+    case 2:
+        printf("[OK] iOS Status: IPOD_IPOD_NOT_FOUND\n");
+        return false;
+    case 3:
+        printf("[OK] iOS Status: IPOD_COULD_NOT_CONNECT\n");
+        return false;
+    default:
+        return true;
+    }
+}
+
+// True when a query option was answered, which ends the run.
+bool AnswerQuery()
+{
+    if (gSettings.ping)
+        return true;
+    if (gSettings.showinfo) {
+        gPlugin.FsSetValue("ShowInfo", gSettings.logfile);
+        if (gSettings.showbooksize)
+            ShowBookFolderSize("/Books");
+        return true;
+    }
+    if (gSettings.showbooksize) {
+        ShowBookFolderSize("/Books");
+        return true;
+    }
+    return false;
+}
+
+// An exception skips the operations that had not run yet; the run still ends cleanly.
+void RunOperations()
+{
+    try {
+        TRACE_LINE();
+        if (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0])
+            GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
+    } catch (const std::exception&) {
+        DebugLog("[ERROR] Something is wrong.\n");
+    } catch (...) {
+        DebugLog("[ERROR] Something is wrong.\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Local file names and texts are in the locale's character set.
+    setlocale(LC_ALL, "");
+    gSettings = ToolSettings{};
+    if (!ParseCommandLine(argc, argv))
+        return EXIT_USAGE;
+    DebugLog("[INFO] Enter the application...\n");
+
+    MakePcfileFull();
+    if (gSettings.pcfile[0])
+        DebugLog("[INFO] Local file: %s\n", gSettings.pcfile);
+    // Gone before anything can fail, so that a failed run leaves no old list or information file.
+    if (gSettings.logfile[0])
+        RemoveFile(gSettings.logfile);
+    TRACE_LINE();
+
+    // Only the plug-in beside the program is ever loaded, never one found by a library search.
+    const std::string programDir = ProgramDir();
+    const std::string pluginPath = programDir + "quaylink.so";
+    if (programDir.empty() || !PathExists(pluginPath)) {
+        printf("Can find '%s' file.\n", pluginPath.c_str());
+        return EXIT_PLUGIN_MISSING;
+    }
+    TRACE_LINE();
+    void* plugin = LoadPlugin(pluginPath.c_str());
+    if (!plugin) {
+        DebugLog("Can NOT load '%s' file correctly.\n", pluginPath.c_str());
+        return EXIT_PLUGIN_UNUSABLE;
+    }
+    if (gSettings.debug)
+        gPlugin.FsSetValue("debug", "1");
+    if (gPlugin.FsInit(1, ProgressProc, LogProc, RequestProc) != 0) {
+        DebugLog("[Error] Can find or connect to IPad properly.\n");
+        return EXIT_PLUGIN_INIT_FAILED;
+    }
+
+    if (!ReportDeviceStatus(gPlugin.FsGetValue("getstatus")))
+        return EXIT_DONE;
+    if (AnswerQuery())
+        return EXIT_DONE;
+
+    DebugLog("[INFO] Start to work...\n");
+    RunOperations();
+
+    TRACE_LINE();
+    ReleasePlugin(plugin);
+    DeleteTempFiles();
+    TRACE_LINE();
+    return EXIT_DONE;
 }

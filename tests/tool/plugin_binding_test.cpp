@@ -1,0 +1,110 @@
+// Finding, loading and binding the plug-in beside the program, and initialising it.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "program_copy.h"
+#include "tool_run.h"
+
+namespace {
+
+TEST(PluginBinding, MissingPluginFileEndsWithMinusThree)
+{
+    DeviceFixture device;
+    const ProgramCopy copy;
+    const std::string logfile = device.workDir() + "/info.txt";
+    WriteFileBytes(logfile, "old information\n");
+    const ToolRun run = copy.Run(device, {"-showinfo", "-logfile", logfile});
+    EXPECT_EQ(run.output, "Can find '" + copy.pluginPath() + "' file.\n");
+    EXPECT_EQ(run.exitCode, -3);
+    // The old information is gone although the run failed.
+    EXPECT_FALSE(FileExists(logfile));
+}
+
+TEST(PluginBinding, FileThatIsNoLibraryEndsWithMinusFour)
+{
+    DeviceFixture device;
+    const ProgramCopy copy;
+    WriteFileBytes(copy.pluginPath(), "this is not a shared library\n");
+    const ToolRun run = copy.Run(device, {"-ping"});
+    EXPECT_TRUE(std::regex_match(run.output, std::regex("\\[ERROR\\] LoadLibrary return [1-9][0-9]*\n")))
+        << run.output;
+    EXPECT_EQ(run.exitCode, -4);
+}
+
+TEST(PluginBinding, FileThatIsNoLibraryExplainsOnDebugChannel)
+{
+    DeviceFixture device;
+    const ProgramCopy copy;
+    WriteFileBytes(copy.pluginPath(), "this is not a shared library\n");
+    const ToolRun run = copy.Run(device, {"-debug", "-ping"});
+    EXPECT_NE(run.output.find(copy.pluginPath() + ": "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Can NOT load '" + copy.pluginPath() + "' file correctly.\n"), std::string::npos);
+    EXPECT_EQ(run.exitCode, -4);
+}
+
+struct MissingEntryPoint {
+    const char* name;
+    const char* library;
+};
+
+class RequiredEntryPoint : public testing::TestWithParam<MissingEntryPoint> {};
+
+TEST_P(RequiredEntryPoint, LackingItEndsWithMinusFourSilently)
+{
+    DeviceFixture device;
+    const ProgramCopy copy;
+    copy.InstallPlugin(GetParam().library);
+    const ToolRun run = copy.Run(device, {"-ping"});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.exitCode, -4);
+}
+
+TEST_P(RequiredEntryPoint, LackingItIsReportedOnDebugChannel)
+{
+    DeviceFixture device;
+    const ProgramCopy copy;
+    copy.InstallPlugin(GetParam().library);
+    const ToolRun run = copy.Run(device, {"-debug", "-ping"});
+    EXPECT_NE(run.output.find("Can NOT load '" + copy.pluginPath() + "' file correctly.\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("[OK]"), std::string::npos);
+    EXPECT_EQ(run.exitCode, -4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RequiredEntryPoint,
+                         testing::Values(MissingEntryPoint{"FsExecuteFile", PLUGIN_WITHOUT_EXECUTE_FILE},
+                                         MissingEntryPoint{"FsGetDefRootName", PLUGIN_WITHOUT_ROOT_NAME}),
+                         [](const testing::TestParamInfo<MissingEntryPoint>& info) { return info.param.name; });
+
+TEST(PluginBinding, BindsWithoutDefaultParams)
+{
+    DeviceFixture device;
+    const ProgramCopy copy;
+    copy.InstallPlugin(PLUGIN_WITHOUT_DEFAULT_PARAMS);
+    const ToolRun run = copy.Run(device, {"-ping"});
+    EXPECT_EQ(run.output, "[OK] iOS Status: IPOD_ERR_OK\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(PluginBinding, FailedInitEndsWithMinusFive)
+{
+    DeviceFixture device;
+    WriteFileBytes(device.root() + "/.init-fails", "");
+    const ToolRun run = device.Run({"-ping"});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.exitCode, -5);
+}
+
+TEST(PluginBinding, FailedInitIsReportedOnDebugChannel)
+{
+    DeviceFixture device;
+    WriteFileBytes(device.root() + "/.init-fails", "");
+    const ToolRun run = device.Run({"-debug", "-ping"});
+    EXPECT_NE(run.output.find("[Error] Can find or connect to IPad properly.\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[OK]"), std::string::npos);
+    EXPECT_EQ(run.exitCode, -5);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Copy progress reaches a watching process line by line while the copy runs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TimedLine {
+    std::string text;
+    Clock::time_point arrived;
+};
+
+struct WatchedRun {
+    std::vector<TimedLine> lines;
+    Clock::time_point ended;
+    int exitCode = -1000;
+};
+
+// Runs bookferry with its standard output on a pipe, noting when each line arrives.
+WatchedRun Watch(const DeviceFixture& device, const std::vector<std::string>& arguments, const std::string& delayMs)
+{
+    std::vector<std::string> argv = {BookferryPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argvPointers;
+    for (std::string& argument : argv)
+        argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        if (chdir(device.workDir().c_str()) != 0)
+            _exit(126);
+        setenv("QUAYLINK_ROOT", device.root().c_str(), 1);
+        setenv("TMPDIR", device.tempDir().c_str(), 1);
+        setenv("QUAYLINK_DELAY_MS", delayMs.c_str(), 1);
+        execv(argvPointers[0], argvPointers.data());
+        _exit(127);
+    }
+    close(out[1]);
+    WatchedRun run;
+    std::string pending;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) != 0) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        pending.append(buffer, static_cast<size_t>(got));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            run.lines.push_back({pending.substr(0, end + 1), now});
+            pending.erase(0, end + 1);
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.ended = Clock::now();
+    if (WIFEXITED(status))
+        run.exitCode = static_cast<signed char>(WEXITSTATUS(status));
+    return run;
+}
+
+TEST(Progress, EachReportArrivesWhileTheCopyRuns)
+{
+    DeviceFixture device;
+    // Several copy blocks whatever the plug-in's block size (1 to 4 MiB).
+    const std::string book(12 * 1024 * 1024 + 17, 'p');
+    WriteFileBytes(device.devicePath("/Books/big.pdf"), book);
+    const std::string target = device.workDir() + "/big.pdf";
+
+    const WatchedRun run = Watch(device, {"-debug", "-getfile", "-iosfile", "/Books/big.pdf", "-pcfile", target}, "200");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(target), book);
+
+    const std::regex progressLine("ProgressProc: \\[1\\] \\[([0-9]+)\\] \"(.*)\" => \"(.*)\"\n");
+    std::vector<int> percents;
+    std::vector<Clock::time_point> arrivals;
+    for (const TimedLine& line : run.lines) {
+        std::smatch match;
+        if (!std::regex_match(line.text, match, progressLine))
+            continue;
+        // The target first, then the source.
+        EXPECT_EQ(match[2].str(), target);
+        EXPECT_EQ(match[3].str(), "/Books/big.pdf");
+        percents.push_back(std::stoi(match[1].str()));
+        arrivals.push_back(line.arrived);
+    }
+    ASSERT_GE(percents.size(), 4u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    // At least four blocks at 200 ms each: the first report must not wait for the end of the run.
+    EXPECT_GE(run.ended - arrivals.front(), std::chrono::milliseconds(600));
+    EXPECT_GE(arrivals.back() - arrivals.front(), std::chrono::milliseconds(600));
+}
+
+TEST(Progress, NoProgressLinesWithoutDebug)
+{
+    DeviceFixture device;
+    WriteFileBytes(device.devicePath("/Books/small.pdf"), "%PDF-1.4\n");
+    const std::string target = device.workDir() + "/small.pdf";
+    const ToolRun run = device.Run({"-getfile", "-iosfile", "/Books/small.pdf", "-pcfile", target});
+    EXPECT_EQ(run.output.find("ProgressProc"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFileBytes(target), "%PDF-1.4\n");
+}
+
+}  // namespace

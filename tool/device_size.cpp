@@ -1,0 +1,40 @@
+#include "device_size.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "device_listing.h"
+#include "output.h"
+
+int SumIOSDirSize(const std::string& deviceFolder, int& count, uint64_t& highSum, uint64_t& lowSum)
+{
+    std::vector<FsFindData> entries;
+    if (!ListDeviceDir(deviceFolder, entries))
+        return 0;
+    for (const FsFindData& entry : entries) {
+        if (IsFolderEntry(entry)) {
+            SumIOSDirSize(deviceFolder + "/" + entry.cFileName, count, highSum, lowSum);
+        } else {
+            highSum += entry.nFileSizeHigh;
+            lowSum += entry.nFileSizeLow;
+        }
+        ++count;
+    }
+    return 1;
+}
+
+uint64_t GetIOSDirSize(const std::string& deviceFolder)
+{
+    int count = 0;
+    uint64_t highSum = 0;
+    uint64_t lowSum = 0;
+    SumIOSDirSize(deviceFolder, count, highSum, lowSum);
+    return (highSum << 32) + lowSum;
+}
+
+void ShowBookFolderSize(const std::string& deviceFolder)
+{
+    const float megabytes = static_cast<float>(GetIOSDirSize(deviceFolder) * (1.0 / 1024) * (1.0 / 1024));
+    printf("BookFolderSize=%.2fMB\n", megabytes);
+    AppendLog("BookFolderSize=%.2fMB\n", megabytes);
+}

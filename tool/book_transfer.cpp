@@ -94,8 +94,10 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
     if (!PathExists(localFile))
         return -1;
     std::string workFolder;
-    if (!UnzipToTemp(localFile, workFolder))
+    if (!UnzipToTemp(localFile, workFolder)) {
+        printf("[ERROR] Failed to unpack '%s' file.\n", localFile.c_str());
         return -1;
+    }
     const std::string identifier = NewBookIdentifier();
     const std::string bookFile = identifier + FileExtension(localFile);
     const std::string devicePath = folder + "/" + bookFile;

@@ -100,7 +100,11 @@ int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry)
     const auto books = catalog.find("Books");
     if (books == catalog.end())
         return 0;
-    boost::any_cast<PlistArray&>(books->second).push_back(entry);
+    PlistArray& array = boost::any_cast<PlistArray&>(books->second);
+    // An element that is not a dictionary is a damaged catalogue: writing it back would hide that.
+    for (const PlistValue& element : array)
+        boost::any_cast<const PlistDict&>(element);
+    array.push_back(entry);
     return 1;
 }
 

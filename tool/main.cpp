@@ -4,6 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "book_delete.h"
+#include "book_list.h"
+#include "book_transfer.h"
 #include "command_line.h"
 #include "device_files.h"
 #include "device_size.h"
@@ -77,13 +80,34 @@ bool AnswerQuery()
     return false;
 }
 
+void PutFile()
+{
+    const std::string extension = FileExtension(gSettings.pcfile);
+    if (EqualsNoCase(extension, ".pdf"))
+        PutPdfToIOS("/Books", "/Books/Books.plist", gSettings.pcfile);
+    else if (EqualsNoCase(extension, ".epub"))
+        PutEpubToIOS("/Books", "/Books/Books.plist", gSettings.pcfile);
+}
+
 // An exception skips the operations that had not run yet; the run still ends cleanly.
 void RunOperations()
 {
     try {
+        if (gSettings.list) {
+            PlistDict books;
+            PlistDict purchases;
+            TRACE_LINE();
+            ListCatalog("/Books", "/Books/Books.plist", books, gSettings.listepubsize);
+            TRACE_LINE();
+            ListCatalog("/Books/Purchases", "/Books/Purchases/Purchases.plist", purchases, gSettings.listepubsize);
+        }
         TRACE_LINE();
+        if (gSettings.putfile && gSettings.pcfile[0])
+            PutFile();
         if (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0])
             GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
+        if (gSettings.delfile && gSettings.iosfile[0])
+            DeleteIOSFile(gSettings.iosfile);
     } catch (const std::exception&) {
         DebugLog("[ERROR] Something is wrong.\n");
     } catch (...) {

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "book_device.h"
+
+namespace {
+
+const PlistDict kOtherBook = BookEntryOf("Other", "KEEP.pdf", "KEEP");
+
+struct DeleteCase {
+    const char* behaviour;
+    const char* target;                  // -iosfile
+    std::vector<const char*> files;      // device files made before the run
+    PlistArray books;                    // /Books/Books.plist before the run
+    PlistArray purchases;                // /Books/Purchases/Purchases.plist before the run
+    std::vector<const char*> lines;      // printed after the status line
+    PlistArray booksAfter;
+    PlistArray purchasesAfter;
+    bool backupOfBooks;
+    bool backupOfPurchases;
+};
+
+PlistDict Nameless(const std::string& path)
+{
+    PlistDict entry;
+    entry["Path"] = path;
+    return entry;
+}
+
+const DeleteCase kDeleteCases[] = {
+    {"a book in /Books edits Books.plist",
+     "/Books/QKUY.pdf",
+     {"/Books/QKUY.pdf", "/Books/KEEP.pdf"},
+     {BookEntryOf("Q", "QKUY.pdf", "QKUY"), kOtherBook},
+     {},
+     {"DeleteBookFromPList2: 'QKUY.pdf', return 1", "PutFileToIOS: '/Books/Books.plist', return 0",
+      "Delete 'QKUY.pdf' from '/Books/Books.plist' file, return 1", "Delete IOS File: '/Books/QKUY.pdf', return 1"},
+     {kOtherBook},
+     {},
+     true,
+     false},
+    {"a book in /Books/Purchases edits Purchases.plist",
+     "/Books/Purchases/1234.pdf",
+     {"/Books/Purchases/1234.pdf"},
+     {BookEntryOf("Same name", "1234.pdf", "B1234")},
+     {BookEntryOf("Bought", "1234.pdf", "1234"), kOtherBook},
+     {"DeleteBookFromPList2: '1234.pdf', return 1", "PutFileToIOS: '/Books/Purchases/Purchases.plist', return 0",
+      "Delete '1234.pdf' from '/Books/Purchases/Purchases.plist' file, return 1",
+      "Delete IOS File: '/Books/Purchases/1234.pdf', return 1"},
+     {BookEntryOf("Same name", "1234.pdf", "B1234")},
+     {kOtherBook},
+     false,
+     true},
+    {"backslashes are read as slashes",
+     "\\Books\\QKUY.PDF",
+     {"/Books/QKUY.PDF"},
+     {BookEntryOf("Q", "QKUY.PDF", "QKUY")},
+     {},
+     {"DeleteBookFromPList2: 'QKUY.PDF', return 1", "PutFileToIOS: '/Books/Books.plist', return 0",
+      "Delete 'QKUY.PDF' from '/Books/Books.plist' file, return 1", "Delete IOS File: '/Books/QKUY.PDF', return 1"},
+     {},
+     {},
+     true,
+     false},
+    {"an element without Name or Path before the match is passed over; only the first match goes",
+     "/Books/QKUY.pdf",
+     {"/Books/QKUY.pdf"},
+     {Nameless("QKUY.pdf"), BookEntryOf("First", "QKUY.pdf", "Q1"), BookEntryOf("Second", "QKUY.pdf", "Q2")},
+     {},
+     {"DeleteBookFromPList2: 'QKUY.pdf', return 1", "PutFileToIOS: '/Books/Books.plist', return 0",
+      "Delete 'QKUY.pdf' from '/Books/Books.plist' file, return 1", "Delete IOS File: '/Books/QKUY.pdf', return 1"},
+     {Nameless("QKUY.pdf"), BookEntryOf("Second", "QKUY.pdf", "Q2")},
+     {},
+     true,
+     false},
+    {"a book without an entry is deleted and the catalogue left alone",
+     "/Books/LOST.pdf",
+     {"/Books/LOST.pdf"},
+     {kOtherBook},
+     {},
+     {"DeleteBookFromPList1: 'LOST.pdf', return 0", "Delete 'LOST.pdf' from '/Books/Books.plist' file, return 0",
+      "Delete IOS File: '/Books/LOST.pdf', return 0"},
+     {kOtherBook},
+     {},
+     false,
+     false},
+    {"a book that is not on the device leaves the catalogue alone",
+     "/Books/QKUY.pdf",
+     {},
+     {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
+     {},
+     {"Delete IOS File: '/Books/QKUY.pdf', return 0"},
+     {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
+     {},
+     false,
+     false},
+    {"a book outside /Books touches no catalogue",
+     "/Other/QKUY.pdf",
+     {"/Other/QKUY.pdf"},
+     {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
+     {},
+     {"Delete IOS File: '/Other/QKUY.pdf', return 0"},
+     {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
+     {},
+     false,
+     false},
+    {"another extension deletes the file alone",
+     "/Books/notes.txt",
+     {"/Books/notes.txt"},
+     {BookEntryOf("Notes", "notes.txt", "N")},
+     {},
+     {"Delete IOS File: '/Books/notes.txt', return 1"},
+     {BookEntryOf("Notes", "notes.txt", "N")},
+     {},
+     false,
+     false},
+    {"a path that is not a full path is refused",
+     "Books/QKUY.pdf",
+     {"/Books/QKUY.pdf"},
+     {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
+     {},
+     {"[ERROR] You must pass a full path to delete a file from IOS."},
+     {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
+     {},
+     false,
+     false},
+};
+
+TEST(DeleteBook, DeletesTheFileAndItsEntryFromTheRightCatalogue)
+{
+    for (const DeleteCase& row : kDeleteCases) {
+        SCOPED_TRACE(row.behaviour);
+        DeviceFixture device;
+        for (const char* file : row.files) {
+            MakeFolders(device.devicePath(file).substr(0, device.devicePath(file).rfind('/')));
+            WriteFileBytes(device.devicePath(file), "book");
+        }
+        SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(row.books));
+        SaveDeviceCatalog(device, "/Books/Purchases/Purchases.plist", CatalogOf(row.purchases));
+        const std::string booksBefore = ReadFileBytes(device.devicePath("/Books/Books.plist"));
+        const std::string purchasesBefore = ReadFileBytes(device.devicePath("/Books/Purchases/Purchases.plist"));
+
+        const ToolRun run = device.Run({"-delfile", "-iosfile", row.target});
+        std::vector<std::string> expected = {"[OK] iOS Status: IPOD_ERR_OK"};
+        expected.insert(expected.end(), row.lines.begin(), row.lines.end());
+        EXPECT_EQ(TextLines(run.output), expected);
+
+        // The target goes unless the path was refused; every other file stays.
+        std::string target = row.target;
+        std::replace(target.begin(), target.end(), '\\', '/');
+        const bool refused = std::string(row.lines.front()).rfind("[ERROR]", 0) == 0;
+        for (const char* file : row.files)
+            EXPECT_EQ(FileExists(device.devicePath(file)), refused || file != target) << file;
+        const PlistDict booksAfter = LoadDeviceCatalog(device, "/Books/Books.plist");
+        EXPECT_EQ(CatalogBooks(booksAfter).size(), row.booksAfter.size());
+        for (size_t i = 0; i < row.booksAfter.size() && i < CatalogBooks(booksAfter).size(); ++i)
+            EXPECT_EQ(TextOf(CatalogBooks(booksAfter)[i], "Path"), TextOf(row.booksAfter[i], "Path"));
+        const PlistDict purchasesAfter = LoadDeviceCatalog(device, "/Books/Purchases/Purchases.plist");
+        EXPECT_EQ(CatalogBooks(purchasesAfter).size(), row.purchasesAfter.size());
+
+        const std::string booksBackup = device.devicePath("/Books/" + TodaysBackupName("Books.plist"));
+        const std::string purchasesBackup = device.devicePath("/Books/Purchases/" + TodaysBackupName("Purchases.plist"));
+        EXPECT_EQ(FileExists(booksBackup), row.backupOfBooks);
+        EXPECT_EQ(FileExists(purchasesBackup), row.backupOfPurchases);
+        if (row.backupOfBooks) {
+            EXPECT_EQ(ReadFileBytes(booksBackup), booksBefore);
+        }
+        if (row.backupOfPurchases) {
+            EXPECT_EQ(ReadFileBytes(purchasesBackup), purchasesBefore);
+        }
+    }
+}
+
+TEST(DeleteBook, EpubFolderGoesDeepestFirstWithItsEntry)
+{
+    DeviceFixture device;
+    const std::string book = "/Books/0123456789ABCDEF.epub";
+    MakeFolders(device.devicePath(book + "/OEBPS"));
+    WriteFileBytes(device.devicePath(book + "/OEBPS/a.xhtml"), "a");
+    WriteFileBytes(device.devicePath(book + "/OEBPS/b.xhtml"), "b");
+    SaveDeviceCatalog(device, "/Books/Books.plist",
+                      CatalogOf({BookEntryOf("Sea", "0123456789ABCDEF.epub", "0123456789ABCDEF"), kOtherBook}));
+
+    const ToolRun run = device.Run({"-delfile", "-iosfile", book});
+    const std::vector<std::string> lines = TextLines(run.output);
+    ASSERT_EQ(lines.size(), 9u) << run.output;
+    // The two files come in the plug-in's order, then their folder, then the book folder.
+    EXPECT_EQ(lines[3], "[2] RemoveIOSDir: '" + book + "/OEBPS', return 1");
+    EXPECT_EQ(lines[4], "[3] RemoveIOSDir: '" + book + "', return 1");
+    EXPECT_EQ(lines[5], "DeleteBookFromPList2: '0123456789ABCDEF.epub', return 1");
+    EXPECT_EQ(lines[6], "PutFileToIOS: '/Books/Books.plist', return 0");
+    EXPECT_EQ(lines[7], "Delete '0123456789ABCDEF.epub' from '/Books/Books.plist' file, return 1");
+    EXPECT_EQ(lines[8], "Delete IOS File: '" + book + "', return 1, deleted 3 files.");
+    EXPECT_FALSE(FileExists(device.devicePath(book)));
+    const PlistArray books = CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist"));
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(TextOf(books[0], "Path"), "KEEP.pdf");
+}
+
+}  // namespace

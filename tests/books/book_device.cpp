@@ -1,0 +1,155 @@
+#include "book_device.h"
+
+#include <boost/any.hpp>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <tuple>
+
+#include "plist/plist_load.h"
+#include "plist/plist_xml_writer.h"
+
+namespace fs = std::filesystem;
+
+bool operator==(const BookLine& a, const BookLine& b)
+{
+    return std::tie(a.identifier, a.size, a.devicePath, a.name) == std::tie(b.identifier, b.size, b.devicePath, b.name);
+}
+
+bool operator<(const BookLine& a, const BookLine& b)
+{
+    return std::tie(a.identifier, a.size, a.devicePath, a.name) < std::tie(b.identifier, b.size, b.devicePath, b.name);
+}
+
+std::ostream& operator<<(std::ostream& out, const BookLine& line)
+{
+    return out << "[" << line.identifier << "]\\t[" << line.size << "]\\t[" << line.devicePath << "]\\t" << line.name;
+}
+
+std::vector<std::string> TextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool HasLine(const std::string& output, const std::string& line)
+{
+    for (const std::string& candidate : TextLines(output))
+        if (candidate == line)
+            return true;
+    return false;
+}
+
+std::vector<BookLine> ParseBookLines(const std::string& text)
+{
+    static const std::regex bookLine(R"(\[([^\]]*)\]\t\[([^\]]*)\]\t\[([^\]]*)\]\t(.*))");
+    std::vector<BookLine> books;
+    for (const std::string& line : TextLines(text)) {
+        std::smatch match;
+        if (std::regex_match(line, match, bookLine))
+            books.push_back({match[1], match[2], match[3], match[4]});
+    }
+    return books;
+}
+
+PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devicePath)
+{
+    PlistDict catalog;
+    LoadPlistFile(device.devicePath(devicePath), catalog);
+    return catalog;
+}
+
+void SaveDeviceCatalog(const DeviceFixture& device, const std::string& devicePath, const PlistDict& catalog)
+{
+    SavePlistXml(device.devicePath(devicePath), PlistValue(catalog));
+}
+
+PlistDict CatalogOf(const PlistArray& books)
+{
+    PlistDict catalog;
+    catalog["Books"] = books;
+    return catalog;
+}
+
+const PlistArray& CatalogBooks(const PlistDict& catalog)
+{
+    return boost::any_cast<const PlistArray&>(catalog.at("Books"));
+}
+
+PlistDict BookEntryOf(const std::string& name, const std::string& path, const std::string& identifier)
+{
+    PlistDict entry;
+    entry["Name"] = name;
+    entry["Path"] = path;
+    if (!identifier.empty())
+        entry["Persistent ID"] = identifier;
+    return entry;
+}
+
+std::string TextOf(const PlistValue& dict, const std::string& key)
+{
+    return boost::any_cast<const std::string&>(boost::any_cast<const PlistDict&>(dict).at(key));
+}
+
+std::map<std::string, std::string> TreeSnapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string relative = fs::relative(entry.path(), folder).string();
+        tree[relative] = entry.is_directory() ? "<folder>" : ReadFileBytes(entry.path().string());
+    }
+    return tree;
+}
+
+void MakeEpub(const std::string& archive, const std::map<std::string, std::string>& files)
+{
+    TempFolder source;
+    for (const auto& [path, bytes] : files) {
+        MakeFolders(fs::path(source / path).parent_path().string());
+        WriteFileBytes(source / path, bytes);
+    }
+    const ToolRun run = RunProgramCapture(ProgramFolder() + "/7z", {"a", "-tzip", archive, "*"}, {}, source.path());
+    if (run.exitCode != 0)
+        throw std::runtime_error("7z could not make " + archive + ": " + run.output);
+}
+
+std::map<std::string, std::string> UnpackArchive(const std::string& archive, const std::string& parent)
+{
+    const std::string folder = parent + "/unpacked";
+    const ToolRun run = RunProgramCapture(ProgramFolder() + "/7z", {"x", "-y", "-o" + folder, archive});
+    if (run.exitCode != 0)
+        throw std::runtime_error("7z could not unpack " + archive + ": " + run.output);
+    return TreeSnapshot(folder);
+}
+
+std::string TodaysBackupName(const std::string& fileName)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    char date[16];
+    strftime(date, sizeof date, "%Y%m%d", &today);
+    return std::string("Backup-") + date + "-" + fileName;
+}
+
+std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::string& folder)
+{
+    static const std::regex bookName("[0-9A-F]{16}\\..+");
+    std::vector<std::string> names;
+    for (const std::string& name : FolderNames(device.devicePath(folder)))
+        if (std::regex_match(name, bookName))
+            names.push_back(name);
+    return names;
+}

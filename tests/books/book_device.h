@@ -1,0 +1,47 @@
+// Books and catalogues on a stand-in device folder, and what bookferry says about them.
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "plist/plist_value.h"
+#include "tool_run.h"
+
+// One line of the book list: "[identifier]\t[size]\t[device path]\tname".
+struct BookLine {
+    std::string identifier;
+    std::string size;
+    std::string devicePath;
+    std::string name;
+};
+bool operator==(const BookLine& a, const BookLine& b);
+bool operator<(const BookLine& a, const BookLine& b);
+std::ostream& operator<<(std::ostream& out, const BookLine& line);
+
+// The lines of a text, without their LF or CR LF ends.
+std::vector<std::string> TextLines(const std::string& text);
+bool HasLine(const std::string& output, const std::string& line);
+std::vector<BookLine> ParseBookLines(const std::string& text);
+
+PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devicePath);
+void SaveDeviceCatalog(const DeviceFixture& device, const std::string& devicePath, const PlistDict& catalog);
+PlistDict CatalogOf(const PlistArray& books);
+const PlistArray& CatalogBooks(const PlistDict& catalog);
+PlistDict BookEntryOf(const std::string& name, const std::string& path, const std::string& identifier);
+std::string TextOf(const PlistValue& dict, const std::string& key);
+
+// Every file and folder under a folder: relative path -> bytes ("<folder>" for a folder).
+std::map<std::string, std::string> TreeSnapshot(const std::string& folder);
+
+// A zip archive made by 7z from files given as relative path -> bytes.
+void MakeEpub(const std::string& archive, const std::map<std::string, std::string>& files);
+// Unpacks an archive into a fresh folder under parent and gives its files as TreeSnapshot does.
+std::map<std::string, std::string> UnpackArchive(const std::string& archive, const std::string& parent);
+
+// The name of a backup made today of the catalogue named fileName: "Backup-YYYYMMDD-" + fileName.
+std::string TodaysBackupName(const std::string& fileName);
+
+// The names in a device folder that look like a new book: 16 upper-case hex digits + extension.
+std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::string& folder);

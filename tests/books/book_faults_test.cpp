@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "book_device.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What an upload or deletion may leave behind when it fails: the device as it was, and at most
+// a backup of the catalogue as it was.
+std::map<std::string, std::string> WithoutBackups(std::map<std::string, std::string> tree)
+{
+    for (auto it = tree.begin(); it != tree.end();)
+        it = fs::path(it->first).filename().string().rfind("Backup-", 0) == 0 ? tree.erase(it) : std::next(it);
+    return tree;
+}
+
+class BookFaultTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "old chart");
+        SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "00000000000000AA.pdf", "AA")}));
+        WriteFileBytes(local / "new.pdf", "%PDF new");
+        MakeEpub(local / "new.epub", epubFiles);
+    }
+
+    std::map<std::string, std::string> Device() const { return TreeSnapshot(device.root()); }
+
+    const std::map<std::string, std::string> epubFiles = {
+        {"mimetype", "application/epub+zip"}, {"a.xhtml", "a"}, {"b.xhtml", "b"},
+        {"c.xhtml", "c"},                     {"d.xhtml", "d"}, {"e.xhtml", "e"}};
+    DeviceFixture device;
+    TempFolder local;
+};
+
+// A catalogue the device has but cannot give: only one that is missing may start from the
+// empty template. The stand-in reads as root whatever the permission bits, so the run is made
+// as an unprivileged user who may not read the catalogue.
+TEST_F(BookFaultTest, CatalogueThatCannotBeCopiedIsNeverReplaced)
+{
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run bookferry as another user";
+    for (const std::string& folder : {device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"),
+                                      device.tempDir(), device.workDir(), local.path()})
+        chmod(folder.c_str(), 0777);
+    chmod((local / "new.pdf").c_str(), 0644);
+    chmod(device.devicePath("/Books/Books.plist").c_str(), 0);
+    const auto before = Device();
+
+    for (const std::string& book : {local / "new.pdf", local / "new.epub"}) {
+        SCOPED_TRACE(book);
+        chmod(book.c_str(), 0644);
+        const ToolRun run = RunProgramCapture(
+            "/usr/bin/setpriv",
+            {"--reuid=65534", "--regid=65534", "--clear-groups", BookferryPath(), "-putfile", "-pcfile", book},
+            {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}}, device.workDir());
+        EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file.")) << run.output;
+        // The ePub folder is copied before its catalogue is fetched, and stays (no entry names it).
+        for (const std::string& name : NewBookNames(device, "/Books"))
+            if (name != "00000000000000AA.pdf")
+                fs::remove_all(device.devicePath("/Books/" + name));
+        EXPECT_EQ(Device(), before);
+    }
+}
+
+// Copies that fail leave the catalogue as the run found it, and never a book without its entry.
+TEST_F(BookFaultTest, FailedPdfCopyLeavesTheDeviceAsItWas)
+{
+    struct CopyCase {
+        const char* behaviour;
+        bool catalogueBefore;
+        bool catalogueIsFolder;
+        const char* localBook;   // made as a folder when it ends in "/"
+        std::string errorLine;
+    };
+    const CopyCase cases[] = {
+        {"the book is missing; the catalogue goes back as downloaded", true, false, "missing.pdf",
+         "[ERROR] Failed to upload '" + (local / "missing.pdf") + "' file, ErrorCode = 2."},
+        {"the book is a folder; the catalogue goes back as downloaded", true, false, "folder.pdf/",
+         "[ERROR] Failed to upload '" + (local / "folder.pdf") + "' file, ErrorCode = 2."},
+        {"the book is missing; a catalogue made from the template goes again", false, false, "missing.pdf",
+         "[ERROR] Failed to upload '" + (local / "missing.pdf") + "' file, ErrorCode = 2."},
+        {"the catalogue cannot be written; the book is not copied", false, true, "new.pdf",
+         "[ERROR] Failed to upload '/Books/Books.plist' file, ErrorCode = 4."},
+    };
+    for (const CopyCase& row : cases) {
+        SCOPED_TRACE(row.behaviour);
+        DeviceFixture fresh;
+        WriteFileBytes(fresh.devicePath("/Books/00000000000000AA.pdf"), "old chart");
+        if (row.catalogueBefore)
+            SaveDeviceCatalog(fresh, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "00000000000000AA.pdf", "AA")}));
+        if (row.catalogueIsFolder)
+            MakeFolders(fresh.devicePath("/Books/Books.plist"));
+        std::string book = local / row.localBook;
+        if (book.back() == '/') {
+            book.pop_back();
+            MakeFolders(book);
+        }
+        const auto before = TreeSnapshot(fresh.root());
+
+        const ToolRun run = fresh.Run({"-putfile", "-pcfile", book});
+        EXPECT_TRUE(HasLine(run.output, row.errorLine)) << run.output;
+        EXPECT_EQ(WithoutBackups(TreeSnapshot(fresh.root())), before);
+    }
+}
+
+// A folder copy that fails part-way: the stand-in copies slowly, and a folder put in the way of
+// the files still to come makes their copies fail.
+TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
+{
+    const auto before = Device();
+    std::atomic<bool> done{false};
+    std::thread obstruct([&] {
+        const std::regex bookFolder("[0-9A-F]{16}\\.epub");
+        for (int i = 0; i < 20000 && !done; ++i) {
+            for (const std::string& name : FolderNames(device.devicePath("/Books"))) {
+                if (!std::regex_match(name, bookFolder))
+                    continue;
+                for (const auto& file : epubFiles)
+                    MakeFolders(device.devicePath("/Books/" + name + "/" + file.first));
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const ToolRun run = device.Run({"-putfile", "-pcfile", local / "new.epub"}, {{"QUAYLINK_DELAY_MS", "200"}});
+    done = true;
+    obstruct.join();
+
+    EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '" + (local / "new.epub") + "' file.")) << run.output;
+    EXPECT_EQ(Device(), before);
+}
+
+TEST_F(BookFaultTest, EpubThatCannotBeUnpackedCopiesNothing)
+{
+    const std::pair<const char*, std::string> archives[] = {
+        {"not a zip", "This is plain text, not an archive."},
+        {"an empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
+        {"a zip cut short", ReadFileBytes(local / "new.epub").substr(0, 300)},
+    };
+    const auto before = Device();
+    for (const auto& [behaviour, bytes] : archives) {
+        SCOPED_TRACE(behaviour);
+        WriteFileBytes(local / "bad.epub", bytes);
+        const ToolRun run = device.Run({"-putfile", "-pcfile", local / "bad.epub"});
+        EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to unpack '" + (local / "bad.epub") + "' file.")) << run.output;
+        EXPECT_EQ(Device(), before);
+    }
+}
+
+// A catalogue that cannot be read, or whose values are of the wrong kind, ends the run's
+// operations with the debug line and is never written.
+TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
+{
+    const std::pair<const char*, std::string> catalogues[] = {
+        {"not a property list", "<html>not a catalogue</html>"},
+        {"an empty file", ""},
+        {"Books is not an array",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><string>x</string></dict></plist>"},
+        {"an entry is not a dictionary",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><array><string>00000000000000AA.pdf"
+         "</string></array></dict></plist>"},
+    };
+    struct Operation {
+        std::vector<std::string> arguments;
+        std::vector<std::string> booksAfter;  // /Books afterwards, apart from a new ePub folder
+        size_t newEpubFolders;
+    };
+    const Operation operations[] = {
+        {{"-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}, 0},
+        // The ePub folder is copied before the catalogue is read, and stays without an entry.
+        {{"-putfile", "-pcfile", local / "new.epub"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}, 1},
+        // The book is deleted before its catalogue is read.
+        {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, {"Books.plist", "Purchases"}, 0},
+        // The failed list skips the upload.
+        {{"-list", "-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}, 0},
+    };
+    for (const auto& [behaviour, bytes] : catalogues) {
+        for (const Operation& operation : operations) {
+            SCOPED_TRACE(std::string(behaviour) + ": " + operation.arguments[0] + " " + operation.arguments.back());
+            DeviceFixture fresh;
+            WriteFileBytes(fresh.devicePath("/Books/00000000000000AA.pdf"), "old chart");
+            WriteFileBytes(fresh.devicePath("/Books/Books.plist"), bytes);
+            std::vector<std::string> arguments = {"-debug"};
+            arguments.insert(arguments.end(), operation.arguments.begin(), operation.arguments.end());
+
+            const ToolRun run = fresh.Run(arguments);
+            EXPECT_TRUE(HasLine(run.output, "[ERROR] Something is wrong.")) << run.output;
+            EXPECT_EQ(ReadFileBytes(fresh.devicePath("/Books/Books.plist")), bytes);
+            std::vector<std::string> booksAfter;
+            size_t epubFolders = 0;
+            for (const std::string& name : FolderNames(fresh.devicePath("/Books"))) {
+                if (std::regex_match(name, std::regex("[0-9A-F]{16}\\.epub")))
+                    ++epubFolders;
+                else
+                    booksAfter.push_back(name);
+            }
+            EXPECT_EQ(booksAfter, operation.booksAfter);
+            EXPECT_EQ(epubFolders, operation.newEpubFolders);
+        }
+    }
+}
+
+}  // namespace

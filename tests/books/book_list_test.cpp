@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "book_device.h"
+
+namespace {
+
+const std::string kUtf8Name = "\xC3\x89t\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87";
+
+void Put(const DeviceFixture& device, const std::string& devicePath, const std::string& bytes)
+{
+    MakeFolders(std::filesystem::path(device.devicePath(devicePath)).parent_path().string());
+    WriteFileBytes(device.devicePath(devicePath), bytes);
+}
+
+// A device whose /Books holds one book of each kind the list must handle, and whose
+// Purchases hold one more.
+void FillDevice(const DeviceFixture& device)
+{
+    Put(device, "/Books/AAAA.pdf", std::string(1234, 'a'));
+    Put(device, "/Books/BBBB.epub/mimetype", std::string(20, 'm'));
+    Put(device, "/Books/BBBB.epub/OEBPS/chapter.xhtml", std::string(280, 'c'));
+    Put(device, "/Books/CCCC.pdf", "");
+    Put(device, "/Books/NOID.pdf", "12345");
+    Put(device, "/Books/BIGG.pdf", "");
+    std::filesystem::resize_file(device.devicePath("/Books/BIGG.pdf"), 5000000000);
+    Put(device, "/Books/DUPL.pdf", "dup");
+    Put(device, "/Books/UTF8.pdf", "utf");
+    Put(device, "/Books/NONM.pdf", "no name");
+    Put(device, "/Books/stray.pdf", "no entry");
+    PlistDict nameless;
+    nameless["Path"] = std::string("NONM.pdf");
+    SaveDeviceCatalog(device, "/Books/Books.plist",
+                      CatalogOf({BookEntryOf("Alpha", "AAAA.pdf", "AAAA"), BookEntryOf("Sea Tales", "BBBB.epub", "BBBB"),
+                                 BookEntryOf("Zero", "CCCC.pdf", "CCCC"), BookEntryOf("No Id", "NOID.pdf", ""),
+                                 BookEntryOf("Big", "BIGG.pdf", "BIGG"), BookEntryOf("First", "DUPL.pdf", "DUP1"),
+                                 BookEntryOf("Second", "DUPL.pdf", "DUP2"), BookEntryOf(kUtf8Name, "UTF8.pdf", "UTF8"),
+                                 BookEntryOf("Gone", "GONE.pdf", "GONE"), nameless}));
+    Put(device, "/Books/Purchases/PPPP.pdf", std::string(10, 'p'));
+    SaveDeviceCatalog(device, "/Books/Purchases/Purchases.plist", CatalogOf({BookEntryOf("Bought", "PPPP.pdf", "PPPP")}));
+}
+
+class BookListTest : public testing::Test {
+protected:
+    void SetUp() override { FillDevice(device); }
+
+    std::vector<BookLine> BooksBlock(const std::string& epubSize) const
+    {
+        return {{"AAAA", "1,234", "/Books/AAAA.pdf", "Alpha"},   {"BBBB", epubSize, "/Books/BBBB.epub", "Sea Tales"},
+                {"CCCC", "0", "/Books/CCCC.pdf", "Zero"},        {"", "5", "/Books/NOID.pdf", "No Id"},
+                {"BIGG", "5,000,000,000", "/Books/BIGG.pdf", "Big"}, {"DUP1", "3", "/Books/DUPL.pdf", "First"},
+                {"UTF8", "3", "/Books/UTF8.pdf", kUtf8Name}};
+    }
+
+    const std::vector<BookLine> purchasesBlock{{"PPPP", "10", "/Books/Purchases/PPPP.pdf", "Bought"}};
+    DeviceFixture device;
+};
+
+// Within a block the plug-in's order counts, which the test does not fix.
+std::vector<BookLine> Sorted(std::vector<BookLine> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(BookListTest, ListsBooksThenPurchasesToConsoleAndListFile)
+{
+    const std::string listFile = device.workDir() + "/book.txt";
+    const ToolRun run = device.Run({"-list", "-listepubsize", "-logfile", listFile});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const std::string listed = ReadFileBytes(listFile);
+    const std::vector<BookLine> lines = ParseBookLines(listed);
+    ASSERT_EQ(lines.size(), 8u) << listed;
+    const std::vector<BookLine> books(lines.begin(), lines.end() - 1);
+    EXPECT_EQ(Sorted(books), Sorted(BooksBlock("300")));
+    EXPECT_EQ(lines.back(), purchasesBlock[0]);
+
+    // Every line of the file ends in CR LF, and the console shows the same lines in the same order.
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 8);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\r'), 8);
+    EXPECT_EQ(listed.substr(listed.size() - 2), "\r\n");
+    EXPECT_EQ(ParseBookLines(run.output), lines);
+    EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos);
+}
+
+TEST_F(BookListTest, EpubFolderListsAsZeroWithoutEpubSizes)
+{
+    const ToolRun run = device.Run({"-list"});
+    const std::vector<BookLine> lines = ParseBookLines(run.output);
+    ASSERT_EQ(lines.size(), 8u) << run.output;
+    EXPECT_EQ(Sorted({lines.begin(), lines.end() - 1}), Sorted(BooksBlock("0")));
+}
+
+TEST_F(BookListTest, MissingCatalogueAddsNoBlock)
+{
+    struct MissingCase {
+        const char* catalog;
+        size_t lineCount;
+        const char* firstFolder;
+    };
+    const MissingCase cases[] = {
+        {"/Books/Purchases/Purchases.plist", 7, "/Books/"},
+        {"/Books/Books.plist", 1, "/Books/Purchases/"},
+    };
+    for (const MissingCase& row : cases) {
+        DeviceFixture fresh;
+        FillDevice(fresh);
+        std::filesystem::remove(fresh.devicePath(row.catalog));
+        const std::string listFile = fresh.workDir() + "/book.txt";
+        const ToolRun run = fresh.Run({"-list", "-logfile", listFile});
+        const std::vector<BookLine> lines = ParseBookLines(ReadFileBytes(listFile));
+        ASSERT_EQ(lines.size(), row.lineCount) << row.catalog << "\n" << run.output;
+        EXPECT_EQ(lines.front().devicePath.rfind(row.firstFolder, 0), 0u) << row.catalog;
+        EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace

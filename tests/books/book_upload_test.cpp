@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <boost/any.hpp>
+#include <cstdint>
+
+#include "book_device.h"
+
+namespace {
+
+const char kStatusLine[] = "[OK] iOS Status: IPOD_ERR_OK\n";
+
+class BookUploadTest : public testing::Test {
+protected:
+    std::string LocalBook(const std::string& name, const std::string& bytes) const
+    {
+        WriteFileBytes(local / name, bytes);
+        return local / name;
+    }
+
+    DeviceFixture device;
+    TempFolder local;
+};
+
+TEST_F(BookUploadTest, FirstPdfKeepsItsNameAndExtensionAndMakesNoBackup)
+{
+    const ToolRun run = device.Run({"-putfile", "-pcfile", LocalBook("My Book.PDF", "%PDF-1.4 my book")});
+    EXPECT_EQ(run.output, kStatusLine);
+
+    const std::vector<std::string> books = NewBookNames(device, "/Books");
+    ASSERT_EQ(books.size(), 1u);
+    const std::string& bookFile = books[0];
+    EXPECT_EQ(bookFile.substr(16), ".PDF");
+    EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/" + bookFile)), "%PDF-1.4 my book");
+    EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{bookFile, "Books.plist", "Purchases"}));
+
+    const PlistDict catalog = LoadDeviceCatalog(device, "/Books/Books.plist");
+    ASSERT_EQ(CatalogBooks(catalog).size(), 1u);
+    const PlistDict& entry = boost::any_cast<const PlistDict&>(CatalogBooks(catalog)[0]);
+    EXPECT_EQ(entry.size(), 5u);
+    EXPECT_EQ(TextOf(entry, "Name"), "My Book");
+    EXPECT_EQ(TextOf(entry, "Path"), bookFile);
+    EXPECT_EQ(TextOf(entry, "Persistent ID"), bookFile.substr(0, 16));
+    EXPECT_EQ(boost::any_cast<int64_t>(entry.at("PlaylistID")), 0);
+    EXPECT_FALSE(boost::any_cast<bool>(entry.at("isSample")));
+}
+
+TEST_F(BookUploadTest, UploadsOnOneDayLeaveOneBackupOfTheCatalogueBeforeTheLast)
+{
+    for (const char* name : {"one.pdf", "two.pdf"})
+        ASSERT_EQ(device.Run({"-putfile", "-pcfile", LocalBook(name, name)}).output, kStatusLine);
+    const std::string beforeThird = ReadFileBytes(device.devicePath("/Books/Books.plist"));
+    ASSERT_EQ(device.Run({"-putfile", "-pcfile", LocalBook("three.pdf", "three")}).output, kStatusLine);
+
+    const std::string backup = TodaysBackupName("Books.plist");
+    std::vector<std::string> expected = NewBookNames(device, "/Books");
+    ASSERT_EQ(expected.size(), 3u);
+    expected.insert(expected.end(), {"Books.plist", backup, "Purchases"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(device.devicePath("/Books")), expected);
+    EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/" + backup)), beforeThird);
+    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 3u);
+}
+
+TEST_F(BookUploadTest, EpubBecomesAFolderWithAnEntryAndNoBackup)
+{
+    const std::map<std::string, std::string> files = {{"mimetype", "application/epub+zip"},
+                                                      {"META-INF/container.xml", "<container/>"},
+                                                      {"OEBPS/chapter 1.xhtml", "<html>sea</html>"}};
+    MakeEpub(local / "Sea Tales.epub", files);
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD0000000000000.pdf", "OLD")}));
+
+    const ToolRun run = device.Run({"-putfile", "-pcfile", local / "Sea Tales.epub"});
+    EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
+
+    const std::vector<std::string> books = NewBookNames(device, "/Books");
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0].substr(16), ".epub");
+    EXPECT_EQ(TreeSnapshot(device.devicePath("/Books/" + books[0])),
+              (std::map<std::string, std::string>{{"META-INF", "<folder>"},
+                                                  {"META-INF/container.xml", "<container/>"},
+                                                  {"OEBPS", "<folder>"},
+                                                  {"OEBPS/chapter 1.xhtml", "<html>sea</html>"},
+                                                  {"mimetype", "application/epub+zip"}}));
+    EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{books[0], "Books.plist", "Purchases"}));
+
+    const PlistArray entries = CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(TextOf(entries[0], "Name"), "Old");
+    EXPECT_EQ(TextOf(entries[1], "Name"), "Sea Tales");
+    EXPECT_EQ(TextOf(entries[1], "Path"), books[0]);
+    EXPECT_EQ(TextOf(entries[1], "Persistent ID"), books[0].substr(0, 16));
+}
+
+TEST_F(BookUploadTest, OtherExtensionsAreNotUploaded)
+{
+    const ToolRun run = device.Run({"-putfile", "-pcfile", LocalBook("notes.txt", "notes")});
+    EXPECT_EQ(run.output, kStatusLine);
+    EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{"Purchases"}));
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// FsGetFile, FsPutFile and FsRenMovFile's copy: large blocks, progress, abort, the overwrite flag,
+// result codes, and a target that appears under its real name only when complete.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "child_process.h"
+#include "quaylink_fixture.h"
+
+namespace {
+
+constexpr size_t kMiB = 1024 * 1024;
+
+// The two directions, so each behaviour is shown for both.
+struct Direction {
+    const char* name;
+    bool toDevice;
+};
+const Direction kDirections[] = {{"Get", false}, {"Put", true}};
+void PrintTo(const Direction& direction, std::ostream* out) { *out << direction.name; }
+
+class CopyTest : public QuaylinkTest, public ::testing::WithParamInterface<Direction> {
+protected:
+    // Source and target for a file name, by direction: the device path or local path to pass,
+    // and the local path where the bytes really are.
+    std::string sourceArgument(const std::string& name) const {
+        return GetParam().toDevice ? local() + "/" + name : "/Books/" + name;
+    }
+    std::string targetArgument(const std::string& name) const {
+        return GetParam().toDevice ? "/Books/" + name : local() + "/" + name;
+    }
+    std::string sourceFile(const std::string& name) const {
+        return GetParam().toDevice ? local() + "/" + name : device("/Books/" + name);
+    }
+    std::string targetFolder() const { return GetParam().toDevice ? device("/Books") : local(); }
+    std::string targetFile(const std::string& name) const { return targetFolder() + "/" + name; }
+
+    int Copy(const std::string& sourceName, const std::string& targetName, int flags = FS_COPYFLAGS_OVERWRITE) {
+        const std::string source = sourceArgument(sourceName);
+        const std::string target = targetArgument(targetName);
+        return GetParam().toDevice ? fs.FsPutFile(source.c_str(), target.c_str(), flags)
+                                   : fs.FsGetFile(source.c_str(), target.c_str(), flags, nullptr);
+    }
+    std::vector<int> percents() const {
+        std::vector<int> values;
+        for (const auto& report : progress) values.push_back(report.percent);
+        return values;
+    }
+};
+
+TEST_P(CopyTest, CopiesEveryByteInBlocksOfAtLeastOneMiB) {
+    const std::string bytes = PatternBytes(9 * kMiB + 123);
+    WriteFile(sourceFile("big.pdf"), bytes);
+    ASSERT_EQ(Copy("big.pdf", "copy.pdf"), FS_FILE_OK);
+    EXPECT_EQ(ReadFile(targetFile("copy.pdf")), bytes);
+
+    // 0 first, one report per block, 100 once the file is in place.
+    std::vector<int> values = percents();
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(values.front(), 0);
+    EXPECT_EQ(values.back(), 100);
+    EXPECT_LE(values.size() - 2, 10u) << "more reports than 1 MiB blocks";
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(values[values.size() - 2], 100) << "the last block completes the file";
+    for (const auto& report : progress) {
+        EXPECT_EQ(report.source, sourceArgument("big.pdf"));
+        EXPECT_EQ(report.target, targetArgument("copy.pdf"));
+    }
+}
+
+TEST_P(CopyTest, EmptyFileReportsZeroThenHundred) {
+    WriteFile(sourceFile("empty.pdf"), "");
+    ASSERT_EQ(Copy("empty.pdf", "copy.pdf"), FS_FILE_OK);
+    EXPECT_EQ(ReadFile(targetFile("copy.pdf")), "");
+    EXPECT_EQ(percents(), (std::vector<int>{0, 100}));
+}
+
+TEST_P(CopyTest, OverwriteFlagReplacesAnExistingTarget) {
+    WriteFile(sourceFile("a.pdf"), "new bytes");
+    WriteFile(targetFile("b.pdf"), "old bytes, longer than the new");
+    ASSERT_EQ(Copy("a.pdf", "b.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
+    EXPECT_EQ(ReadFile(targetFile("b.pdf")), "new bytes");
+}
+
+TEST_P(CopyTest, WithoutOverwriteAnExistingTargetFailsAndStays) {
+    WriteFile(sourceFile("a.pdf"), "new bytes");
+    WriteFile(targetFile("b.pdf"), "old bytes");
+    const auto before = Names(targetFolder());
+    EXPECT_EQ(Copy("a.pdf", "b.pdf", 0), FS_FILE_EXISTS);
+    EXPECT_EQ(ReadFile(targetFile("b.pdf")), "old bytes");
+    EXPECT_EQ(Names(targetFolder()), before);
+}
+
+TEST_P(CopyTest, WithoutOverwriteANewTargetIsCopied) {
+    WriteFile(sourceFile("a.pdf"), "bytes");
+    EXPECT_EQ(Copy("a.pdf", "fresh.pdf", 0), FS_FILE_OK);
+    EXPECT_EQ(ReadFile(targetFile("fresh.pdf")), "bytes");
+}
+
+TEST_P(CopyTest, MissingSourceIsNotFound) {
+    EXPECT_EQ(Copy("missing.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
+    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+}
+
+TEST_P(CopyTest, FolderAsSourceIsNotFound) {
+    MakeFolder(sourceFile("folder.pdf"));
+    EXPECT_EQ(Copy("folder.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
+    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+}
+
+TEST_P(CopyTest, FolderAsTargetIsAWriteErrorAndStays) {
+    WriteFile(sourceFile("a.pdf"), "bytes");
+    MakeFolder(targetFile("folder.pdf"));
+    EXPECT_EQ(Copy("a.pdf", "folder.pdf"), FS_FILE_WRITEERROR);
+    EXPECT_TRUE(Names(targetFile("folder.pdf")).empty());
+}
+
+TEST_P(CopyTest, AbortAtTheStartCreatesNothing) {
+    WriteFile(sourceFile("a.pdf"), PatternBytes(3 * kMiB));
+    const auto before = Names(targetFolder());
+    abortAtReport = 0;
+    EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT);
+    EXPECT_EQ(Names(targetFolder()), before);
+}
+
+TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget) {
+    WriteFile(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
+    WriteFile(targetFile("copy.pdf"), "old bytes");
+    const auto before = Names(targetFolder());
+    abortAtReport = 1;
+    EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT);
+    EXPECT_EQ(progress.size(), 2u) << "no report after the abort";
+    EXPECT_EQ(ReadFile(targetFile("copy.pdf")), "old bytes");
+    EXPECT_EQ(Names(targetFolder()), before) << "the temporary file must be gone";
+}
+
+TEST_P(CopyTest, DelayIsSleptAfterEveryBlock) {
+    WriteFile(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
+    setenv("QUAYLINK_DELAY_MS", "40", 1);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_OK);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const size_t blocks = progress.size() - 2;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(40 * blocks));
+}
+
+// Permission bits do not stop root: these rows run in a child that gives up root's privileges.
+TEST_P(CopyTest, UnreadableSourceIsAReadError) {
+    WriteFile(sourceFile("secret.pdf"), "bytes");
+    chmod(sourceFile("secret.pdf").c_str(), 0200);
+    chmod(base().c_str(), 0755);
+    auto result = RunInChild([&] { return Copy("secret.pdf", "copy.pdf"); }, true);
+    if (!result.ran) GTEST_SKIP() << "cannot run without root's privileges here";
+    EXPECT_EQ(result.exitCode, FS_FILE_READERROR);
+    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+}
+
+TEST_P(CopyTest, UnwritableTargetFolderIsAWriteError) {
+    WriteFile(sourceFile("a.pdf"), "bytes");
+    chmod(base().c_str(), 0755);
+    chmod(targetFolder().c_str(), 0555);
+    auto result = RunInChild([&] { return Copy("a.pdf", "copy.pdf"); }, true);
+    if (!result.ran) GTEST_SKIP() << "cannot run without root's privileges here";
+    EXPECT_EQ(result.exitCode, FS_FILE_WRITEERROR);
+    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, CopyTest, ::testing::ValuesIn(kDirections),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuaylinkTest, GetIntoAMissingLocalFolderIsAWriteError) {
+    WriteFile(device("/Books/a.pdf"), "bytes");
+    EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/missing/a.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+              FS_FILE_WRITEERROR);
+}
+
+TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile) {
+    WriteFile(local() + "/a.pdf", "bytes");
+    EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/missing/a.pdf", FS_COPYFLAGS_OVERWRITE),
+              FS_FILE_NOTFOUND);
+}
+
+TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile) {
+    WriteFile(local() + "/a.pdf", "bytes");
+    unsetenv("QUAYLINK_ROOT");
+    EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_NOTFOUND);
+}
+
+TEST_F(QuaylinkTest, CopyWithinTheDeviceReportsProgressAndKeepsTheSource) {
+    WriteFile(device("/Books/a.pdf"), "bytes");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/a.pdf", 0, 0, nullptr), FS_FILE_OK);
+    EXPECT_EQ(ReadFile(device("/Books/a.pdf")), "bytes");
+    EXPECT_EQ(ReadFile(device("/Books/Purchases/a.pdf")), "bytes");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().percent, 100);
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/a.pdf", 0, 0, nullptr), FS_FILE_EXISTS);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// FsMkDir, FsDeleteFile, FsRemoveDir and FsRenMovFile (move) within the root, and the entry points
+// the callers bind but never call: FsGetDefRootName, FsSetDefaultParams, FsExecuteFile.
+#include <gtest/gtest.h>
+
+#include "quaylink_fixture.h"
+
+namespace {
+
+TEST_F(QuaylinkTest, MkDirMakesAFolder) {
+    EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1);
+    EXPECT_EQ(Names(device("/Books/book.epub")), std::vector<std::string>{});
+    EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1) << "an existing folder counts as made";
+}
+
+TEST_F(QuaylinkTest, MkDirFailsWhereNoFolderCanBeMade) {
+    WriteFile(device("/Books/a.pdf"), "1");
+    EXPECT_EQ(fs.FsMkDir("/Books/a.pdf"), 0) << "a file is there";
+    EXPECT_EQ(fs.FsMkDir("/Books/missing/book.epub"), 0) << "no parent folder";
+    EXPECT_EQ(fs.FsMkDir("/"), 0);
+    EXPECT_EQ(fs.FsMkDir(""), 0);
+    EXPECT_EQ(fs.FsMkDir(nullptr), 0);
+}
+
+TEST_F(QuaylinkTest, DeleteFileRemovesFilesOnly) {
+    WriteFile(device("/Books/a.pdf"), "1");
+    EXPECT_EQ(fs.FsDeleteFile("/Books/a.pdf"), 1);
+    EXPECT_FALSE(Exists(device("/Books/a.pdf")));
+    EXPECT_EQ(fs.FsDeleteFile("/Books/a.pdf"), 0) << "already gone";
+    EXPECT_EQ(fs.FsDeleteFile("/Books/Purchases"), 0) << "a folder";
+    EXPECT_TRUE(Exists(device("/Books/Purchases")));
+    EXPECT_EQ(fs.FsDeleteFile("/"), 0);
+}
+
+TEST_F(QuaylinkTest, RemoveDirRemovesEmptyFoldersOnly) {
+    WriteFile(device("/Books/a.pdf"), "1");
+    EXPECT_EQ(fs.FsRemoveDir("/Books"), 0) << "not empty";
+    EXPECT_EQ(fs.FsRemoveDir("/Books/a.pdf"), 0) << "a file";
+    EXPECT_TRUE(Exists(device("/Books/a.pdf")));
+    EXPECT_EQ(fs.FsRemoveDir("/Books/Purchases"), 1);
+    EXPECT_FALSE(Exists(device("/Books/Purchases")));
+    EXPECT_EQ(fs.FsRemoveDir("/"), 0);
+}
+
+TEST_F(QuaylinkTest, RemoveDirDoesNotFollowALinkToAFolder) {
+    MakeLink("Purchases", device("/Books/bought"));
+    EXPECT_EQ(fs.FsRemoveDir("/Books/bought"), 0);
+    EXPECT_TRUE(Exists(device("/Books/Purchases")));
+}
+
+TEST_F(QuaylinkTest, MoveRenamesWithinTheRoot) {
+    WriteFile(device("/Books/a.pdf"), "a");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/b.pdf", 1, 0, nullptr), FS_FILE_OK);
+    EXPECT_FALSE(Exists(device("/Books/a.pdf")));
+    EXPECT_EQ(ReadFile(device("/Books/Purchases/b.pdf")), "a");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/Purchases", "/Bought", 1, 0, nullptr), FS_FILE_OK);
+    EXPECT_EQ(ReadFile(device("/Bought/b.pdf")), "a");
+}
+
+TEST_F(QuaylinkTest, MoveHonoursTheOverwriteFlag) {
+    WriteFile(device("/Books/a.pdf"), "a");
+    WriteFile(device("/Books/b.pdf"), "b");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/b.pdf", 1, 0, nullptr), FS_FILE_EXISTS);
+    EXPECT_EQ(ReadFile(device("/Books/b.pdf")), "b");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/b.pdf", 1, 1, nullptr), FS_FILE_OK);
+    EXPECT_EQ(ReadFile(device("/Books/b.pdf")), "a");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/c.pdf", 1, 1, nullptr), FS_FILE_NOTFOUND);
+}
+
+TEST_F(QuaylinkTest, DefaultRootNameFitsTheBuffer) {
+    char name[32];
+    fs.FsGetDefRootName(name, sizeof name);
+    EXPECT_STREQ(name, "iOS Device");
+    char shortName[4] = {'x', 'x', 'x', 'x'};
+    fs.FsGetDefRootName(shortName, sizeof shortName);
+    EXPECT_STREQ(shortName, "iOS");
+    char untouched = 'x';
+    fs.FsGetDefRootName(&untouched, 0);
+    EXPECT_EQ(untouched, 'x');
+}
+
+TEST_F(QuaylinkTest, ExecuteFileRefuses) {
+    WriteFile(device("/Books/a.pdf"), "1");
+    char name[] = "/Books/a.pdf";
+    EXPECT_EQ(fs.FsExecuteFile(nullptr, name, "open"), FS_EXEC_ERROR);
+}
+
+TEST_F(QuaylinkTest, SetDefaultParamsIsAccepted) {
+    FsDefaultParams params{sizeof(FsDefaultParams), 0, 2, "quaylink.ini"};
+    fs.FsSetDefaultParams(&params);
+    fs.FsSetDefaultParams(nullptr);
+}
+
+// FsInit and the debug switch.
+TEST_F(QuaylinkTest, InitFailsWhenTheRootAsksForIt) {
+    WriteFile(device("/.init-fails"), "");
+    EXPECT_NE(fs.FsInit(1, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(QuaylinkTest, InitSucceedsWithoutADevice) {
+    unsetenv("QUAYLINK_ROOT");
+    EXPECT_EQ(fs.FsInit(1, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(fs.FsGetValue("getstatus"), 2);
+}
+
+TEST_F(QuaylinkTest, DebugReportsThroughLogProc) {
+    fs.FsMkDir("/Books/quiet");
+    EXPECT_TRUE(logLines.empty()) << "nothing is reported without debug";
+    EXPECT_EQ(fs.FsSetValue("debug", "1"), 1);
+    fs.FsMkDir("/Books/loud");
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("/Books/loud"), std::string::npos) << logLines[0];
+    fs.FsSetValue("debug", "0");
+    fs.FsMkDir("/Books/quiet-again");
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST_F(QuaylinkTest, OtherSetValueKeysDoNothing) {
+    EXPECT_EQ(fs.FsSetValue("showinfo", (local() + "/info.txt").c_str()), 0);
+    EXPECT_EQ(fs.FsSetValue(nullptr, "1"), 0);
+    EXPECT_FALSE(Exists(local() + "/info.txt"));
+}
+
+}  // namespace

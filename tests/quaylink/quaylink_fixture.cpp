@@ -1,0 +1,41 @@
+#include "quaylink_fixture.h"
+
+#include <cstdlib>
+
+std::vector<ProgressReport> QuaylinkTest::progress;
+std::vector<std::string> QuaylinkTest::logLines;
+int QuaylinkTest::abortAtReport = -1;
+
+int QuaylinkTest::RecordProgress(int, const char* sourceName, const char* targetName, int percentDone) {
+    progress.push_back({sourceName ? sourceName : "", targetName ? targetName : "", percentDone});
+    return static_cast<int>(progress.size()) - 1 == abortAtReport ? 1 : 0;
+}
+
+void QuaylinkTest::RecordLog(int, int, const char* logString) { logLines.push_back(logString ? logString : ""); }
+
+namespace {
+
+int AnswerNothing(int, int, const char*, const char*, char*, int) { return 0; }
+
+}  // namespace
+
+void QuaylinkTest::SetUp() {
+    MakeFolder(root() + "/Books/Purchases");
+    MakeFolder(outside() + "/folder");
+    MakeFolder(local());
+    WriteFile(outside() + "/canary.txt", kCanaryBytes);
+    WriteFile(outside() + "/folder/canary.txt", kCanaryBytes);
+    outsideBefore_ = Snapshot(outside());
+
+    setenv("QUAYLINK_ROOT", root().c_str(), 1);
+    unsetenv("QUAYLINK_DELAY_MS");
+    progress.clear();
+    logLines.clear();
+    abortAtReport = -1;
+    fs.FsSetValue("debug", "0");
+    ASSERT_EQ(fs.FsInit(1, RecordProgress, RecordLog, AnswerNothing), 0);
+}
+
+void QuaylinkTest::TearDown() {
+    EXPECT_EQ(Snapshot(outside()), outsideBefore_) << "something outside the device root changed";
+}

@@ -1,0 +1,66 @@
+// The fixtures that tests/fixtures/make_plist_fixtures.py writes with Python's plistlib.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plist/plist_load.h"
+#include "plist_test_support.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(PLIST_FIXTURE_DIR) + "/" + name; }
+
+std::string LoadFixture(const std::string& name) {
+    PlistDict dict;
+    const std::string failure = ThrowsWhat([&] { LoadPlistFile(Fixture(name), dict); });
+    return failure == "no exception" ? Describe(dict) : failure;
+}
+
+struct TwinCase {
+    const char* name;
+    int offsetSize;
+    int refSize;
+};
+
+// Binary lists whose sizes plistlib chose, each with an XML twin of the same content.
+const TwinCase kTwins[] = {
+    {"catalog_tiny", 1, 1},
+    {"every_kind", 2, 1},
+    {"catalog_400", 2, 2},
+    {"catalog_2000", 4, 2},
+};
+
+TEST(PlistFixtures, BinaryAndXmlTwinsLoadAlike) {
+    for (const TwinCase& c : kTwins) {
+        SCOPED_TRACE(c.name);
+        const std::string binary = ReadFileBytes(Fixture(std::string(c.name) + ".bplist"));
+        ASSERT_EQ(binary[binary.size() - 26], c.offsetSize);
+        ASSERT_EQ(binary[binary.size() - 25], c.refSize);
+        const std::string loaded = LoadFixture(std::string(c.name) + ".bplist");
+        EXPECT_EQ(loaded.rfind("{\"Books\": [{", 0), 0u) << loaded.substr(0, 200);
+        EXPECT_EQ(loaded, LoadFixture(std::string(c.name) + ".xml"));
+    }
+    EXPECT_EQ(LoadFixture("every_kind_utf16.xml"), LoadFixture("every_kind.xml"));
+}
+
+TEST(PlistFixtures, ReadsEveryKindAsWritten) {
+    const std::string loaded = LoadFixture("every_kind.bplist");
+    const char* parts[] = {
+        "\"Integers\": [i0, i200, i60000, i3000000000, i1099511627776, i-5, i9223372036854775807]",
+        "\"Reals\": [r0.10000000000000001, r-2.5, r1.0000000000000001e+300, r0]",
+        "\"Dates\": [date1356662186, date978307200]",
+        "\"Booleans\": [true, false]",
+        "\"Nested\": {\"a\": [[[]], {}], \"b\": {\"c\": {\"d\": [i1, [i2, [i3]]]}}}",
+        "\"Markup\": s\"a & b <c> \\\"d\\\"\"",
+        "\"Data\": [data<>, data<616263>, data<000102",
+    };
+    for (const char* part : parts) EXPECT_NE(loaded.find(part), std::string::npos) << part;
+}
+
+TEST(PlistFixtures, RefusesKindsOutsideTheCatalogues) {
+    EXPECT_EQ(LoadFixture("utf16_string.bplist"), "runtime_error: This type is not supported");
+    EXPECT_EQ(LoadFixture("uid.bplist"), "runtime_error: This type is not supported");
+    EXPECT_EQ(LoadFixture("top_array.bplist"), "bad_any_cast");
+}
+
+}  // namespace

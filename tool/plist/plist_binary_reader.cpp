@@ -1,0 +1,317 @@
+#include "plist/plist_binary_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "plist/plist_nesting.h"
+
+namespace {
+
+const int64_t kHeaderSize = 8;
+const int64_t kTrailerSize = 32;
+const double kSecondsFrom1970To2001 = 978307200.0;
+// An object referred to from several places is built once per reference, so a small file can
+// describe an enormous tree; more values than this (or than the file has bytes) are refused.
+const uint64_t kMinValueLimit = 4000000;
+
+// A view of bytes, never copied: every read goes through GetRange.
+struct ByteRange {
+    const unsigned char* bytes;
+    int64_t length;
+};
+
+const unsigned char* GetRange(const ByteRange& range, int64_t index, int64_t size) {
+    if (index < 0 || size < 0 || index > range.length || size > range.length - index)
+        throw std::runtime_error("Out of bounds getRange");
+    if (range.length == 0)
+        throw std::runtime_error("Plist::vecData trying to get pointer to empty std::vector");
+    return range.bytes + index;
+}
+
+// The low 64 bits of an unsigned big-endian number of size bytes.
+uint64_t ReadBigEndian(const unsigned char* bytes, int64_t size) {
+    uint64_t value = 0;
+    for (int64_t i = std::max<int64_t>(0, size - 8); i < size; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+struct BinaryPlistState {
+    ByteRange objectData;
+    std::vector<uint32_t> offsetTable;
+    uint32_t offsetSize;
+    uint32_t refSize;
+    int64_t offsetTableOffset;
+};
+
+void ReadBinaryTrailer(BinaryPlistState& state, const unsigned char* trailer) {
+    state.offsetSize = trailer[6];
+    state.refSize = trailer[7];
+    state.offsetTableOffset = static_cast<int64_t>(ReadBigEndian(trailer + 24, 8));
+    // A zero offset size would never advance through the table.
+    if (state.offsetSize == 0 || state.offsetSize > 8)
+        throw std::runtime_error("Plist: offset size " + std::to_string(state.offsetSize) +
+                                 " outside 1 to 8");
+    if (state.refSize > 8)
+        throw std::runtime_error("Plist: reference size " + std::to_string(state.refSize) +
+                                 " above 8");
+}
+
+void ReadOffsetTable(BinaryPlistState& state, const ByteRange& table) {
+    state.offsetTable.reserve(static_cast<size_t>(table.length / state.offsetSize));
+    for (int64_t i = 0; i < table.length; i += state.offsetSize) {
+        const unsigned char* entry = GetRange(table, i, state.offsetSize);
+        state.offsetTable.push_back(static_cast<uint32_t>(ReadBigEndian(entry, state.offsetSize)));
+    }
+}
+
+struct ObjectStart {
+    int64_t position;
+    unsigned char marker;
+};
+
+ObjectStart LocateObject(const BinaryPlistState& state, uint32_t object) {
+    if (object >= state.offsetTable.size()) throw std::runtime_error("Out of bounds getRange");
+    const int64_t position = state.offsetTable[object];
+    return {position, *GetRange(state.objectData, position, 1)};
+}
+
+int64_t ReadBinaryInt(const BinaryPlistState& state, int64_t position, int64_t& size) {
+    const unsigned char marker = *GetRange(state.objectData, position, 1);
+    size = int64_t{1} << (marker & 0x0F);
+    return static_cast<int64_t>(ReadBigEndian(GetRange(state.objectData, position + 1, size), size));
+}
+
+struct Payload {
+    int64_t start;
+    uint32_t count;
+};
+
+// Counts below 15 sit in the marker; 15 means an integer object after the marker holds it.
+Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object) {
+    const uint32_t lowBits = object.marker & 0x0F;
+    if (lowBits != 0x0F) return {object.position + 1, lowBits};
+    int64_t intSize = 0;
+    const int64_t count = ReadBinaryInt(state, object.position + 1, intSize);
+    return {object.position + 2 + intSize, static_cast<uint32_t>(count)};
+}
+
+// The references of an array, or of a dictionary (its keys, then its values).
+struct ObjectRefs {
+    const unsigned char* bytes = nullptr;
+    uint64_t count = 0;
+    uint32_t refSize = 0;
+
+    uint32_t operator[](uint64_t i) const {
+        return static_cast<uint32_t>(ReadBigEndian(bytes + i * refSize, refSize));
+    }
+};
+
+ObjectRefs ReadObjectRefs(const BinaryPlistState& state, const ObjectStart& object) {
+    const Payload payload = ReadPayload(state, object);
+    const uint64_t count = (object.marker >> 4) == 0xD ? uint64_t{2} * payload.count : payload.count;
+    if (state.refSize == 0) return {};
+    const unsigned char* bytes = GetRange(state.objectData, payload.start,
+                                          static_cast<int64_t>(count * state.refSize));
+    return {bytes, count, state.refSize};
+}
+
+bool IsContainer(unsigned char marker) {
+    return (marker >> 4) == 0xA || (marker >> 4) == 0xD;
+}
+
+// The index of the i-th reference that the build follows: a dictionary's key, then its value.
+uint64_t BuildOrder(unsigned char marker, uint64_t refCount, uint64_t i) {
+    if ((marker >> 4) != 0xD) return i;
+    return i % 2 == 0 ? i / 2 : refCount / 2 + i / 2;
+}
+
+// Walks the containers reachable from the root, each once, before anything is built, in the
+// order the build will take: refuses cycles, nesting deeper than the readers allow and trees of
+// more than limit values. At the first fault of another kind the walk stops: the build fails
+// there too, having built no more than the walk has counted.
+class ExpansionCheck {
+public:
+    ExpansionCheck(const BinaryPlistState& state, uint64_t limit)
+        : state_(state), limit_(limit), visits_(state.offsetTable.size()) {}
+
+    void Run() {
+        try {
+            Walk(0, 0);
+        } catch (const Stop&) {
+        }
+    }
+
+private:
+    struct Stop {};
+    enum Mark : unsigned char { kUnvisited, kInProgress, kDone };
+    struct ObjectVisit {
+        Mark mark = kUnvisited;
+        int height = 0;       // container levels from this object down
+        uint64_t values = 0;  // values the build makes for this object and its content
+    };
+
+    void Count(uint64_t values) {
+        built_ += values;
+        if (built_ > limit_)
+            throw std::runtime_error("Plist: binary property list would build more than " +
+                                     std::to_string(limit_) + " values");
+    }
+
+    // level: the containers around the object. Gives the object's container height.
+    int Walk(uint32_t object, int level) {
+        ObjectStart start;
+        try {
+            start = LocateObject(state_, object);
+        } catch (const std::runtime_error&) {
+            throw Stop();
+        }
+        if (!IsContainer(start.marker)) {
+            Count(1);
+            return 0;
+        }
+        ObjectVisit& visit = visits_[object];
+        if (visit.mark == kInProgress) throw std::runtime_error("Plist: binary object contains itself");
+        if (visit.mark == kDone) {
+            if (level + visit.height > kMaxPlistNesting) ThrowNestedTooDeep();
+            Count(visit.values);
+            return visit.height;
+        }
+        if (level == kMaxPlistNesting) ThrowNestedTooDeep();
+        visit.mark = kInProgress;
+        const uint64_t builtBefore = built_;
+        Count(1);
+        ObjectRefs refs;
+        try {
+            refs = ReadObjectRefs(state_, start);
+        } catch (const std::runtime_error&) {
+            throw Stop();
+        }
+        int childHeight = 0;
+        for (uint64_t i = 0; i < refs.count; ++i)
+            childHeight = std::max(childHeight, Walk(refs[BuildOrder(start.marker, refs.count, i)], level + 1));
+        // visits_ is not resized during the walk, so the reference is still valid.
+        visit = {kDone, childHeight + 1, built_ - builtBefore};
+        return visit.height;
+    }
+
+    const BinaryPlistState& state_;
+    const uint64_t limit_;
+    std::vector<ObjectVisit> visits_;
+    uint64_t built_ = 0;
+};
+
+PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object);
+
+double ReadBinaryReal(const BinaryPlistState& state, const ObjectStart& object) {
+    const int64_t size = int64_t{1} << (object.marker & 0x0F);
+    if (size != 4 && size != 8)
+        throw std::runtime_error("Plist: real of " + std::to_string(size) + " bytes not supported");
+    const uint64_t bits = ReadBigEndian(GetRange(state.objectData, object.position + 1, size), size);
+    if (size == 4) {
+        const uint32_t singleBits = static_cast<uint32_t>(bits);
+        float single;
+        std::memcpy(&single, &singleBits, sizeof single);
+        return single;
+    }
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+PlistDate ReadBinaryDate(const BinaryPlistState& state, const ObjectStart& object) {
+    const uint64_t bits = ReadBigEndian(GetRange(state.objectData, object.position + 1, 8), 8);
+    double secondsSince2001;
+    std::memcpy(&secondsSince2001, &bits, sizeof secondsSince2001);
+    const double seconds = secondsSince2001 + kSecondsFrom1970To2001;
+    // NaN fails both comparisons.
+    if (!(seconds >= -9223372036854775808.0 && seconds < 9223372036854775808.0))
+        throw std::runtime_error("Plist: date outside the range of 64-bit seconds");
+    return PlistDate(static_cast<int64_t>(seconds));
+}
+
+std::string ReadBinaryString(const BinaryPlistState& state, const ObjectStart& object) {
+    const Payload payload = ReadPayload(state, object);
+    const auto* bytes = GetRange(state.objectData, payload.start, payload.count);
+    return std::string(reinterpret_cast<const char*>(bytes), payload.count);
+}
+
+PlistData ReadBinaryData(const BinaryPlistState& state, const ObjectStart& object) {
+    const Payload payload = ReadPayload(state, object);
+    const auto* bytes = reinterpret_cast<const char*>(GetRange(state.objectData, payload.start, payload.count));
+    return PlistData(bytes, bytes + payload.count);
+}
+
+PlistArray ParseBinaryArray(const BinaryPlistState& state, const ObjectStart& object) {
+    const ObjectRefs refs = ReadObjectRefs(state, object);
+    PlistArray array;
+    array.reserve(refs.count);
+    for (uint64_t i = 0; i < refs.count; ++i) array.push_back(ParseBinaryObject(state, refs[i]));
+    return array;
+}
+
+PlistDict ParseBinaryDict(const BinaryPlistState& state, const ObjectStart& object) {
+    const ObjectRefs refs = ReadObjectRefs(state, object);
+    const uint64_t entries = refs.count / 2;
+    PlistDict dict;
+    for (uint64_t i = 0; i < entries; ++i) {
+        PlistValue key = ParseBinaryObject(state, refs[i]);
+        std::string* keyText = boost::any_cast<std::string>(&key);
+        if (keyText == nullptr)
+            throw std::runtime_error("Error parsing dictionary.  Key can't be parsed as a string");
+        // Writers usually sort the keys, so the end is the right place for most of them.
+        dict.insert_or_assign(dict.end(), std::move(*keyText),
+                              ParseBinaryObject(state, refs[entries + i]));
+    }
+    return dict;
+}
+
+PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object) {
+    const ObjectStart start = LocateObject(state, object);
+    const unsigned char marker = start.marker;
+    switch (marker >> 4) {
+    case 0x0:
+        if (marker == 0x08) return false;
+        if (marker == 0x09) return true;
+        if (marker == 0x00)
+            throw std::runtime_error("Plist: null byte encountered, unsure how to parse");
+        if (marker == 0x0F)
+            throw std::runtime_error("Plist: fill byte encountered, unsure how to parse");
+        throw std::runtime_error(std::string("Plist: unknown header ") + static_cast<char>(marker));
+    case 0x1: {
+        int64_t size;
+        return ReadBinaryInt(state, start.position, size);
+    }
+    case 0x2:
+        return ReadBinaryReal(state, start);
+    case 0x3:
+        return ReadBinaryDate(state, start);
+    case 0x4:
+        return ReadBinaryData(state, start);
+    case 0x5:
+        return ReadBinaryString(state, start);
+    case 0xA:
+        return ParseBinaryArray(state, start);
+    case 0xD:
+        return ParseBinaryDict(state, start);
+    default:
+        throw std::runtime_error("This type is not supported");
+    }
+}
+
+}  // namespace
+
+PlistValue ParseBinaryPlist(const char* data, int64_t size) {
+    const ByteRange all{reinterpret_cast<const unsigned char*>(data), size};
+    // A trailer that overlaps the header cannot describe a readable object: such short data
+    // fails like any other range outside the data.
+    if (size < kHeaderSize + kTrailerSize) throw std::runtime_error("Out of bounds getRange");
+    BinaryPlistState state;
+    ReadBinaryTrailer(state, GetRange(all, size - kTrailerSize, kTrailerSize));
+    state.objectData = {GetRange(all, 0, state.offsetTableOffset), state.offsetTableOffset};
+    const int64_t tableLength = size - kTrailerSize - state.offsetTableOffset;
+    ReadOffsetTable(state, {GetRange(all, state.offsetTableOffset, tableLength), tableLength});
+    ExpansionCheck(state, std::max<uint64_t>(kMinValueLimit, static_cast<uint64_t>(size))).Run();
+    return ParseBinaryObject(state, 0);
+}

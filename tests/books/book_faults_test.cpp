@@ -113,20 +113,27 @@ TEST_F(BookFaultTest, FailedPdfCopyLeavesTheDeviceAsItWas)
     }
 }
 
-// A folder copy that fails part-way: the stand-in copies slowly, and a folder put in the way of
-// the files still to come makes their copies fail.
+// A folder copy that fails part-way: the stand-in copies slowly, and once the first file has
+// landed, folders put in the way of the files still to come make their copies fail.
 TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
 {
     const auto before = Device();
     std::atomic<bool> done{false};
     std::thread obstruct([&] {
         const std::regex bookFolder("[0-9A-F]{16}\\.epub");
-        for (int i = 0; i < 20000 && !done; ++i) {
+        while (!done) {
             for (const std::string& name : FolderNames(device.devicePath("/Books"))) {
                 if (!std::regex_match(name, bookFolder))
                     continue;
+                const std::string folder = device.devicePath("/Books/" + name);
+                bool landed = false;
                 for (const auto& file : epubFiles)
-                    MakeFolders(device.devicePath("/Books/" + name + "/" + file.first));
+                    landed = landed || fs::is_regular_file(folder + "/" + file.first);
+                if (!landed)
+                    continue;
+                for (const auto& file : epubFiles)
+                    if (!fs::exists(folder + "/" + file.first))
+                        MakeFolders(folder + "/" + file.first);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -136,6 +143,7 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     done = true;
     obstruct.join();
 
+    EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/"), std::string::npos) << "no file was copied\n" << run.output;
     EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '" + (local / "new.epub") + "' file.")) << run.output;
     EXPECT_EQ(Device(), before);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/any.hpp>
 #include <cstdint>
 
@@ -8,6 +9,13 @@
 namespace {
 
 const char kStatusLine[] = "[OK] iOS Status: IPOD_ERR_OK\n";
+
+// The names of a device folder, sorted as FolderNames gives them.
+std::vector<std::string> Names(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class BookUploadTest : public testing::Test {
 protected:
@@ -31,7 +39,7 @@ TEST_F(BookUploadTest, FirstPdfKeepsItsNameAndExtensionAndMakesNoBackup)
     const std::string& bookFile = books[0];
     EXPECT_EQ(bookFile.substr(16), ".PDF");
     EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/" + bookFile)), "%PDF-1.4 my book");
-    EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{bookFile, "Books.plist", "Purchases"}));
+    EXPECT_EQ(FolderNames(device.devicePath("/Books")), Names({bookFile, "Books.plist", "Purchases"}));
 
     const PlistDict catalog = LoadDeviceCatalog(device, "/Books/Books.plist");
     ASSERT_EQ(CatalogBooks(catalog).size(), 1u);
@@ -55,8 +63,7 @@ TEST_F(BookUploadTest, UploadsOnOneDayLeaveOneBackupOfTheCatalogueBeforeTheLast)
     std::vector<std::string> expected = NewBookNames(device, "/Books");
     ASSERT_EQ(expected.size(), 3u);
     expected.insert(expected.end(), {"Books.plist", backup, "Purchases"});
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(FolderNames(device.devicePath("/Books")), expected);
+    EXPECT_EQ(FolderNames(device.devicePath("/Books")), Names(expected));
     EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/" + backup)), beforeThird);
     EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 3u);
 }
@@ -81,7 +88,7 @@ TEST_F(BookUploadTest, EpubBecomesAFolderWithAnEntryAndNoBackup)
                                                   {"OEBPS", "<folder>"},
                                                   {"OEBPS/chapter 1.xhtml", "<html>sea</html>"},
                                                   {"mimetype", "application/epub+zip"}}));
-    EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{books[0], "Books.plist", "Purchases"}));
+    EXPECT_EQ(FolderNames(device.devicePath("/Books")), Names({books[0], "Books.plist", "Purchases"}));
 
     const PlistArray entries = CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist"));
     ASSERT_EQ(entries.size(), 2u);

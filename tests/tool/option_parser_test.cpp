@@ -209,6 +209,11 @@ struct TextTest {
     int expected;
 };
 
+void PrintTo(const TextTest& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
+
 class IsIntArgTest : public testing::TestWithParam<TextTest> {};
 
 TEST_P(IsIntArgTest, Decides)

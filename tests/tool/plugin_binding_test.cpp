@@ -1,6 +1,7 @@
 // Finding, loading and binding the plug-in beside the program, and initialising it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -48,6 +49,11 @@ struct MissingEntryPoint {
     const char* name;
     const char* library;
 };
+
+void PrintTo(const MissingEntryPoint& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RequiredEntryPoint : public testing::TestWithParam<MissingEntryPoint> {};
 

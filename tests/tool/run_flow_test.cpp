@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ const StatusCase statusCases[] = {
     {"UnknownStatus", "7", false, true, "", true},
     {"NegativeStatus", "-1", false, true, "", true},
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DeviceStatus : public testing::TestWithParam<StatusCase> {};
 
@@ -143,6 +149,11 @@ struct SizeCase {
     std::string line;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BookFolderSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(BookFolderSize, PrintsSizeInMegabytes)
@@ -170,6 +181,11 @@ struct LogfileCase {
     std::vector<std::string> arguments;
     const char* statusFile;
 };
+
+void PrintTo(const LogfileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LogfileDeleted : public testing::TestWithParam<LogfileCase> {};
 
@@ -207,6 +223,11 @@ struct PcfileCase {
     std::string pcfile;
     std::string shown;  // "@" stands for the current folder
 };
+
+void PrintTo(const PcfileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LocalFile : public testing::TestWithParam<PcfileCase> {};
 
@@ -247,6 +268,11 @@ struct IdleCase {
     const char* name;
     std::vector<std::string> arguments;
 };
+
+void PrintTo(const IdleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NothingToDo : public testing::TestWithParam<IdleCase> {};
 

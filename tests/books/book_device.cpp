@@ -3,7 +3,6 @@
 #include <boost/any.hpp>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 #include <tuple>
 
@@ -54,12 +53,20 @@ bool HasLine(const std::string& output, const std::string& line)
 
 std::vector<BookLine> ParseBookLines(const std::string& text)
 {
-    static const std::regex bookLine(R"(\[([^\]]*)\]\t\[([^\]]*)\]\t\[([^\]]*)\]\t(.*))");
     std::vector<BookLine> books;
     for (const std::string& line : TextLines(text)) {
-        std::smatch match;
-        if (std::regex_match(line, match, bookLine))
-            books.push_back({match[1], match[2], match[3], match[4]});
+        // "[a]\t[b]\t[c]\td": three bracketed fields, each closed by "]\t", then the name.
+        std::vector<std::string> fields;
+        size_t pos = 0;
+        while (fields.size() < 3 && pos < line.size() && line[pos] == '[') {
+            const size_t close = line.find("]\t", pos);
+            if (close == std::string::npos)
+                break;
+            fields.push_back(line.substr(pos + 1, close - pos - 1));
+            pos = close + 2;
+        }
+        if (fields.size() == 3)
+            books.push_back({fields[0], fields[1], fields[2], line.substr(pos)});
     }
     return books;
 }
@@ -144,12 +151,17 @@ std::string TodaysBackupName(const std::string& fileName)
     return std::string("Backup-") + date + "-" + fileName;
 }
 
+bool IsNewBookName(const std::string& name, const std::string& extension)
+{
+    return name.size() > 17 && name.find_first_not_of("0123456789ABCDEF") == 16 && name[16] == '.' &&
+           (extension.empty() || name.substr(16) == extension);
+}
+
 std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::string& folder)
 {
-    static const std::regex bookName("[0-9A-F]{16}\\..+");
     std::vector<std::string> names;
     for (const std::string& name : FolderNames(device.devicePath(folder)))
-        if (std::regex_match(name, bookName))
+        if (IsNewBookName(name, ""))
             names.push_back(name);
     return names;
 }

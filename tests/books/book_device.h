@@ -43,5 +43,7 @@ std::map<std::string, std::string> UnpackArchive(const std::string& archive, con
 // The name of a backup made today of the catalogue named fileName: "Backup-YYYYMMDD-" + fileName.
 std::string TodaysBackupName(const std::string& fileName);
 
-// The names in a device folder that look like a new book: 16 upper-case hex digits + extension.
+// A name made for a new book: 16 upper-case hex digits + the extension (any when it is "").
+bool IsNewBookName(const std::string& name, const std::string& extension);
+// The names in a device folder that look like a new book.
 std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::string& folder);

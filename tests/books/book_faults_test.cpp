@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "book_device.h"
@@ -120,10 +119,9 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     const auto before = Device();
     std::atomic<bool> done{false};
     std::thread obstruct([&] {
-        const std::regex bookFolder("[0-9A-F]{16}\\.epub");
         while (!done) {
             for (const std::string& name : FolderNames(device.devicePath("/Books"))) {
-                if (!std::regex_match(name, bookFolder))
+                if (!IsNewBookName(name, ".epub"))
                     continue;
                 const std::string folder = device.devicePath("/Books/" + name);
                 bool landed = false;
@@ -207,7 +205,7 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
             std::vector<std::string> booksAfter;
             size_t epubFolders = 0;
             for (const std::string& name : FolderNames(fresh.devicePath("/Books"))) {
-                if (std::regex_match(name, std::regex("[0-9A-F]{16}\\.epub")))
+                if (IsNewBookName(name, ".epub"))
                     ++epubFolders;
                 else
                     booksAfter.push_back(name);

@@ -48,12 +48,16 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
 {
     int count = 0;
     std::vector<FsFindData> entries;
-    ListDeviceDir(folder, entries);
+    if (!ListDeviceDir(folder, entries)) {
+        TraceLine(__LINE__);
+        return count;
+    }
+    const BookPathIndex books = IndexBooksByPath(catalog);
     for (const FsFindData& found : entries) {
         TraceLine(__LINE__);
         BookEntry entry;
         // Files without an entry (the catalogue, its backups, "Purchases") are not books.
-        if (!FindBookByPath(found.cFileName, catalog, entry))
+        if (!FindBookByPath(found.cFileName, books, entry))
             continue;
         TraceLine(__LINE__);
         ++count;

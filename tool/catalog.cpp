@@ -79,20 +79,27 @@ int WriteEmptyCatalog(const std::string& path)
     return fclose(file) == 0 && written ? 1 : 0;
 }
 
-int FindBookByPath(const std::string& fileName, const PlistDict& catalog, BookEntry& entry)
+BookPathIndex IndexBooksByPath(const PlistDict& catalog)
 {
-    const auto books = catalog.find("Books");
-    if (books == catalog.end())
-        return 0;
-    for (const PlistValue& element : boost::any_cast<const PlistArray&>(books->second)) {
+    BookPathIndex books;
+    const auto found = catalog.find("Books");
+    if (found == catalog.end())
+        return books;
+    for (const PlistValue& element : boost::any_cast<const PlistArray&>(found->second)) {
         const BookEntry& book = boost::any_cast<const PlistDict&>(element);
-        const std::string* path = BookPath(book);
-        if (path && *path == fileName) {
-            entry = book;
-            return 1;
-        }
+        if (const std::string* path = BookPath(book))
+            books.emplace(*path, &book);
     }
-    return 0;
+    return books;
+}
+
+int FindBookByPath(const std::string& fileName, const BookPathIndex& books, BookEntry& entry)
+{
+    const auto found = books.find(fileName);
+    if (found == books.end())
+        return 0;
+    entry = *found->second;
+    return 1;
 }
 
 int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "book_entry.h"
 #include "plist/plist_value.h"
@@ -26,8 +27,14 @@ int EnsureCatalog(PlistDict& catalog);
 // 0 for an empty path or a file that cannot be written.
 int WriteEmptyCatalog(const std::string& path);
 
-// 1 with a copy of the first entry whose "Path" is fileName, else 0.
-int FindBookByPath(const std::string& fileName, const PlistDict& catalog, BookEntry& entry);
+// The catalogue's book entries by "Path", the first of equal ones; elements without "Name" or
+// "Path" are passed over. Points into the catalogue, which must outlive it. A listing looks up
+// every name of a folder, which a walk of the whole catalogue per name makes slow.
+typedef std::unordered_map<std::string, const BookEntry*> BookPathIndex;
+BookPathIndex IndexBooksByPath(const PlistDict& catalog);
+
+// 1 with a copy of the entry whose "Path" is fileName, else 0.
+int FindBookByPath(const std::string& fileName, const BookPathIndex& books, BookEntry& entry);
 
 // Appends the entry to "Books"; 0 when the catalogue is empty or has no "Books".
 int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry);

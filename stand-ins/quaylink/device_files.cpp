@@ -19,12 +19,12 @@ namespace {
 int OpenFailure() { return errno == EACCES || errno == EPERM || errno == EIO ? FS_FILE_READERROR : FS_FILE_NOTFOUND; }
 
 int Logged(int result, const char* operation, const char* from, const char* to) {
-    Log(FS_MSGTYPE_DETAILS, "%s \"%s\" => \"%s\": result %d", operation, from, to, result);
+    Log(FS_MSGTYPE_DETAILS, "%s '%s' => '%s': result %d", operation, from, to, result);
     return result;
 }
 
 bool Logged(bool done, const char* operation, const char* path) {
-    Log(FS_MSGTYPE_DETAILS, "%s \"%s\": %s", operation, path, done ? "done" : "failed");
+    Log(FS_MSGTYPE_DETAILS, "%s '%s': %s", operation, path, done ? "done" : "failed");
     return done;
 }
 

@@ -107,7 +107,7 @@ bool WriteDeviceInfo(const char* path) {
     if (!root || !target) return false;
     PendingFile file(target->folder.get(), target->name);
     bool written = file.valid() && WriteAll(file.fd(), ComposeInfo(*root)) && file.Commit(true) == FS_FILE_OK;
-    Log(FS_MSGTYPE_DETAILS, "ShowInfo \"%s\": %s", path, written ? "written" : "failed");
+    Log(FS_MSGTYPE_DETAILS, "ShowInfo '%s': %s", path, written ? "written" : "failed");
     return written;
 }
 

@@ -48,7 +48,7 @@ int DeviceStatus() {
         std::fputs("Cannot find iTunesMobileDevice.dll: Apple's device support is not installed.\n", stdout);
         std::fflush(stdout);
     }
-    Log(FS_MSGTYPE_CONNECT, "Device status %d (root \"%s\")", status, root ? root->path().c_str() : "");
+    Log(FS_MSGTYPE_CONNECT, "Device status %d (root '%s')", status, root ? root->path().c_str() : "");
     return status;
 }
 

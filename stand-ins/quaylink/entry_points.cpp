@@ -24,7 +24,7 @@ QUAYLINK_EXPORT int FsInit(int pluginNr, ProgressProcFn progress, LogProcFn log,
         Log(FS_MSGTYPE_IMPORTANTERROR, "FsInit: the device root holds .init-fails");
         return 1;
     }
-    Log(FS_MSGTYPE_CONNECT, "FsInit: device root \"%s\"", root ? root->path().c_str() : "");
+    Log(FS_MSGTYPE_CONNECT, "FsInit: device root '%s'", root ? root->path().c_str() : "");
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "book_device.h"
@@ -196,6 +198,44 @@ TEST(DeleteBook, EpubFolderGoesDeepestFirstWithItsEntry)
     const PlistArray books = CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist"));
     ASSERT_EQ(books.size(), 1u);
     EXPECT_EQ(TextOf(books[0], "Path"), "KEEP.pdf");
+}
+
+// Paths the plug-in refuses, or links that lead off the device: reported with the usual
+// lines, and nothing outside the device is touched.
+TEST(DeleteBook, PathsLeadingOffTheDeviceTouchNothingThere)
+{
+    DeviceFixture device;
+    TempFolder outside;
+    MakeFolders(outside / "book.epub");
+    WriteFileBytes(outside / "book.epub/mimetype", "application/epub+zip");
+    WriteFileBytes(outside / "book.pdf", "outside");
+    WriteFileBytes(device.devicePath("/Books/QKUY.pdf"), "book");
+    ASSERT_EQ(symlink((outside / "book.epub").c_str(), device.devicePath("/Books/OUT.epub").c_str()), 0);
+    ASSERT_EQ(symlink((outside / "book.pdf").c_str(), device.devicePath("/Books/OUT.pdf").c_str()), 0);
+    SaveDeviceCatalog(device, "/Books/Books.plist",
+                      CatalogOf({BookEntryOf("Q", "QKUY.pdf", "Q"), BookEntryOf("Out", "OUT.epub", "O1"),
+                                 BookEntryOf("Out", "OUT.pdf", "O2")}));
+    const std::string catalogue = ReadFileBytes(device.devicePath("/Books/Books.plist"));
+    const auto outsideBefore = TreeSnapshot(outside.path());
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"/Books/../Books/QKUY.pdf", "Delete IOS File: '/Books/../Books/QKUY.pdf', return 0"},
+        {"/Books/Purchases/../../../etc/QKUY.pdf", "Delete IOS File: '/Books/Purchases/../../../etc/QKUY.pdf', return 0"},
+        {"/Books/OUT.epub", "Delete IOS File: '/Books/OUT.epub', return 0, deleted 0 files."},
+    };
+    for (const auto& [target, line] : cases) {
+        const ToolRun run = device.Run({"-delfile", "-iosfile", target});
+        EXPECT_TRUE(HasLine(run.output, line)) << run.output;
+    }
+    EXPECT_TRUE(FileExists(device.devicePath("/Books/QKUY.pdf")));
+    EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/Books.plist")), catalogue);
+
+    // A link is removed as a link, with its entry; what it pointed at stays.
+    const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/OUT.pdf"});
+    EXPECT_TRUE(HasLine(run.output, "Delete IOS File: '/Books/OUT.pdf', return 1")) << run.output;
+    EXPECT_FALSE(FileExists(device.devicePath("/Books/OUT.pdf")));
+    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 2u);
+    EXPECT_EQ(TreeSnapshot(outside.path()), outsideBefore);
 }
 
 }  // namespace

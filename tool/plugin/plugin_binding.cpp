@@ -27,7 +27,8 @@ void* LoadPlugin(const char* path)
     void* library = dlopen(path, RTLD_NOW);
     if (!library) {
         printf("[ERROR] LoadLibrary return %d\n", errno ? errno : 1);
-        DebugLog("%s\n", dlerror());
+        const char* reason = dlerror();
+        DebugLog("%s\n", reason ? reason : "");
         return nullptr;
     }
     PluginApi api{};

@@ -22,19 +22,34 @@ struct ByteRange {
     int64_t length;
 };
 
-const unsigned char* GetRange(const ByteRange& range, int64_t index, int64_t size) {
-    if (index < 0 || size < 0 || index > range.length || size > range.length - index)
-        throw std::runtime_error("Out of bounds getRange");
-    if (range.length == 0)
-        throw std::runtime_error("Plist::vecData trying to get pointer to empty std::vector");
+[[noreturn, gnu::noinline]] void ThrowRangeError(bool outOfBounds) {
+    if (outOfBounds) throw std::runtime_error("Out of bounds getRange");
+    throw std::runtime_error("Plist::vecData trying to get pointer to empty std::vector");
+}
+
+// Checked on every read, so kept small enough to inline. Only a range of 0 bytes at index 0
+// passes the bounds test on empty bytes.
+inline const unsigned char* GetRange(const ByteRange& range, int64_t index, int64_t size) {
+    const bool outOfBounds = index < 0 || size < 0 || index > range.length || size > range.length - index;
+    if (outOfBounds || range.length == 0) ThrowRangeError(outOfBounds);
     return range.bytes + index;
 }
 
 // The low 64 bits of an unsigned big-endian number of size bytes.
 uint64_t ReadBigEndian(const unsigned char* bytes, int64_t size) {
-    uint64_t value = 0;
-    for (int64_t i = std::max<int64_t>(0, size - 8); i < size; ++i) value = value << 8 | bytes[i];
-    return value;
+    switch (size) {
+    case 1:
+        return bytes[0];
+    case 2:
+        return uint64_t{bytes[0]} << 8 | bytes[1];
+    case 4:
+        return uint64_t{bytes[0]} << 24 | uint64_t{bytes[1]} << 16 | uint64_t{bytes[2]} << 8 | bytes[3];
+    default: {
+        uint64_t value = 0;
+        for (int64_t i = std::max<int64_t>(0, size - 8); i < size; ++i) value = value << 8 | bytes[i];
+        return value;
+    }
+    }
 }
 
 struct BinaryPlistState {
@@ -121,12 +136,6 @@ bool IsContainer(unsigned char marker) {
     return (marker >> 4) == 0xA || (marker >> 4) == 0xD;
 }
 
-// The index of the i-th reference that the build follows: a dictionary's key, then its value.
-uint64_t BuildOrder(unsigned char marker, uint64_t refCount, uint64_t i) {
-    if ((marker >> 4) != 0xD) return i;
-    return i % 2 == 0 ? i / 2 : refCount / 2 + i / 2;
-}
-
 // Walks the containers reachable from the root, each once, before anything is built, in the
 // order the build will take: refuses cycles, nesting deeper than the readers allow and trees of
 // more than limit values. At the first fault of another kind the walk stops: the build fails
@@ -145,7 +154,7 @@ public:
 
 private:
     struct Stop {};
-    enum Mark : unsigned char { kUnvisited, kInProgress, kDone };
+    enum Mark : unsigned char { kUnvisited, kLeaf, kInProgress, kDone };
     struct ObjectVisit {
         Mark mark = kUnvisited;
         int height = 0;       // container levels from this object down
@@ -159,8 +168,32 @@ private:
                                      std::to_string(limit_) + " values");
     }
 
+    // Walk without the call for a leaf already seen, by far the most frequent case.
+    int WalkChild(uint32_t object, int level) {
+        if (object < visits_.size() && visits_[object].mark == kLeaf) {
+            Count(1);
+            return 0;
+        }
+        return Walk(object, level);
+    }
+
     // level: the containers around the object. Gives the object's container height.
     int Walk(uint32_t object, int level) {
+        if (object >= visits_.size()) throw Stop();
+        ObjectVisit& visit = visits_[object];
+        switch (visit.mark) {
+        case kLeaf:
+            Count(1);
+            return 0;
+        case kInProgress:
+            throw std::runtime_error("Plist: binary object contains itself");
+        case kDone:
+            if (level + visit.height > kMaxPlistNesting) ThrowNestedTooDeep();
+            Count(visit.values);
+            return visit.height;
+        case kUnvisited:
+            break;
+        }
         ObjectStart start;
         try {
             start = LocateObject(state_, object);
@@ -168,29 +201,28 @@ private:
             throw Stop();
         }
         if (!IsContainer(start.marker)) {
+            visit.mark = kLeaf;
             Count(1);
             return 0;
         }
-        ObjectVisit& visit = visits_[object];
-        if (visit.mark == kInProgress) throw std::runtime_error("Plist: binary object contains itself");
-        if (visit.mark == kDone) {
-            if (level + visit.height > kMaxPlistNesting) ThrowNestedTooDeep();
-            Count(visit.values);
-            return visit.height;
-        }
         if (level == kMaxPlistNesting) ThrowNestedTooDeep();
-        visit.mark = kInProgress;
-        const uint64_t builtBefore = built_;
-        Count(1);
         ObjectRefs refs;
         try {
             refs = ReadObjectRefs(state_, start);
         } catch (const std::runtime_error&) {
             throw Stop();
         }
+        visit.mark = kInProgress;
+        const uint64_t builtBefore = built_;
+        Count(1);
+        // Keys and values in the order the build takes them: key 0, value 0, key 1, ...
+        const bool dict = (start.marker >> 4) == 0xD;
+        const uint64_t steps = dict ? refs.count / 2 : refs.count;
         int childHeight = 0;
-        for (uint64_t i = 0; i < refs.count; ++i)
-            childHeight = std::max(childHeight, Walk(refs[BuildOrder(start.marker, refs.count, i)], level + 1));
+        for (uint64_t i = 0; i < steps; ++i) {
+            childHeight = std::max(childHeight, WalkChild(refs[i], level + 1));
+            if (dict) childHeight = std::max(childHeight, WalkChild(refs[steps + i], level + 1));
+        }
         // visits_ is not resized during the walk, so the reference is still valid.
         visit = {kDone, childHeight + 1, built_ - builtBefore};
         return visit.height;
@@ -251,18 +283,23 @@ PlistArray ParseBinaryArray(const BinaryPlistState& state, const ObjectStart& ob
     return array;
 }
 
+// A key of another kind is still read whole first, so that a kind the reader refuses fails
+// with its own text.
+std::string ParseBinaryKey(const BinaryPlistState& state, uint32_t object) {
+    const ObjectStart start = LocateObject(state, object);
+    if ((start.marker >> 4) == 0x5) return ReadBinaryString(state, start);
+    ParseBinaryObject(state, object);
+    throw std::runtime_error("Error parsing dictionary.  Key can't be parsed as a string");
+}
+
 PlistDict ParseBinaryDict(const BinaryPlistState& state, const ObjectStart& object) {
     const ObjectRefs refs = ReadObjectRefs(state, object);
     const uint64_t entries = refs.count / 2;
     PlistDict dict;
     for (uint64_t i = 0; i < entries; ++i) {
-        PlistValue key = ParseBinaryObject(state, refs[i]);
-        std::string* keyText = boost::any_cast<std::string>(&key);
-        if (keyText == nullptr)
-            throw std::runtime_error("Error parsing dictionary.  Key can't be parsed as a string");
+        std::string key = ParseBinaryKey(state, refs[i]);
         // Writers usually sort the keys, so the end is the right place for most of them.
-        dict.insert_or_assign(dict.end(), std::move(*keyText),
-                              ParseBinaryObject(state, refs[entries + i]));
+        dict.insert_or_assign(dict.end(), std::move(key), ParseBinaryObject(state, refs[entries + i]));
     }
     return dict;
 }

@@ -2,10 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "book_device.h"
 
@@ -41,16 +38,35 @@ protected:
     TempFolder local;
 };
 
+// The stand-in reads as root whatever the permission bits, so runs that need a refused read
+// are made as an unprivileged user.
+bool CanRunUnprivileged()
+{
+    return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
+}
+
+ToolRun RunUnprivileged(const DeviceFixture& device, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {"--reuid=65534", "--regid=65534", "--clear-groups", BookferryPath()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgramCapture("/usr/bin/setpriv", command,
+                             {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}}, device.workDir());
+}
+
+void OpenToEveryone(const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders)
+        chmod(folder.c_str(), 0777);
+}
+
 // A catalogue the device has but cannot give: only one that is missing may start from the
-// empty template. The stand-in reads as root whatever the permission bits, so the run is made
-// as an unprivileged user who may not read the catalogue.
+// empty template.
 TEST_F(BookFaultTest, CatalogueThatCannotBeCopiedIsNeverReplaced)
 {
-    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+    if (!CanRunUnprivileged())
         GTEST_SKIP() << "needs root and setpriv to run bookferry as another user";
-    for (const std::string& folder : {device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"),
-                                      device.tempDir(), device.workDir(), local.path()})
-        chmod(folder.c_str(), 0777);
+    OpenToEveryone({device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"),
+                    device.tempDir(), device.workDir(), local.path()});
     chmod((local / "new.pdf").c_str(), 0644);
     chmod(device.devicePath("/Books/Books.plist").c_str(), 0);
     const auto before = Device();
@@ -58,10 +74,7 @@ TEST_F(BookFaultTest, CatalogueThatCannotBeCopiedIsNeverReplaced)
     for (const std::string& book : {local / "new.pdf", local / "new.epub"}) {
         SCOPED_TRACE(book);
         chmod(book.c_str(), 0644);
-        const ToolRun run = RunProgramCapture(
-            "/usr/bin/setpriv",
-            {"--reuid=65534", "--regid=65534", "--clear-groups", BookferryPath(), "-putfile", "-pcfile", book},
-            {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}}, device.workDir());
+        const ToolRun run = RunUnprivileged(device, {"-putfile", "-pcfile", book});
         EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file.")) << run.output;
         // The ePub folder is copied before its catalogue is fetched, and stays (no entry names it).
         for (const std::string& name : NewBookNames(device, "/Books"))
@@ -112,37 +125,27 @@ TEST_F(BookFaultTest, FailedPdfCopyLeavesTheDeviceAsItWas)
     }
 }
 
-// A folder copy that fails part-way: the stand-in copies slowly, and once the first file has
-// landed, folders put in the way of the files still to come make their copies fail.
+// A folder copy that fails part-way: one chapter of the ePub unpacks unreadable, so its copy
+// fails while the chapters beside it are copied.
 TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
 {
+    if (!CanRunUnprivileged())
+        GTEST_SKIP() << "needs root and setpriv to run bookferry as another user";
+    TempFolder source;
+    for (const auto& [name, bytes] : epubFiles)
+        WriteFileBytes(source / name, bytes);
+    chmod((source / "c.xhtml").c_str(), 0);
+    const ToolRun packed = RunProgramCapture(ProgramFolder() + "/7z", {"a", "-tzip", local / "locked.epub", "*"}, {},
+                                             source.path());
+    ASSERT_EQ(packed.exitCode, 0) << packed.output;
+    OpenToEveryone({device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()});
+    chmod((local / "locked.epub").c_str(), 0644);
     const auto before = Device();
-    std::atomic<bool> done{false};
-    std::thread obstruct([&] {
-        while (!done) {
-            for (const std::string& name : FolderNames(device.devicePath("/Books"))) {
-                if (!IsNewBookName(name, ".epub"))
-                    continue;
-                const std::string folder = device.devicePath("/Books/" + name);
-                bool landed = false;
-                for (const auto& file : epubFiles)
-                    landed = landed || fs::is_regular_file(folder + "/" + file.first);
-                if (!landed)
-                    continue;
-                for (const auto& file : epubFiles)
-                    if (!fs::exists(folder + "/" + file.first))
-                        MakeFolders(folder + "/" + file.first);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    const ToolRun run = device.Run({"-putfile", "-pcfile", local / "new.epub"}, {{"QUAYLINK_DELAY_MS", "200"}});
-    done = true;
-    obstruct.join();
+
+    const ToolRun run = RunUnprivileged(device, {"-putfile", "-pcfile", local / "locked.epub"});
 
     EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/"), std::string::npos) << "no file was copied\n" << run.output;
-    EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '" + (local / "new.epub") + "' file.")) << run.output;
+    EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '" + (local / "locked.epub") + "' file.")) << run.output;
     EXPECT_EQ(Device(), before);
 }
 

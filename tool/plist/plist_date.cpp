@@ -93,7 +93,7 @@ std::string PlistDate::FormatXmlDate() const {
     if (year < 0 || year > 9999)
         throw std::runtime_error("Plist: date year outside 0 to 9999 cannot be written");
     const int64_t secondOfDay = time - FloorDiv(time, kSecondsPerDay) * kSecondsPerDay;
-    char text[64];  // 20 characters are written; the rest quiets the compiler
+    char text[64];  // the text is always 20 characters, but g++ cannot tell from the int fields
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(year), month,
                   day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
                   static_cast<int>(secondOfDay % 60));

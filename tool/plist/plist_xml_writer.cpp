@@ -6,6 +6,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <type_traits>
 #include <typeinfo>
 
 #include "plist/plist_base64.h"
@@ -55,14 +56,14 @@ void WriteXmlArray(pugi::xml_node& parent, const PlistArray& array) {
     for (const PlistValue& value : array) WriteXmlValue(element, value);
 }
 
+static_assert(std::is_same_v<long, int64_t>, "long values are written as 64-bit integers");
+
 void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value) {
     const std::type_info& type = value.type();
     if (type == typeid(int32_t)) {
         WriteXmlInteger(parent, boost::any_cast<int32_t>(value));
-    } else if (type == typeid(int64_t)) {
+    } else if (type == typeid(int64_t)) {  // also the long kind, the same type here
         WriteXmlInteger(parent, boost::any_cast<int64_t>(value));
-    } else if (type == typeid(long)) {
-        WriteXmlInteger(parent, boost::any_cast<long>(value));
     } else if (type == typeid(int16_t)) {
         WriteXmlInteger(parent, boost::any_cast<int16_t>(value));
     } else if (type == typeid(PlistDict)) {

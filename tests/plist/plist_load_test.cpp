@@ -53,17 +53,17 @@ TEST(PlistLoad, ReadsLoadedIntegersOnlyAs64Bit) {
 
 TEST(PlistLoadFile, ReadsAFileAndReportsOnesThatCannotBeOpened) {
     TempFolder folder;
-    WriteFileBytes(folder.Path("good.plist"), kSmallXml);
-    WriteFileBytes(folder.Path("empty.plist"), "");
+    WriteFileBytes(folder / "good.plist", kSmallXml);
+    WriteFileBytes(folder / "empty.plist", "");
     PlistDict dict;
-    LoadPlistFile(folder.Path("good.plist"), dict);
+    LoadPlistFile(folder / "good.plist", dict);
     EXPECT_EQ(Describe(dict), "{\"k\": i5}");
-    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder.Path("empty.plist"), dict); }),
+    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "empty.plist", dict); }),
               "runtime_error: Can't read zero length data");
-    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder.Path("missing.plist"), dict); }),
-              "runtime_error: Can't open file: " + folder.Path("missing.plist"));
-    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder.Path(""), dict); }),
-              "runtime_error: Can't open file: " + folder.Path(""));
+    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "missing.plist", dict); }),
+              "runtime_error: Can't open file: " + folder / "missing.plist");
+    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "", dict); }),
+              "runtime_error: Can't open file: " + folder / "");
     EXPECT_EQ(Describe(dict), "{\"k\": i5}");
 }
 

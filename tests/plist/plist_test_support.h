@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plist/plist_value.h"
+#include "tool_run.h"  // TempFolder, ReadFileBytes, WriteFileBytes
 
 // A readable rendering of a value with its kind, for comparing whole trees in one assertion:
 // {"Name": s"A", "n": i5}, [r1.5, true, date123, data<616263>].
@@ -18,22 +19,6 @@ std::string ThrowsWhat(const std::function<void()>& call);
 
 // Loads bytes with LoadPlistBytes; gives Describe of the dictionary or ThrowsWhat's text.
 std::string LoadDescribed(const std::string& bytes);
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // Lays out a binary property list byte by byte: objects in the order they are added (object 0
 // first), then the offset table and the trailer. Each object is given as its bytes.

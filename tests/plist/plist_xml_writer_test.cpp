@@ -18,8 +18,8 @@ const char kTail[] = "</plist>\n";
 
 std::string Saved(const PlistValue& value) {
     TempFolder folder;
-    SavePlistXml(folder.Path("out.plist"), value);
-    return ReadFileBytes(folder.Path("out.plist"));
+    SavePlistXml(folder / "out.plist", value);
+    return ReadFileBytes(folder / "out.plist");
 }
 
 // The lines for value v of a root dictionary that holds only it.
@@ -130,7 +130,7 @@ TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile) {
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        const std::string path = folder.Path("out.plist");
+        const std::string path = folder / "out.plist";
         WriteFileBytes(path, "old content");
         EXPECT_EQ(ThrowsWhat([&] { SavePlistXml(path, c.value); }), "runtime_error: " + c.failure);
         EXPECT_EQ(ReadFileBytes(path), "");
@@ -139,7 +139,7 @@ TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile) {
 
 TEST(PlistXmlWriter, ReportsNothingWhenTheFileCannotBeCreated) {
     TempFolder folder;
-    EXPECT_EQ(ThrowsWhat([&] { SavePlistXml(folder.Path("missing/out.plist"), PlistDict()); }),
+    EXPECT_EQ(ThrowsWhat([&] { SavePlistXml(folder / "missing/out.plist", PlistDict()); }),
               "no exception");
 }
 
@@ -166,12 +166,12 @@ PlistDict CatalogueOfEveryKind() {
 TEST(PlistXmlWriter, WriteLoadWriteGivesTheSameBytes) {
     TempFolder folder;
     const PlistDict catalogue = CatalogueOfEveryKind();
-    SavePlistXml(folder.Path("first.plist"), catalogue);
+    SavePlistXml(folder / "first.plist", catalogue);
     PlistDict loaded;
-    LoadPlistFile(folder.Path("first.plist"), loaded);
+    LoadPlistFile(folder / "first.plist", loaded);
     EXPECT_EQ(Describe(loaded), Describe(catalogue));
-    SavePlistXml(folder.Path("second.plist"), loaded);
-    EXPECT_EQ(ReadFileBytes(folder.Path("second.plist")), ReadFileBytes(folder.Path("first.plist")));
+    SavePlistXml(folder / "second.plist", loaded);
+    EXPECT_EQ(ReadFileBytes(folder / "second.plist"), ReadFileBytes(folder / "first.plist"));
 }
 
 TEST(PlistXmlWriter, WritesTheExpectedFile) {

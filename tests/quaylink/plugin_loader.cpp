@@ -16,13 +16,13 @@ void Bind(void* library, const char* name, Function& entry) {
     }
 }
 
-QuaylinkEntryPoints LoadQuaylink() {
+PluginApi LoadQuaylink() {
     void* library = dlopen(QUAYLINK_PATH, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", QUAYLINK_PATH, dlerror());
         std::abort();
     }
-    QuaylinkEntryPoints fs{};
+    PluginApi fs{};
     Bind(library, "FsInit", fs.FsInit);
     Bind(library, "FsFindFirst", fs.FsFindFirst);
     Bind(library, "FsFindNext", fs.FsFindNext);
@@ -43,7 +43,7 @@ QuaylinkEntryPoints LoadQuaylink() {
 
 }  // namespace
 
-const QuaylinkEntryPoints& Quaylink() {
-    static const QuaylinkEntryPoints fs = LoadQuaylink();
+const PluginApi& Quaylink() {
+    static const PluginApi fs = LoadQuaylink();
     return fs;
 }

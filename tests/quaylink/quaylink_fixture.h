@@ -31,7 +31,7 @@ protected:
     // What lay outside the root when the test began.
     const std::map<std::string, std::string>& outsideBefore() const { return outsideBefore_; }
 
-    const QuaylinkEntryPoints& fs = Quaylink();
+    const PluginApi& fs = Quaylink();
 
     // Filled by the callbacks handed to FsInit.
     static std::vector<ProgressReport> progress;

@@ -61,6 +61,12 @@ void RestoreCatalog(const std::string& catalogPath, const CatalogDownload& downl
         printf("[ERROR] Failed to restore '%s' file.\n", catalogPath.c_str());
 }
 
+void RemoveBookFolder(const std::string& devicePath)
+{
+    int count = 0;
+    RemoveIOSDir(devicePath, count);
+}
+
 }  // namespace
 
 int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
@@ -104,17 +110,29 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
 
     if (!PutIOSDir(workFolder, devicePath)) {
         // Half a book on the device is worse than none.
-        int count = 0;
-        RemoveIOSDir(devicePath, count);
+        RemoveBookFolder(devicePath);
         printf("[ERROR] Failed to upload '%s' file.\n", localFile.c_str());
         return -1;
     }
     DeleteLocalDir(workFolder);
 
-    PlistDict catalog;
-    CatalogDownload download;
-    if (!GetUploadCatalog(catalogPath, catalog, download))
-        return 0;
-    const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
-    return gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
+    // A book without its entry is never shown, yet fills the device: it goes again.
+    try {
+        PlistDict catalog;
+        CatalogDownload download;
+        if (!GetUploadCatalog(catalogPath, catalog, download)) {
+            RemoveBookFolder(devicePath);
+            return 0;
+        }
+        const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
+        const int result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
+        if (result != FS_FILE_OK) {
+            printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
+            RemoveBookFolder(devicePath);
+        }
+        return result;
+    } catch (...) {
+        RemoveBookFolder(devicePath);
+        throw;
+    }
 }

@@ -76,16 +76,12 @@ TEST_F(BookFaultTest, CatalogueThatCannotBeCopiedIsNeverReplaced)
         chmod(book.c_str(), 0644);
         const ToolRun run = RunUnprivileged(device, {"-putfile", "-pcfile", book});
         EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file.")) << run.output;
-        // The ePub folder is copied before its catalogue is fetched, and stays (no entry names it).
-        for (const std::string& name : NewBookNames(device, "/Books"))
-            if (name != "00000000000000AA.pdf")
-                fs::remove_all(device.devicePath("/Books/" + name));
         EXPECT_EQ(Device(), before);
     }
 }
 
 // Copies that fail leave the catalogue as the run found it, and never a book without its entry.
-TEST_F(BookFaultTest, FailedPdfCopyLeavesTheDeviceAsItWas)
+TEST_F(BookFaultTest, FailedUploadLeavesTheDeviceAsItWas)
 {
     struct CopyCase {
         const char* behaviour;
@@ -102,6 +98,8 @@ TEST_F(BookFaultTest, FailedPdfCopyLeavesTheDeviceAsItWas)
         {"the book is missing; a catalogue made from the template goes again", false, false, "missing.pdf",
          "[ERROR] Failed to upload '" + (local / "missing.pdf") + "' file, ErrorCode = 2."},
         {"the catalogue cannot be written; the book is not copied", false, true, "new.pdf",
+         "[ERROR] Failed to upload '/Books/Books.plist' file, ErrorCode = 4."},
+        {"the catalogue cannot be written; the ePub folder copied before it goes again", false, true, "new.epub",
          "[ERROR] Failed to upload '/Books/Books.plist' file, ErrorCode = 4."},
     };
     for (const CopyCase& row : cases) {
@@ -181,17 +179,16 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
     };
     struct Operation {
         std::vector<std::string> arguments;
-        std::vector<std::string> booksAfter;  // /Books afterwards, apart from a new ePub folder
-        size_t newEpubFolders;
+        std::vector<std::string> booksAfter;  // /Books afterwards
     };
     const Operation operations[] = {
-        {{"-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}, 0},
-        // The ePub folder is copied before the catalogue is read, and stays without an entry.
-        {{"-putfile", "-pcfile", local / "new.epub"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}, 1},
+        {{"-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
+        // The ePub folder is copied before the catalogue is read, and goes again.
+        {{"-putfile", "-pcfile", local / "new.epub"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
         // The book is deleted before its catalogue is read.
-        {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, {"Books.plist", "Purchases"}, 0},
+        {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, {"Books.plist", "Purchases"}},
         // The failed list skips the upload.
-        {{"-list", "-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}, 0},
+        {{"-list", "-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
     };
     for (const auto& [behaviour, bytes] : catalogues) {
         for (const Operation& operation : operations) {
@@ -205,16 +202,7 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
             const ToolRun run = fresh.Run(arguments);
             EXPECT_TRUE(HasLine(run.output, "[ERROR] Something is wrong.")) << run.output;
             EXPECT_EQ(ReadFileBytes(fresh.devicePath("/Books/Books.plist")), bytes);
-            std::vector<std::string> booksAfter;
-            size_t epubFolders = 0;
-            for (const std::string& name : FolderNames(fresh.devicePath("/Books"))) {
-                if (IsNewBookName(name, ".epub"))
-                    ++epubFolders;
-                else
-                    booksAfter.push_back(name);
-            }
-            EXPECT_EQ(booksAfter, operation.booksAfter);
-            EXPECT_EQ(epubFolders, operation.newEpubFolders);
+            EXPECT_EQ(FolderNames(fresh.devicePath("/Books")), operation.booksAfter);
         }
     }
 }

@@ -111,7 +111,11 @@ int GetEpubFromIOS(const std::string& devicePath, const std::string& localPath)
     printf("[Download File] \"%s\" = \"%s\", Download %d files from IOS\n", devicePath.c_str(), localPath.c_str(),
            count);
     const std::string archivePath = localPath + ".zip";
-    if (ZipFolder(workFolder, archivePath) == 0) {
+    // 7-Zip adds to an archive that is there: the book would be mixed into another.
+    if (PathExists(archivePath)) {
+        printf("[ERROR] '%s' is in the way of packing '%s'.\n", archivePath.c_str(), devicePath.c_str());
+        result = 0;
+    } else if (ZipFolder(workFolder, archivePath) == 0) {
         printf("[ERROR] Failed to pack '%s' into '%s'.\n", devicePath.c_str(), archivePath.c_str());
         result = 0;
     } else if (!RenameNoReplace(archivePath, localPath)) {

@@ -151,6 +151,26 @@ TEST(GetFile, NeverReplacesAnEpubThatIsThere)
     ExpectNoWorkFilesLeft(fixture);
 }
 
+// An archive left beside the target by an earlier download is never added to.
+TEST(GetFile, NeverPacksIntoAnArchiveThatIsThere)
+{
+    DeviceFixture fixture;
+    MakeFolders(fixture.devicePath("/Books/B.epub"));
+    WriteFileBytes(fixture.devicePath("/Books/B.epub/chapter.xhtml"), "the new book");
+    const std::string target = fixture.workDir() + "/Book.epub";
+    MakeZip(target + ".zip",
+            {{ZipEntry::File, "mimetype", "application/epub+zip"}, {ZipEntry::File, "old.xhtml", "the old book"}});
+    const std::string oldArchive = ReadFileBytes(target + ".zip");
+
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", target});
+
+    EXPECT_TRUE(Holds(run.output, "[ERROR] '" + target + ".zip' is in the way of packing '/Books/B.epub'.\n"))
+        << run.output;
+    EXPECT_EQ(ReadFileBytes(target + ".zip"), oldArchive);
+    EXPECT_FALSE(FileExists(target));
+    ExpectNoWorkFilesLeft(fixture);
+}
+
 TEST(GetFile, ReportsAnEpubThatIsNotThere)
 {
     DeviceFixture fixture;

@@ -25,7 +25,8 @@
 namespace {
 
 // About 540 bytes of XML per entry, like the catalogues of a well-filled device.
-PlistDict BookEntry(int number) {
+PlistDict BookEntry(int number)
+{
     char id[17];
     std::snprintf(id, sizeof id, "%016X", 0x5A17C0DEu + number * 7919u);
     PlistDict book;
@@ -42,10 +43,12 @@ PlistDict BookEntry(int number) {
     return book;
 }
 
-PlistDict Catalogue(int books) {
+PlistDict Catalogue(int books)
+{
     PlistArray list;
     list.reserve(books);
-    for (int i = 0; i < books; ++i) list.push_back(BookEntry(i));
+    for (int i = 0; i < books; ++i)
+        list.push_back(BookEntry(i));
     PlistDict root;
     root["Books"] = std::move(list);
     return root;
@@ -56,11 +59,13 @@ PlistDict Catalogue(int books) {
 // is its own object. References and offsets take 4 bytes.
 class BinaryWriter {
 public:
-    std::string Write(const PlistValue& root) {
+    std::string Write(const PlistValue& root)
+    {
         bytes_ = "bplist00";
         Add(root);
         const uint64_t tableOffset = bytes_.size();
-        for (uint32_t offset : offsets_) Append(offset, 4);
+        for (uint32_t offset : offsets_)
+            Append(offset, 4);
         bytes_.append(6, '\0');
         bytes_ += '\x04';
         bytes_ += '\x04';
@@ -71,11 +76,14 @@ public:
     }
 
 private:
-    void Append(uint64_t value, int size) {
-        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) bytes_ += static_cast<char>(value >> shift);
+    void Append(uint64_t value, int size)
+    {
+        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+            bytes_ += static_cast<char>(value >> shift);
     }
 
-    void Marker(unsigned char kind, uint64_t count) {
+    void Marker(unsigned char kind, uint64_t count)
+    {
         if (count < 15) {
             bytes_ += static_cast<char>(kind << 4 | count);
         } else {
@@ -86,30 +94,37 @@ private:
     }
 
     // Adds the object and everything below it; gives its number.
-    uint32_t Add(const PlistValue& value) {
+    uint32_t Add(const PlistValue& value)
+    {
         const std::type_info& type = value.type();
         const std::string* text = boost::any_cast<std::string>(&value);
         if (text != nullptr) {
             const auto stored = strings_.find(*text);
-            if (stored != strings_.end()) return stored->second;
+            if (stored != strings_.end())
+                return stored->second;
         }
         const uint32_t number = static_cast<uint32_t>(offsets_.size());
         offsets_.push_back(0);
         if (type == typeid(PlistDict)) {
             const PlistDict& dict = boost::any_cast<const PlistDict&>(value);
             std::vector<uint32_t> refs;
-            for (const auto& entry : dict) refs.push_back(Add(entry.first));
-            for (const auto& entry : dict) refs.push_back(Add(entry.second));
+            for (const auto& entry : dict)
+                refs.push_back(Add(entry.first));
+            for (const auto& entry : dict)
+                refs.push_back(Add(entry.second));
             Place(number);
             Marker(0xD, dict.size());
-            for (uint32_t ref : refs) Append(ref, 4);
+            for (uint32_t ref : refs)
+                Append(ref, 4);
         } else if (type == typeid(PlistArray)) {
             const PlistArray& array = boost::any_cast<const PlistArray&>(value);
             std::vector<uint32_t> refs;
-            for (const PlistValue& item : array) refs.push_back(Add(item));
+            for (const PlistValue& item : array)
+                refs.push_back(Add(item));
             Place(number);
             Marker(0xA, array.size());
-            for (uint32_t ref : refs) Append(ref, 4);
+            for (uint32_t ref : refs)
+                Append(ref, 4);
         } else if (text != nullptr) {
             strings_.emplace(*text, number);
             Place(number);
@@ -149,15 +164,19 @@ private:
     std::map<std::string, uint32_t> strings_;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteFile(const std::string& path, const std::string& bytes)
+{
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path);
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
 }
 
 // The best of several runs, at least three and at least half a second in all. prepare runs
 // before each run and is not timed.
-double BestSeconds(const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
+double BestSeconds(
+    const std::function<void()>& run, const std::function<void()>& prepare = [] {})
+{
     double best = 1e300, total = 0;
     for (int i = 0; i < 3 || total < 0.5; ++i) {
         prepare();
@@ -170,17 +189,19 @@ double BestSeconds(const std::function<void()>& run, const std::function<void()>
     return best;
 }
 
-void Report(int books, const char* what, uint64_t bytes, double seconds) {
-    std::printf("%7d  %-12s %9.2f MB %9.4f s %9.1f MB/s\n", books, what, bytes / 1e6, seconds,
-                bytes / 1e6 / seconds);
+void Report(int books, const char* what, uint64_t bytes, double seconds)
+{
+    std::printf("%7d  %-12s %9.2f MB %9.4f s %9.1f MB/s\n", books, what, bytes / 1e6, seconds, bytes / 1e6 / seconds);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     namespace fs = std::filesystem;
     const bool keep = argc > 1;
-    const fs::path folder = keep ? fs::path(argv[1]) : fs::temp_directory_path() / ("plist_bench." + std::to_string(::getpid()));
+    const fs::path folder =
+        keep ? fs::path(argv[1]) : fs::temp_directory_path() / ("plist_bench." + std::to_string(::getpid()));
     fs::create_directories(folder);
 
     std::printf("%7s  %-12s %12s %11s %14s\n", "books", "operation", "size", "time", "speed");
@@ -210,6 +231,7 @@ int main(int argc, char** argv) {
         Report(books, "load binary", binarySize, load(binaryPath));
         checkBooks("binary");
     }
-    if (!keep) fs::remove_all(folder);
+    if (!keep)
+        fs::remove_all(folder);
     return 0;
 }

@@ -34,8 +34,7 @@ void PrintBookLine(const std::string& identifier, const std::string& size, const
 
 }  // namespace
 
-int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog,
-                bool countEpubSizes)
+int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog, bool countEpubSizes)
 {
     DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
     if (!DownloadPList(catalogPath, catalog))

@@ -8,8 +8,7 @@
 
 // Downloads the folder's catalogue and lists the folder's books; 0 when the catalogue could not
 // be downloaded. A catalogue that cannot be read throws.
-int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog,
-                bool countEpubSizes);
+int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog, bool countEpubSizes);
 
 // Lists every device entry of the folder that has an entry in the catalogue; returns how many.
 int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool countEpubSizes);

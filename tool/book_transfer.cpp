@@ -53,10 +53,10 @@ std::string WriteCatalogWithBook(PlistDict& catalog, const std::string& localFil
 // Puts the device back as the upload found it: the catalogue as downloaded, or none.
 void RestoreCatalog(const std::string& catalogPath, const CatalogDownload& download)
 {
-    const bool restored = download.copyResult == FS_FILE_OK
-                              ? gPlugin.FsPutFile(download.localCopy.c_str(), catalogPath.c_str(),
-                                                  FS_COPYFLAGS_OVERWRITE) == FS_FILE_OK
-                              : gPlugin.FsDeleteFile(catalogPath.c_str()) != 0;
+    const bool restored =
+        download.copyResult == FS_FILE_OK
+            ? gPlugin.FsPutFile(download.localCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE) == FS_FILE_OK
+            : gPlugin.FsDeleteFile(catalogPath.c_str()) != 0;
     if (!restored)
         printf("[ERROR] Failed to restore '%s' file.\n", catalogPath.c_str());
 }

@@ -39,8 +39,8 @@ const std::string* BookPath(const PlistDict& element)
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download)
 {
     download.localCopy = MakeTempFileName(".plist");
-    download.copyResult = gPlugin.FsGetFile(devicePath.c_str(), download.localCopy.c_str(),
-                                            FS_COPYFLAGS_OVERWRITE, nullptr);
+    download.copyResult =
+        gPlugin.FsGetFile(devicePath.c_str(), download.localCopy.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
     if (download.copyResult != FS_FILE_OK)
         return 0;
     if (!PathExists(download.localCopy)) {

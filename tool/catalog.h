@@ -12,8 +12,8 @@
 // What became of a catalogue download, for the uploads, which must tell a catalogue the
 // device does not have from one it has but cannot give, and may have to put it back.
 struct CatalogDownload {
-    int copyResult = 0;      // the plug-in's result; FS_FILE_NOTFOUND: the device has no such file
-    std::string localCopy;   // the file as the device held it
+    int copyResult = 0;     // the plug-in's result; FS_FILE_NOTFOUND: the device has no such file
+    std::string localCopy;  // the file as the device held it
 };
 
 // 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw.

@@ -37,8 +37,7 @@ int GetIOSDir(const std::string& deviceFolder, const std::string& localFolder, i
         } else {
             const int result =
                 gPlugin.FsGetFile(deviceChild.c_str(), localChild.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
-            printf("[%d] GetIOSFile: '%s'=>'%s', return %d\n", count, deviceChild.c_str(), localChild.c_str(),
-                   result);
+            printf("[%d] GetIOSFile: '%s'=>'%s', return %d\n", count, deviceChild.c_str(), localChild.c_str(), result);
         }
         ++count;
     }

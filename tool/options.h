@@ -18,9 +18,9 @@ enum OptionKind : int {
 struct OptionEntry {
     const char* option;  // with its dashes; nullptr ends the table
     OptionKind kind;
-    void* target;        // int32_t for flag and int, double for fp, char[size] for string
-    size_t size;         // capacity of a string target, terminating zero included
-    const char* help;    // may be nullptr
+    void* target;      // int32_t for flag and int, double for fp, char[size] for string
+    size_t size;       // capacity of a string target, terminating zero included
+    const char* help;  // may be nullptr
 };
 
 // The rows of bookferry, writing into gSettings.

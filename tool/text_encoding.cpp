@@ -98,8 +98,7 @@ std::string Utf16ToUtf8(const std::u16string& wide)
     std::string utf8;
     for (size_t i = 0; i < wide.size(); ++i) {
         char32_t code = wide[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-            wide[i + 1] <= 0xDFFF) {
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
             code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
             ++i;
         } else if (code >= 0xD800 && code <= 0xDFFF) {
@@ -125,8 +124,8 @@ bool LocaleIsUtf8()
 // Converts with iconv; a character the target lacks, or an input byte that is not
 // valid, becomes `replacement` and the input moves on by `skip(input)` bytes.
 template <typename Skip>
-bool Convert(const char* from, const char* to, const std::string& input, const std::string& replacement,
-             Skip skip, std::string& output)
+bool Convert(const char* from, const char* to, const std::string& input, const std::string& replacement, Skip skip,
+             std::string& output)
 {
     iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
@@ -168,8 +167,8 @@ bool LocaleToUtf8(const std::string& local, std::string& utf8)
     }
     std::string replacement;
     EncodeUtf8(REPLACEMENT_CHARACTER, replacement);
-    return Convert(LocaleCharset(), "UTF-8", local, replacement, [](const char*, size_t) { return size_t{1}; },
-                   utf8);
+    return Convert(
+        LocaleCharset(), "UTF-8", local, replacement, [](const char*, size_t) { return size_t{1}; }, utf8);
 }
 
 // From UTF-8 to the locale's character set; a character it lacks becomes "?",

@@ -16,52 +16,69 @@ namespace quaylink {
 namespace {
 
 // FS_FILE_NOTFOUND when the source is missing or no regular file, FS_FILE_READERROR otherwise.
-int OpenFailure() { return errno == EACCES || errno == EPERM || errno == EIO ? FS_FILE_READERROR : FS_FILE_NOTFOUND; }
+int OpenFailure()
+{
+    return errno == EACCES || errno == EPERM || errno == EIO ? FS_FILE_READERROR : FS_FILE_NOTFOUND;
+}
 
-int Logged(int result, const char* operation, const char* from, const char* to) {
+int Logged(int result, const char* operation, const char* from, const char* to)
+{
     Log(FS_MSGTYPE_DETAILS, "%s '%s' => '%s': result %d", operation, from, to, result);
     return result;
 }
 
-bool Logged(bool done, const char* operation, const char* path) {
+bool Logged(bool done, const char* operation, const char* path)
+{
     Log(FS_MSGTYPE_DETAILS, "%s '%s': %s", operation, path, done ? "done" : "failed");
     return done;
 }
 
 }  // namespace
 
-int GetFile(const char* remoteName, const char* localName, bool overwrite) {
+int GetFile(const char* remoteName, const char* localName, bool overwrite)
+{
     auto root = DeviceRoot::Find();
-    if (!root) return Logged(FS_FILE_NOTFOUND, "GetFile", remoteName, localName);
+    if (!root)
+        return Logged(FS_FILE_NOTFOUND, "GetFile", remoteName, localName);
     UniqueFd source = OpenRegularFile(root->Open(remoteName));
-    if (!source.valid()) return Logged(OpenFailure(), "GetFile", remoteName, localName);
+    if (!source.valid())
+        return Logged(OpenFailure(), "GetFile", remoteName, localName);
     auto target = OpenLocalTarget(localName);
-    if (!target) return Logged(FS_FILE_WRITEERROR, "GetFile", remoteName, localName);
+    if (!target)
+        return Logged(FS_FILE_WRITEERROR, "GetFile", remoteName, localName);
     int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {remoteName, localName});
     return Logged(result, "GetFile", remoteName, localName);
 }
 
-int PutFile(const char* localName, const char* remoteName, bool overwrite) {
+int PutFile(const char* localName, const char* remoteName, bool overwrite)
+{
     auto root = DeviceRoot::Find();
-    if (!root) return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
+    if (!root)
+        return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
     UniqueFd source = OpenRegularFile(localName);
-    if (!source.valid()) return Logged(OpenFailure(), "PutFile", localName, remoteName);
+    if (!source.valid())
+        return Logged(OpenFailure(), "PutFile", localName, remoteName);
     auto target = root->Entry(remoteName);
-    if (!target) return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
+    if (!target)
+        return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
     int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName});
     return Logged(result, "PutFile", localName, remoteName);
 }
 
-int RenameOrCopy(const char* oldName, const char* newName, bool move, bool overwrite) {
+int RenameOrCopy(const char* oldName, const char* newName, bool move, bool overwrite)
+{
     const char* operation = move ? "Move" : "Copy";
     auto root = DeviceRoot::Find();
-    if (!root) return Logged(FS_FILE_NOTFOUND, operation, oldName, newName);
+    if (!root)
+        return Logged(FS_FILE_NOTFOUND, operation, oldName, newName);
     auto from = root->Entry(oldName);
     auto to = root->Entry(newName);
-    if (!from || !to) return Logged(FS_FILE_NOTFOUND, operation, oldName, newName);
+    if (!from || !to)
+        return Logged(FS_FILE_NOTFOUND, operation, oldName, newName);
     if (!move) {
         UniqueFd source = OpenRegularFile(root->Open(oldName));
-        if (!source.valid()) return Logged(OpenFailure(), operation, oldName, newName);
+        if (!source.valid())
+            return Logged(OpenFailure(), operation, oldName, newName);
         int result = CopyIntoFolder(source.get(), to->folder.get(), to->name, overwrite, {oldName, newName});
         return Logged(result, operation, oldName, newName);
     }
@@ -73,25 +90,31 @@ int RenameOrCopy(const char* oldName, const char* newName, bool move, bool overw
     return Logged(result, operation, oldName, newName);
 }
 
-bool MakeFolder(const char* path) {
+bool MakeFolder(const char* path)
+{
     auto root = DeviceRoot::Find();
     auto entry = root ? root->Entry(path) : std::nullopt;
-    if (!entry) return Logged(false, "MkDir", path);
-    if (mkdirat(entry->folder.get(), entry->name.c_str(), 0777) == 0) return Logged(true, "MkDir", path);
+    if (!entry)
+        return Logged(false, "MkDir", path);
+    if (mkdirat(entry->folder.get(), entry->name.c_str(), 0777) == 0)
+        return Logged(true, "MkDir", path);
     // A folder that is already there counts as made, as on the device.
     struct stat status;
-    bool isFolder = errno == EEXIST && fstatat(entry->folder.get(), entry->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    bool isFolder = errno == EEXIST &&
+                    fstatat(entry->folder.get(), entry->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISDIR(status.st_mode);
     return Logged(isFolder, "MkDir", path);
 }
 
-bool DeleteFile(const char* path) {
+bool DeleteFile(const char* path)
+{
     auto root = DeviceRoot::Find();
     auto entry = root ? root->Entry(path) : std::nullopt;
     return Logged(entry && unlinkat(entry->folder.get(), entry->name.c_str(), 0) == 0, "DeleteFile", path);
 }
 
-bool RemoveFolder(const char* path) {
+bool RemoveFolder(const char* path)
+{
     auto root = DeviceRoot::Find();
     auto entry = root ? root->Entry(path) : std::nullopt;
     return Logged(entry && unlinkat(entry->folder.get(), entry->name.c_str(), AT_REMOVEDIR) == 0, "RemoveDir", path);

@@ -34,43 +34,54 @@ const DeviceInfo kDemoIPhone = {
 };
 
 // key=value lines; blank lines, lines starting with "#" and lines without "=" are passed over.
-DeviceInfo ParseKeyValues(const std::string& text) {
+DeviceInfo ParseKeyValues(const std::string& text)
+{
     DeviceInfo values;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         size_t equals = line.find('=');
-        if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
         values[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return values;
 }
 
-std::optional<unsigned long long> ByteCount(const DeviceInfo& values, const char* key) {
+std::optional<unsigned long long> ByteCount(const DeviceInfo& values, const char* key)
+{
     auto found = values.find(key);
-    if (found == values.end() || found->second.empty()) return std::nullopt;
+    if (found == values.end() || found->second.empty())
+        return std::nullopt;
     const std::string& text = found->second;
-    if (text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     errno = 0;
     unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-    if (errno != 0) return std::nullopt;
+    if (errno != 0)
+        return std::nullopt;
     return value;
 }
 
-std::string Gigabytes(unsigned long long bytes) {
+std::string Gigabytes(unsigned long long bytes)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%.2fGB", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
     return text;
 }
 
-std::string ComposeInfo(const DeviceRoot& root) {
+std::string ComposeInfo(const DeviceRoot& root)
+{
     DeviceInfo values = kDemoIPhone;
     if (auto text = ReadRootFile(root, ".device-info", kInfoFileLimit)) {
-        for (auto& [key, value] : ParseKeyValues(*text)) values[key] = value;
+        for (auto& [key, value] : ParseKeyValues(*text))
+            values[key] = value;
     }
     struct statvfs fileSystem = {};
     statvfs(root.path().c_str(), &fileSystem);
@@ -88,12 +99,15 @@ std::string ComposeInfo(const DeviceRoot& root) {
     return info;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(int fd, const std::string& text)
+{
     size_t written = 0;
     while (written < text.size()) {
         ssize_t count = write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
         written += static_cast<size_t>(count);
     }
     return true;
@@ -101,10 +115,12 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-bool WriteDeviceInfo(const char* path) {
+bool WriteDeviceInfo(const char* path)
+{
     auto root = DeviceRoot::Find();
     auto target = OpenLocalTarget(path);
-    if (!root || !target) return false;
+    if (!root || !target)
+        return false;
     PendingFile file(target->folder.get(), target->name);
     bool written = file.valid() && WriteAll(file.fd(), ComposeInfo(*root)) && file.Commit(true) == FS_FILE_OK;
     Log(FS_MSGTYPE_DETAILS, "ShowInfo '%s': %s", path, written ? "written" : "failed");

@@ -24,14 +24,16 @@ struct Listing {
 std::set<Listing*> openListings;
 
 // Windows file time: 100-nanosecond intervals since 1601-01-01.
-FsFileTime FileTime(const struct timespec& time) {
+FsFileTime FileTime(const struct timespec& time)
+{
     constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
     unsigned long long ticks =
         static_cast<unsigned long long>(time.tv_sec + kSecondsFrom1601To1970) * 10000000ULL + time.tv_nsec / 100;
     return FsFileTime{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
 }
 
-void Fill(FsFindData* data, const char* name, const struct stat& status) {
+void Fill(FsFindData* data, const char* name, const struct stat& status)
+{
     std::memset(data, 0, sizeof *data);
     const bool isFolder = S_ISDIR(status.st_mode);
     // A device reports no size for a folder (not the file system's block size).
@@ -47,49 +49,62 @@ void Fill(FsFindData* data, const char* name, const struct stat& status) {
 
 // The status of an entry as the device shows it: a link that stays inside the root shows what it
 // leads to; one that leads out, or nowhere, is not shown; nor is anything but files and folders.
-bool EntryStatus(const Listing& listing, const char* name, struct stat& status) {
-    if (std::strlen(name) >= FS_MAX_PATH) return false;
+bool EntryStatus(const Listing& listing, const char* name, struct stat& status)
+{
+    if (std::strlen(name) >= FS_MAX_PATH)
+        return false;
     int folderFd = dirfd(listing.folder);
-    if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     if (S_ISLNK(status.st_mode)) {
         UniqueFd target = listing.root.OpenAt(folderFd, name);
-        if (!target.valid() || fstat(target.get(), &status) != 0) return false;
+        if (!target.valid() || fstat(target.get(), &status) != 0)
+            return false;
     }
     return S_ISDIR(status.st_mode) || S_ISREG(status.st_mode);
 }
 
-bool NextEntry(Listing& listing, FsFindData* data) {
+bool NextEntry(Listing& listing, FsFindData* data)
+{
     if (listing.dotsGiven < 2) {
         Fill(data, listing.dotsGiven == 0 ? "." : "..", listing.ownStatus);
         ++listing.dotsGiven;
         return true;
     }
     while (const dirent* entry = readdir(listing.folder)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
         struct stat status;
-        if (!EntryStatus(listing, entry->d_name, status)) continue;
+        if (!EntryStatus(listing, entry->d_name, status))
+            continue;
         Fill(data, entry->d_name, status);
         return true;
     }
     return false;
 }
 
-Listing* Find(FsFindHandle handle) {
+Listing* Find(FsFindHandle handle)
+{
     auto found = openListings.find(reinterpret_cast<Listing*>(handle));
     return found == openListings.end() ? nullptr : *found;
 }
 
 }  // namespace
 
-FsFindHandle FindFirst(const char* path, FsFindData* findData) {
-    if (findData == nullptr) return FS_INVALID_HANDLE;
+FsFindHandle FindFirst(const char* path, FsFindData* findData)
+{
+    if (findData == nullptr)
+        return FS_INVALID_HANDLE;
     auto root = DeviceRoot::Find();
-    if (!root) return FS_INVALID_HANDLE;
+    if (!root)
+        return FS_INVALID_HANDLE;
     UniqueFd folder = Reopen(root->Open(path), O_RDONLY | O_DIRECTORY);
     struct stat ownStatus;
-    if (!folder.valid() || fstat(folder.get(), &ownStatus) != 0) return FS_INVALID_HANDLE;
+    if (!folder.valid() || fstat(folder.get(), &ownStatus) != 0)
+        return FS_INVALID_HANDLE;
     DIR* stream = fdopendir(folder.get());
-    if (stream == nullptr) return FS_INVALID_HANDLE;
+    if (stream == nullptr)
+        return FS_INVALID_HANDLE;
     folder.release();
     auto listing = std::make_unique<Listing>(Listing{std::move(*root), stream, ownStatus});
     NextEntry(*listing, findData);
@@ -97,15 +112,19 @@ FsFindHandle FindFirst(const char* path, FsFindData* findData) {
     return reinterpret_cast<FsFindHandle>(listing.release());
 }
 
-int FindNext(FsFindHandle handle, FsFindData* findData) {
+int FindNext(FsFindHandle handle, FsFindData* findData)
+{
     Listing* listing = Find(handle);
-    if (listing == nullptr || findData == nullptr) return 0;
+    if (listing == nullptr || findData == nullptr)
+        return 0;
     return NextEntry(*listing, findData) ? 1 : 0;
 }
 
-void FindClose(FsFindHandle handle) {
+void FindClose(FsFindHandle handle)
+{
     Listing* listing = Find(handle);
-    if (listing == nullptr) return;
+    if (listing == nullptr)
+        return;
     openListings.erase(listing);
     closedir(listing->folder);
     delete listing;

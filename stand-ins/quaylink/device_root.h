@@ -37,7 +37,7 @@ public:
     bool Holds(const char* name) const;
 
 private:
-    explicit DeviceRoot(std::string path) : path_(std::move(path)) {}
+    explicit DeviceRoot(std::string path) : path_(std::move(path)) { }
     // Keeps the descriptor only if the object it pins lies inside the root.
     UniqueFd KeepInside(UniqueFd fd) const;
 

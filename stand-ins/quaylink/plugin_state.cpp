@@ -17,16 +17,22 @@ PluginState state;
 
 }  // namespace
 
-void StoreCallbacks(int pluginNr, ProgressProcFn progress, LogProcFn log) {
+void StoreCallbacks(int pluginNr, ProgressProcFn progress, LogProcFn log)
+{
     state.pluginNr = pluginNr;
     state.progress = progress;
     state.log = log;
 }
 
-void SetDebug(bool on) { state.debug = on; }
+void SetDebug(bool on)
+{
+    state.debug = on;
+}
 
-void Log(int msgType, const char* format, ...) {
-    if (!state.debug || state.log == nullptr) return;
+void Log(int msgType, const char* format, ...)
+{
+    if (!state.debug || state.log == nullptr)
+        return;
     char line[1024];
     va_list arguments;
     va_start(arguments, format);
@@ -35,8 +41,10 @@ void Log(int msgType, const char* format, ...) {
     state.log(state.pluginNr, msgType, line);
 }
 
-bool ProgressAsksAbort(const char* sourceName, const char* targetName, int percentDone) {
-    if (state.progress == nullptr) return false;
+bool ProgressAsksAbort(const char* sourceName, const char* targetName, int percentDone)
+{
+    if (state.progress == nullptr)
+        return false;
     return state.progress(state.pluginNr, sourceName, targetName, percentDone) != 0;
 }
 

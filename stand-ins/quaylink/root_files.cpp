@@ -9,16 +9,21 @@
 
 namespace quaylink {
 
-std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name, size_t maxBytes) {
+std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name, size_t maxBytes)
+{
     UniqueFd file = OpenRegularFile(root.Open((std::string("/") + name).c_str()));
-    if (!file.valid()) return std::nullopt;
+    if (!file.valid())
+        return std::nullopt;
     std::string contents(maxBytes, '\0');
     size_t filled = 0;
     while (filled < maxBytes) {
         ssize_t count = read(file.get(), &contents[filled], maxBytes - filled);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::nullopt;
-        if (count == 0) break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
         filled += static_cast<size_t>(count);
     }
     contents.resize(filled);

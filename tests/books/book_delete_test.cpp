@@ -12,11 +12,11 @@ const PlistDict kOtherBook = BookEntryOf("Other", "KEEP.pdf", "KEEP");
 
 struct DeleteCase {
     const char* behaviour;
-    const char* target;                  // -iosfile
-    std::vector<const char*> files;      // device files made before the run
-    PlistArray books;                    // /Books/Books.plist before the run
-    PlistArray purchases;                // /Books/Purchases/Purchases.plist before the run
-    std::vector<const char*> lines;      // printed after the status line
+    const char* target;              // -iosfile
+    std::vector<const char*> files;  // device files made before the run
+    PlistArray books;                // /Books/Books.plist before the run
+    PlistArray purchases;            // /Books/Purchases/Purchases.plist before the run
+    std::vector<const char*> lines;  // printed after the status line
     PlistArray booksAfter;
     PlistArray purchasesAfter;
     bool backupOfBooks;
@@ -162,7 +162,8 @@ TEST(DeleteBook, DeletesTheFileAndItsEntryFromTheRightCatalogue)
         EXPECT_EQ(CatalogBooks(purchasesAfter).size(), row.purchasesAfter.size());
 
         const std::string booksBackup = device.devicePath("/Books/" + TodaysBackupName("Books.plist"));
-        const std::string purchasesBackup = device.devicePath("/Books/Purchases/" + TodaysBackupName("Purchases.plist"));
+        const std::string purchasesBackup =
+            device.devicePath("/Books/Purchases/" + TodaysBackupName("Purchases.plist"));
         EXPECT_EQ(FileExists(booksBackup), row.backupOfBooks);
         EXPECT_EQ(FileExists(purchasesBackup), row.backupOfPurchases);
         if (row.backupOfBooks) {
@@ -220,7 +221,8 @@ TEST(DeleteBook, PathsLeadingOffTheDeviceTouchNothingThere)
 
     const std::pair<const char*, const char*> cases[] = {
         {"/Books/../Books/QKUY.pdf", "Delete IOS File: '/Books/../Books/QKUY.pdf', return 0"},
-        {"/Books/Purchases/../../../etc/QKUY.pdf", "Delete IOS File: '/Books/Purchases/../../../etc/QKUY.pdf', return 0"},
+        {"/Books/Purchases/../../../etc/QKUY.pdf",
+         "Delete IOS File: '/Books/Purchases/../../../etc/QKUY.pdf', return 0"},
         {"/Books/OUT.epub", "Delete IOS File: '/Books/OUT.epub', return 0, deleted 0 files."},
     };
     for (const auto& [target, line] : cases) {

@@ -31,9 +31,12 @@ protected:
 
     std::map<std::string, std::string> Device() const { return TreeSnapshot(device.root()); }
 
-    const std::map<std::string, std::string> epubFiles = {
-        {"mimetype", "application/epub+zip"}, {"a.xhtml", "a"}, {"b.xhtml", "b"},
-        {"c.xhtml", "c"},                     {"d.xhtml", "d"}, {"e.xhtml", "e"}};
+    const std::map<std::string, std::string> epubFiles = {{"mimetype", "application/epub+zip"},
+                                                          {"a.xhtml", "a"},
+                                                          {"b.xhtml", "b"},
+                                                          {"c.xhtml", "c"},
+                                                          {"d.xhtml", "d"},
+                                                          {"e.xhtml", "e"}};
     DeviceFixture device;
     TempFolder local;
 };
@@ -65,8 +68,8 @@ TEST_F(BookFaultTest, CatalogueThatCannotBeCopiedIsNeverReplaced)
 {
     if (!CanRunUnprivileged())
         GTEST_SKIP() << "needs root and setpriv to run bookferry as another user";
-    OpenToEveryone({device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"),
-                    device.tempDir(), device.workDir(), local.path()});
+    OpenToEveryone({device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"), device.tempDir(),
+                    device.workDir(), local.path()});
     chmod((local / "new.pdf").c_str(), 0644);
     chmod(device.devicePath("/Books/Books.plist").c_str(), 0);
     const auto before = Device();
@@ -87,7 +90,7 @@ TEST_F(BookFaultTest, FailedUploadLeavesTheDeviceAsItWas)
         const char* behaviour;
         bool catalogueBefore;
         bool catalogueIsFolder;
-        const char* localBook;   // made as a folder when it ends in "/"
+        const char* localBook;  // made as a folder when it ends in "/"
         std::string errorLine;
     };
     const CopyCase cases[] = {
@@ -107,7 +110,8 @@ TEST_F(BookFaultTest, FailedUploadLeavesTheDeviceAsItWas)
         DeviceFixture fresh;
         WriteFileBytes(fresh.devicePath("/Books/00000000000000AA.pdf"), "old chart");
         if (row.catalogueBefore)
-            SaveDeviceCatalog(fresh, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "00000000000000AA.pdf", "AA")}));
+            SaveDeviceCatalog(fresh, "/Books/Books.plist",
+                              CatalogOf({BookEntryOf("Old", "00000000000000AA.pdf", "AA")}));
         if (row.catalogueIsFolder)
             MakeFolders(fresh.devicePath("/Books/Books.plist"));
         std::string book = local / row.localBook;
@@ -133,8 +137,8 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     for (const auto& [name, bytes] : epubFiles)
         WriteFileBytes(source / name, bytes);
     chmod((source / "c.xhtml").c_str(), 0);
-    const ToolRun packed = RunProgramCapture(ProgramFolder() + "/7z", {"a", "-tzip", local / "locked.epub", "*"}, {},
-                                             source.path());
+    const ToolRun packed =
+        RunProgramCapture(ProgramFolder() + "/7z", {"a", "-tzip", local / "locked.epub", "*"}, {}, source.path());
     ASSERT_EQ(packed.exitCode, 0) << packed.output;
     OpenToEveryone({device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()});
     chmod((local / "locked.epub").c_str(), 0644);

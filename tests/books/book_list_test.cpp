@@ -32,14 +32,16 @@ void FillDevice(const DeviceFixture& device)
     Put(device, "/Books/stray.pdf", "no entry");
     PlistDict nameless;
     nameless["Path"] = std::string("NONM.pdf");
-    SaveDeviceCatalog(device, "/Books/Books.plist",
-                      CatalogOf({BookEntryOf("Alpha", "AAAA.pdf", "AAAA"), BookEntryOf("Sea Tales", "BBBB.epub", "BBBB"),
-                                 BookEntryOf("Zero", "CCCC.pdf", "CCCC"), BookEntryOf("No Id", "NOID.pdf", ""),
-                                 BookEntryOf("Big", "BIGG.pdf", "BIGG"), BookEntryOf("First", "DUPL.pdf", "DUP1"),
-                                 BookEntryOf("Second", "DUPL.pdf", "DUP2"), BookEntryOf(kUtf8Name, "UTF8.pdf", "UTF8"),
-                                 BookEntryOf("Gone", "GONE.pdf", "GONE"), nameless}));
+    SaveDeviceCatalog(
+        device, "/Books/Books.plist",
+        CatalogOf({BookEntryOf("Alpha", "AAAA.pdf", "AAAA"), BookEntryOf("Sea Tales", "BBBB.epub", "BBBB"),
+                   BookEntryOf("Zero", "CCCC.pdf", "CCCC"), BookEntryOf("No Id", "NOID.pdf", ""),
+                   BookEntryOf("Big", "BIGG.pdf", "BIGG"), BookEntryOf("First", "DUPL.pdf", "DUP1"),
+                   BookEntryOf("Second", "DUPL.pdf", "DUP2"), BookEntryOf(kUtf8Name, "UTF8.pdf", "UTF8"),
+                   BookEntryOf("Gone", "GONE.pdf", "GONE"), nameless}));
     Put(device, "/Books/Purchases/PPPP.pdf", std::string(10, 'p'));
-    SaveDeviceCatalog(device, "/Books/Purchases/Purchases.plist", CatalogOf({BookEntryOf("Bought", "PPPP.pdf", "PPPP")}));
+    SaveDeviceCatalog(device, "/Books/Purchases/Purchases.plist",
+                      CatalogOf({BookEntryOf("Bought", "PPPP.pdf", "PPPP")}));
 }
 
 class BookListTest : public testing::Test {
@@ -48,9 +50,12 @@ protected:
 
     std::vector<BookLine> BooksBlock(const std::string& epubSize) const
     {
-        return {{"AAAA", "1,234", "/Books/AAAA.pdf", "Alpha"},   {"BBBB", epubSize, "/Books/BBBB.epub", "Sea Tales"},
-                {"CCCC", "0", "/Books/CCCC.pdf", "Zero"},        {"", "5", "/Books/NOID.pdf", "No Id"},
-                {"BIGG", "5,000,000,000", "/Books/BIGG.pdf", "Big"}, {"DUP1", "3", "/Books/DUPL.pdf", "First"},
+        return {{"AAAA", "1,234", "/Books/AAAA.pdf", "Alpha"},
+                {"BBBB", epubSize, "/Books/BBBB.epub", "Sea Tales"},
+                {"CCCC", "0", "/Books/CCCC.pdf", "Zero"},
+                {"", "5", "/Books/NOID.pdf", "No Id"},
+                {"BIGG", "5,000,000,000", "/Books/BIGG.pdf", "Big"},
+                {"DUP1", "3", "/Books/DUPL.pdf", "First"},
                 {"UTF8", "3", "/Books/UTF8.pdf", kUtf8Name}};
     }
 

@@ -31,7 +31,7 @@ struct RoundTripNames {
     const char* epub;
 };
 
-class RoundTripTest : public testing::TestWithParam<RoundTripNames> {};
+class RoundTripTest : public testing::TestWithParam<RoundTripNames> { };
 
 std::string DevicePathOf(const std::vector<BookLine>& lines, const std::string& name)
 {
@@ -107,10 +107,10 @@ TEST_P(RoundTripTest, PutListGetDeleteKeepsEverythingElse)
     EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/Books.plist")), catalogueBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, RoundTripTest,
-    testing::Values(RoundTripNames{"Harbour Charts", "Sea Tales"},
-                    RoundTripNames{"it's \"charts\" $HOME `id`; rm -rf x",
-                                   "\xC3\xA9t\xC3\xA9 \xC3\x9F \xE4\xB8\xAD\xE6\x96\x87 & $(true)"}));
+INSTANTIATE_TEST_SUITE_P(Names, RoundTripTest,
+                         testing::Values(RoundTripNames{"Harbour Charts", "Sea Tales"},
+                                         RoundTripNames{
+                                             "it's \"charts\" $HOME `id`; rm -rf x",
+                                             "\xC3\xA9t\xC3\xA9 \xC3\x9F \xE4\xB8\xAD\xE6\x96\x87 & $(true)"}));
 
 }  // namespace

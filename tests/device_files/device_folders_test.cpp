@@ -83,8 +83,7 @@ const BrokenCopy brokenCopies[] = {
      [](const std::string& root, const std::string&) { MakeFolders(root + "/Books/A2.epub/OEBPS/ch1.xhtml/x"); }},
     {"the book folder's parent is a file", "/Books/book.pdf/A2.epub",
      [](const std::string& root, const std::string&) { WriteFileBytes(root + "/Books/book.pdf", "%PDF"); }},
-    {"the book folder climbs out of the device", "/Books/../../A2.epub",
-     [](const std::string&, const std::string&) {}},
+    {"the book folder climbs out of the device", "/Books/../../A2.epub", [](const std::string&, const std::string&) {}},
     {"the local folder is gone", "/Books/A2.epub",
      [](const std::string&, const std::string& book) { std::filesystem::remove_all(book); }},
 };
@@ -160,11 +159,10 @@ TEST_F(DeviceFolders, RemoveIOSDirRemovesTheDeepestFirst)
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(output,
-              "[0] RemoveIOSFile: '/Books/A5.epub/OEBPS/images/cover.jpg', return 1\n"
-              "[1] RemoveIOSDir: '/Books/A5.epub/OEBPS/images', return 1\n"
-              "[2] RemoveIOSDir: '/Books/A5.epub/OEBPS', return 1\n"
-              "[3] RemoveIOSDir: '/Books/A5.epub', return 1\n");
+    EXPECT_EQ(output, "[0] RemoveIOSFile: '/Books/A5.epub/OEBPS/images/cover.jpg', return 1\n"
+                      "[1] RemoveIOSDir: '/Books/A5.epub/OEBPS/images', return 1\n"
+                      "[2] RemoveIOSDir: '/Books/A5.epub/OEBPS', return 1\n"
+                      "[3] RemoveIOSDir: '/Books/A5.epub', return 1\n");
     EXPECT_EQ(FolderNames(device / "Books"), std::vector<std::string>{});
 }
 

@@ -63,8 +63,8 @@ TEST(UnzipToTemp, UnpacksIntoAFreshWorkFolder)
 {
     TempFolder books;
     const std::string epub = books / ("My Book " + oddName + ".epub");
-    MakeZip(epub, {{ZipEntry::File, "mimetype", "application/epub+zip"},
-                   {ZipEntry::File, "OEBPS/" + oddName, "<html/>"}});
+    MakeZip(epub,
+            {{ZipEntry::File, "mimetype", "application/epub+zip"}, {ZipEntry::File, "OEBPS/" + oddName, "<html/>"}});
 
     std::string workFolder;
     ASSERT_EQ(UnzipToTemp(epub, workFolder), 1);
@@ -130,7 +130,11 @@ std::vector<HostileArchive> HostileArchives()
          0,
          1,
          {"ok.txt"}},
-        {"absolute entries", {{ZipEntry::File, "/tmp/evil3.txt", "x"}, {ZipEntry::File, "ok.txt", "ok"}}, "", 0, 1,
+        {"absolute entries",
+         {{ZipEntry::File, "/tmp/evil3.txt", "x"}, {ZipEntry::File, "ok.txt", "ok"}},
+         "",
+         0,
+         1,
          {"ok.txt"}},
         {"link out, then a file through it",
          {{ZipEntry::Link, "door", outsidePlaceholder}, {ZipEntry::File, "door/evil4.txt", "x"}},
@@ -138,9 +142,17 @@ std::vector<HostileArchive> HostileArchives()
          0,
          0,
          {}},
-        {"relative link climbing out", {{ZipEntry::Link, "up", "../../../../.."}, {ZipEntry::File, "a.txt", "a"}},
-         "", 0, 0, {}},
-        {"link inside the book", {{ZipEntry::File, "ok.txt", "ok"}, {ZipEntry::Link, "same", "ok.txt"}}, "", 0, 1,
+        {"relative link climbing out",
+         {{ZipEntry::Link, "up", "../../../../.."}, {ZipEntry::File, "a.txt", "a"}},
+         "",
+         0,
+         0,
+         {}},
+        {"link inside the book",
+         {{ZipEntry::File, "ok.txt", "ok"}, {ZipEntry::Link, "same", "ok.txt"}},
+         "",
+         0,
+         1,
          {"ok.txt", "same"}},
     };
 }

@@ -106,8 +106,9 @@ TEST(GetFile, PacksAnEpubWithTheFilesAtTheTop)
                                       "\", Download 3 files from IOS\n"))
         << run.output;
     EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
-    const std::map<std::string, std::string> expected = {
-        {"OEBPS/", ""}, {"OEBPS/a.xhtml", "<a/>"}, {"OEBPS/b.xhtml", "<b/>"}};
+    const std::map<std::string, std::string> expected = {{"OEBPS/", ""},
+                                                         {"OEBPS/a.xhtml", "<a/>"},
+                                                         {"OEBPS/b.xhtml", "<b/>"}};
     EXPECT_EQ(ReadZip(target), expected);
     EXPECT_FALSE(FileExists(target + ".zip"));
     ExpectNoWorkFilesLeft(fixture);
@@ -195,9 +196,9 @@ TEST(GetFile, WithoutSevenZipMakesNoArchive)
     WriteFileBytes(fixture.devicePath("/Books/C.epub/mimetype"), "application/epub+zip");
     const std::string target = fixture.workDir() + "/Book.epub";
 
-    const ToolRun run = RunProgramCapture(program / "bookferry",
-                                          {"-getfile", "-iosfile", "/Books/C.epub", "-pcfile", target},
-                                          {{"QUAYLINK_ROOT", fixture.root()}, {"TMPDIR", fixture.tempDir()}});
+    const ToolRun run =
+        RunProgramCapture(program / "bookferry", {"-getfile", "-iosfile", "/Books/C.epub", "-pcfile", target},
+                          {{"QUAYLINK_ROOT", fixture.root()}, {"TMPDIR", fixture.tempDir()}});
 
     EXPECT_TRUE(Holds(run.output, "Download 1 files from IOS\n")) << run.output;
     EXPECT_TRUE(Holds(run.output, "[ERROR]")) << run.output;

@@ -58,12 +58,19 @@ TEST(DeleteLocalDir, RemovesTheTreeAndReportsEachEntry)
     testing::internal::CaptureStdout();
     DeleteLocalDir(folder);
 
-    EXPECT_EQ(SortedLines(CapturedOutput()),
-              SortedLines("Delete file '" + folder + "/mimetype' successful.\n"
-                          "Delete file '" + folder + "/OEBPS/ch1.xhtml' successful.\n"
-                          "Delete '" + folder + "/OEBPS' successful.\n"
-                          "Delete folder '" + folder + "/OEBPS' failed.\n"
-                          "Delete '" + folder + "' successful.\n"));
+    EXPECT_EQ(SortedLines(CapturedOutput()), SortedLines("Delete file '" + folder +
+                                                         "/mimetype' successful.\n"
+                                                         "Delete file '" +
+                                                         folder +
+                                                         "/OEBPS/ch1.xhtml' successful.\n"
+                                                         "Delete '" +
+                                                         folder +
+                                                         "/OEBPS' successful.\n"
+                                                         "Delete folder '" +
+                                                         folder +
+                                                         "/OEBPS' failed.\n"
+                                                         "Delete '" +
+                                                         folder + "' successful.\n"));
     EXPECT_FALSE(FileExists(folder));
 }
 
@@ -98,15 +105,28 @@ TEST(RemoveLocalDirTree, RemovesLinksAsLinks)
     testing::internal::CaptureStdout();
     EXPECT_EQ(RemoveLocalDirTree(folder), 0);
 
-    EXPECT_EQ(SortedLines(CapturedOutput()),
-              SortedLines("[DIR] " + folder + "\n"
-                          "Delete file: " + folder + "/mimetype\n"
-                          "Delete file: " + folder + "/file-link\n"
-                          "[DIR] " + folder + "/OEBPS\n"
-                          "Delete file: " + folder + "/OEBPS/ch1.xhtml\n"
-                          "Delete file: " + folder + "/OEBPS/folder-link\n"
-                          "Delete directory: " + folder + "/OEBPS\n"
-                          "Delete directory: " + folder + "\n"));
+    EXPECT_EQ(SortedLines(CapturedOutput()), SortedLines("[DIR] " + folder +
+                                                         "\n"
+                                                         "Delete file: " +
+                                                         folder +
+                                                         "/mimetype\n"
+                                                         "Delete file: " +
+                                                         folder +
+                                                         "/file-link\n"
+                                                         "[DIR] " +
+                                                         folder +
+                                                         "/OEBPS\n"
+                                                         "Delete file: " +
+                                                         folder +
+                                                         "/OEBPS/ch1.xhtml\n"
+                                                         "Delete file: " +
+                                                         folder +
+                                                         "/OEBPS/folder-link\n"
+                                                         "Delete directory: " +
+                                                         folder +
+                                                         "/OEBPS\n"
+                                                         "Delete directory: " +
+                                                         folder + "\n"));
     EXPECT_FALSE(FileExists(folder));
     EXPECT_EQ(ReadFileBytes(work.outside / "keep.txt"), "outside");
 }

@@ -21,10 +21,15 @@ const Utf8Case utf8ToWideCases[] = {
     {"", u""},
     {"My Book", u"My Book"},
     {"caf\xc3\xa9", u"caf\u00e9"},
-    {"Stra\xc3\x9f" "e", u"Stra\u00dfe"},
+    {"Stra\xc3\x9f"
+     "e",
+     u"Stra\u00dfe"},
     {"\xe4\xb8\xad\xe6\x96\x87", u"\u4e2d\u6587"},
     {"\xf0\x9f\x93\x96", u"\xd83d\xdcd6"},
-    {"a\xff" "b", u"a\ufffd" "b"},
+    {"a\xff"
+     "b",
+     u"a\ufffd"
+     "b"},
     {"\xc3", u"\ufffd"},
     {"\xc0\xaf", u"\ufffd\ufffd"},
     {"x\xe4\xb8", u"x\ufffd\ufffd"},
@@ -46,7 +51,10 @@ const Utf8Case wideToUtf8Cases[] = {
     {"\xf0\x9f\x93\x96", u"\xd83d\xdcd6"},
     // a surrogate without its partner
     {"a\xef\xbf\xbd", u"a\xd83d"},
-    {"\xef\xbf\xbd" "b", u"\xdcd6" "b"},
+    {"\xef\xbf\xbd"
+     "b",
+     u"\xdcd6"
+     "b"},
 };
 
 TEST(WideToUtf8, ConvertsEveryCharacter)
@@ -84,7 +92,7 @@ TEST(AnsiToUtf8, UnderUtf8LocaleKeepsTheText)
 // Switches the process to another locale for one test.
 class LocaleSwitch {
 public:
-    explicit LocaleSwitch(const char* name) : ok_(setlocale(LC_ALL, name) != nullptr) {}
+    explicit LocaleSwitch(const char* name) : ok_(setlocale(LC_ALL, name) != nullptr) { }
     ~LocaleSwitch() { setlocale(LC_ALL, "C.UTF-8"); }
     bool ok() const { return ok_; }
 
@@ -140,8 +148,11 @@ TEST(AnsiToUtf8, UnderLatin1LocaleGivesTwoByteLetters)
     if (!locale.ok())
         GTEST_SKIP() << "no Latin-1 locale can be made here";
     std::string utf8;
-    EXPECT_TRUE(AnsiToUtf8("caf\xe9 Stra\xdf" "e", utf8));
-    EXPECT_EQ(utf8, "caf\xc3\xa9 Stra\xc3\x9f" "e");
+    EXPECT_TRUE(AnsiToUtf8("caf\xe9 Stra\xdf"
+                           "e",
+                           utf8));
+    EXPECT_EQ(utf8, "caf\xc3\xa9 Stra\xc3\x9f"
+                    "e");
     EXPECT_EQ(WideToAnsi(u"caf\u00e9 \u4e2d"), "caf\xe9 ?");
 }
 
@@ -176,8 +187,10 @@ std::string PrintedBy(const char* utf8)
 TEST(PrintUtf8, WritesTheNameAsUtf8)
 {
     EXPECT_EQ(PrintedBy("My Book"), "My Book");
-    EXPECT_EQ(PrintedBy("\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 Stra\xc3\x9f" "e"),
-              "\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 Stra\xc3\x9f" "e");
+    EXPECT_EQ(PrintedBy("\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 Stra\xc3\x9f"
+                        "e"),
+              "\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 Stra\xc3\x9f"
+              "e");
     EXPECT_EQ(PrintedBy("bad\xff"), "bad\xef\xbf\xbd");
     EXPECT_EQ(PrintedBy(""), "");
 }

@@ -6,25 +6,31 @@
 
 namespace {
 
-std::string Encode(const std::string& bytes) {
+std::string Encode(const std::string& bytes)
+{
     std::string text = "stale";
     Base64Encode(text, PlistData(bytes.begin(), bytes.end()));
     return text;
 }
 
-std::string Decode(const std::string& text) {
+std::string Decode(const std::string& text)
+{
     const PlistData data = Base64Decode(text.c_str());
     return std::string(data.begin(), data.end());
 }
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n)
+{
+    return std::string(n, c);
+}
 
 struct EncodeCase {
     std::string bytes;
     std::string text;
 };
 
-TEST(Base64Encode, WritesGroupsPaddingAndABreakAfterEvery72Characters) {
+TEST(Base64Encode, WritesGroupsPaddingAndABreakAfterEvery72Characters)
+{
     const EncodeCase cases[] = {
         {"", ""},
         {"a", "YQ=="},
@@ -49,7 +55,8 @@ struct DecodeCase {
     std::string bytes;
 };
 
-TEST(Base64Decode, SkipsForeignBytesAndStopsAtPadding) {
+TEST(Base64Decode, SkipsForeignBytesAndStopsAtPadding)
+{
     const DecodeCase cases[] = {
         {"YWJj", "abc"},
         {"YW Jj\n", "abc"},
@@ -58,7 +65,7 @@ TEST(Base64Decode, SkipsForeignBytesAndStopsAtPadding) {
         {"YQ==", "a"},
         {"YQ=", "a"},
         {"YWI=", "ab"},
-        {"YQ", ""},    // a group cut short gives nothing
+        {"YQ", ""},  // a group cut short gives nothing
         {"YWJjY", "abc"},
         {"YWJjYQ==ZGVm", "abca"},  // nothing after padding counts
         {"=YWJj", ""},
@@ -75,7 +82,8 @@ TEST(Base64Decode, SkipsForeignBytesAndStopsAtPadding) {
     }
 }
 
-TEST(Base64, DecodingAnEncodingGivesTheBytesBack) {
+TEST(Base64, DecodingAnEncodingGivesTheBytesBack)
+{
     std::string bytes;
     for (int i = 0; i < 1000; ++i) {
         bytes += static_cast<char>(i * 37);

@@ -15,16 +15,19 @@ const std::string kOutOfBounds = "runtime_error: Out of bounds getRange";
 
 // A file whose root dictionary holds one entry "v"; valueObjects are added after the root and
 // the key, and the last of them is the value.
-std::string RootWithValue(const std::vector<std::string>& valueObjects, int offsetSize = 1, int refSize = 1) {
+std::string RootWithValue(const std::vector<std::string>& valueObjects, int offsetSize = 1, int refSize = 1)
+{
     B builder(offsetSize, refSize);
     const uint32_t count = static_cast<uint32_t>(valueObjects.size());
     builder.Add(builder.Dict({1}, {1 + count}));
     builder.Add(B::Ascii("v"));
-    for (const std::string& object : valueObjects) builder.Add(object);
+    for (const std::string& object : valueObjects)
+        builder.Add(object);
     return builder.Build();
 }
 
-std::string LoadValue(const std::string& valueObject) {
+std::string LoadValue(const std::string& valueObject)
+{
     return LoadDescribed(RootWithValue({valueObject}));
 }
 
@@ -34,13 +37,16 @@ struct ValueCase {
     const char* described;  // Describe of the value, or the failure
 };
 
-std::string Bytes(std::initializer_list<int> bytes) {
+std::string Bytes(std::initializer_list<int> bytes)
+{
     std::string text;
-    for (int byte : bytes) text += static_cast<char>(byte);
+    for (int byte : bytes)
+        text += static_cast<char>(byte);
     return text;
 }
 
-TEST(PlistBinaryReader, ReadsEachObjectKind) {
+TEST(PlistBinaryReader, ReadsEachObjectKind)
+{
     const ValueCase cases[] = {
         {"false", Bytes({0x08}), "false"},
         {"true", Bytes({0x09}), "true"},
@@ -60,8 +66,7 @@ TEST(PlistBinaryReader, ReadsEachObjectKind) {
         {"8-byte real", B::Real(-2.5), "r-2.5"},
         {"1-byte real", Bytes({0x20, 0x01}), "runtime_error: Plist: real of 1 bytes not supported"},
         {"2-byte real", Bytes({0x21, 0x01, 0x02}), "runtime_error: Plist: real of 2 bytes not supported"},
-        {"16-byte real", Bytes({0x24}) + std::string(16, '\0'),
-         "runtime_error: Plist: real of 16 bytes not supported"},
+        {"16-byte real", Bytes({0x24}) + std::string(16, '\0'), "runtime_error: Plist: real of 16 bytes not supported"},
         // dates: whole seconds after 2001-01-01, fraction dropped after the addition
         {"date 0", B::Date(0.0), "date978307200"},
         {"date 0.9", B::Date(0.9), "date978307200"},
@@ -78,8 +83,7 @@ TEST(PlistBinaryReader, ReadsEachObjectKind) {
         {"empty string", Bytes({0x50}), "s\"\""},
         {"string", B::Ascii("Book"), "s\"Book\""},
         {"14 bytes", B::Ascii("fourteen chars"), "s\"fourteen chars\""},
-        {"20 bytes, 0x5F 0x10 0x14", Bytes({0x5F, 0x10, 0x14}) + "0123456789ABCDEF.pdf",
-         "s\"0123456789ABCDEF.pdf\""},
+        {"20 bytes, 0x5F 0x10 0x14", Bytes({0x5F, 0x10, 0x14}) + "0123456789ABCDEF.pdf", "s\"0123456789ABCDEF.pdf\""},
         {"count in 2 bytes", Bytes({0x5F, 0x11, 0x00, 0x03}) + "abc", "s\"abc\""},
         {"count in 8 bytes", Bytes({0x5F, 0x13, 0, 0, 0, 0, 0, 0, 0, 2}) + "ab", "s\"ab\""},
         {"count marker not checked", Bytes({0x5F, 0x70, 0x02}) + "ab", "s\"ab\""},
@@ -93,8 +97,7 @@ TEST(PlistBinaryReader, ReadsEachObjectKind) {
         {"empty data", Bytes({0x40}), "data<>"},
         {"data", B::Data("abc"), "data<616263>"},
         {"long data", B::Data(std::string(20, '\x01')), "data<0101010101010101010101010101010101010101>"},
-        {"4 GB of data claimed", Bytes({0x4F, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}),
-         "runtime_error: Out of bounds getRange"},
+        {"4 GB of data claimed", Bytes({0x4F, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}), "runtime_error: Out of bounds getRange"},
         // refused markers
         {"null", Bytes({0x00}), "runtime_error: Plist: null byte encountered, unsure how to parse"},
         {"fill", Bytes({0x0F}), "runtime_error: Plist: fill byte encountered, unsure how to parse"},
@@ -113,10 +116,8 @@ TEST(PlistBinaryReader, ReadsEachObjectKind) {
         {"0xFn", Bytes({0xF0}), "runtime_error: This type is not supported"},
         // containers whose references run past the objects
         {"array past the end", Bytes({0xA3, 0x00}), "runtime_error: Out of bounds getRange"},
-        {"4 G elements claimed", Bytes({0xAF, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}),
-         "runtime_error: Out of bounds getRange"},
-        {"4 G entries claimed", Bytes({0xDF, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}),
-         "runtime_error: Out of bounds getRange"},
+        {"4 G elements claimed", Bytes({0xAF, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}), "runtime_error: Out of bounds getRange"},
+        {"4 G entries claimed", Bytes({0xDF, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}), "runtime_error: Out of bounds getRange"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +127,8 @@ TEST(PlistBinaryReader, ReadsEachObjectKind) {
     }
 }
 
-TEST(PlistBinaryReader, ReadsTheSmallestDictionary) {
+TEST(PlistBinaryReader, ReadsTheSmallestDictionary)
+{
     std::string file = "bplist00";
     file += Bytes({0xD0, 0x08});
     file += std::string(6, '\0') + Bytes({1, 1}) + B::BigEndian(1, 8) + B::BigEndian(0, 8) + B::BigEndian(9, 8);
@@ -135,7 +137,8 @@ TEST(PlistBinaryReader, ReadsTheSmallestDictionary) {
 }
 
 // Arrays and dictionaries: references in order, keys before values, later equal keys win.
-TEST(PlistBinaryReader, ReadsNestedContainers) {
+TEST(PlistBinaryReader, ReadsNestedContainers)
+{
     B builder;
     builder.Add(builder.Dict({1, 2, 3}, {4, 5, 6}));  // 0
     builder.Add(B::Ascii("b"));                       // 1
@@ -150,7 +153,8 @@ TEST(PlistBinaryReader, ReadsNestedContainers) {
     EXPECT_EQ(LoadDescribed(builder.Build()), "{\"a\": [[], {\"b\": {}}, i1, []], \"b\": i2}");
 }
 
-TEST(PlistBinaryReader, ReadsExtendedContainerCounts) {
+TEST(PlistBinaryReader, ReadsExtendedContainerCounts)
+{
     B builder;
     std::vector<uint32_t> refs(20, 2);
     builder.Add(builder.Dict({1}, {3}));
@@ -159,11 +163,13 @@ TEST(PlistBinaryReader, ReadsExtendedContainerCounts) {
     builder.Add(builder.Array(refs));
     ASSERT_EQ(builder.Array(refs).substr(0, 3), Bytes({0xAF, 0x10, 20}));
     std::string expected = "{\"v\": [i7";
-    for (int i = 1; i < 20; ++i) expected += ", i7";
+    for (int i = 1; i < 20; ++i)
+        expected += ", i7";
     EXPECT_EQ(LoadDescribed(builder.Build()), expected + "]}");
 }
 
-TEST(PlistBinaryReader, RefusesKeysThatAreNotStrings) {
+TEST(PlistBinaryReader, RefusesKeysThatAreNotStrings)
+{
     struct KeyCase {
         const char* what;
         std::string key;
@@ -187,7 +193,8 @@ TEST(PlistBinaryReader, RefusesKeysThatAreNotStrings) {
 }
 
 // The same catalogue, laid out with every offset and reference size.
-TEST(PlistBinaryReader, ReadsEveryOffsetAndReferenceSize) {
+TEST(PlistBinaryReader, ReadsEveryOffsetAndReferenceSize)
+{
     for (int offsetSize = 1; offsetSize <= 8; ++offsetSize) {
         for (int refSize = 1; refSize <= 8; ++refSize) {
             SCOPED_TRACE("offset size " + std::to_string(offsetSize) + ", reference size " + std::to_string(refSize));
@@ -203,14 +210,16 @@ TEST(PlistBinaryReader, ReadsEveryOffsetAndReferenceSize) {
     }
 }
 
-TEST(PlistBinaryReader, ReadsNoReferencesWithReferenceSizeZero) {
+TEST(PlistBinaryReader, ReadsNoReferencesWithReferenceSizeZero)
+{
     B builder(1, 0);
     builder.Add(builder.Dict({1}, {1}));
     builder.Add(B::Ascii("k"));
     EXPECT_EQ(LoadDescribed(builder.Build()), "{}");
 }
 
-std::string SmallFile() {
+std::string SmallFile()
+{
     B builder;
     builder.Add(builder.Dict({1}, {2}));
     builder.Add(B::Ascii("k"));
@@ -219,11 +228,13 @@ std::string SmallFile() {
 }
 
 // Trailer fields by their position in the last 32 bytes.
-void SetTrailer(std::string& file, int position, const std::string& bytes) {
+void SetTrailer(std::string& file, int position, const std::string& bytes)
+{
     file.replace(file.size() - 32 + position, bytes.size(), bytes);
 }
 
-TEST(PlistBinaryReader, UsesOnlyTheTrailerFieldsItNeeds) {
+TEST(PlistBinaryReader, UsesOnlyTheTrailerFieldsItNeeds)
+{
     const std::string expected = "{\"k\": i5}";
     struct TrailerCase {
         const char* what;
@@ -252,7 +263,8 @@ TEST(PlistBinaryReader, UsesOnlyTheTrailerFieldsItNeeds) {
     }
 }
 
-TEST(PlistBinaryReader, KeepsTheLow32BitsOfOffsets) {
+TEST(PlistBinaryReader, KeepsTheLow32BitsOfOffsets)
+{
     B builder(8, 1);
     builder.Add(builder.Dict({1}, {2}));
     builder.Add(B::Ascii("k"));
@@ -264,7 +276,8 @@ TEST(PlistBinaryReader, KeepsTheLow32BitsOfOffsets) {
     EXPECT_EQ(LoadDescribed(file), kOutOfBounds);
 }
 
-TEST(PlistBinaryReader, RefusesTruncatedFiles) {
+TEST(PlistBinaryReader, RefusesTruncatedFiles)
+{
     const std::string file = SmallFile();
     struct TruncatedCase {
         const char* what;
@@ -279,9 +292,10 @@ TEST(PlistBinaryReader, RefusesTruncatedFiles) {
     const TruncatedCase cases[] = {
         {"header only", "bplist00", kOutOfBounds},
         {"header and 31 bytes", "bplist00" + std::string(31, '\0'), kOutOfBounds},
-        {"header and 31 bytes that would make a trailer", "bplist00" + std::string(5, '\0') + Bytes({1, 1}) +
-                                                           std::string(24, '\0'), kOutOfBounds},
-        {"header and 32 zero bytes", "bplist00" + std::string(32, '\0'), "runtime_error: Plist: offset size 0 outside 1 to 8"},
+        {"header and 31 bytes that would make a trailer",
+         "bplist00" + std::string(5, '\0') + Bytes({1, 1}) + std::string(24, '\0'), kOutOfBounds},
+        {"header and 32 zero bytes", "bplist00" + std::string(32, '\0'),
+         "runtime_error: Plist: offset size 0 outside 1 to 8"},
         {"partial last table entry", partialEntry, kOutOfBounds},
         {"no objects", tableOnly.Build(), kOutOfBounds},
         {"trailer cut", file.substr(0, file.size() - 1), "runtime_error: Plist: offset size 0 outside 1 to 8"},
@@ -297,7 +311,8 @@ TEST(PlistBinaryReader, RefusesTruncatedFiles) {
     }
 }
 
-TEST(PlistBinaryReader, RefusesReferencesOutsideTheFile) {
+TEST(PlistBinaryReader, RefusesReferencesOutsideTheFile)
+{
     B builder;
     builder.Add(builder.Dict({1}, {1000}));
     builder.Add(B::Ascii("k"));
@@ -309,13 +324,15 @@ TEST(PlistBinaryReader, RefusesReferencesOutsideTheFile) {
     EXPECT_EQ(LoadDescribed(offsetPastObjects), kOutOfBounds);
 }
 
-TEST(PlistBinaryReader, RefusesTheTopValueWhenItIsNotADictionary) {
+TEST(PlistBinaryReader, RefusesTheTopValueWhenItIsNotADictionary)
+{
     B builder;
     builder.Add(builder.Array({}));
     EXPECT_EQ(LoadDescribed(builder.Build()), "bad_any_cast");
 }
 
-TEST(PlistBinaryReader, RefusesObjectsThatContainThemselves) {
+TEST(PlistBinaryReader, RefusesObjectsThatContainThemselves)
+{
     const std::string contains = "runtime_error: Plist: binary object contains itself";
     B direct;
     direct.Add(direct.Dict({1}, {2}));
@@ -350,7 +367,8 @@ TEST(PlistBinaryReader, RefusesObjectsThatContainThemselves) {
 }
 
 // A chain of arrays, each holding the next: the root dictionary, then levels arrays.
-std::string NestedArrays(int levels) {
+std::string NestedArrays(int levels)
+{
     B builder(4, 4);
     builder.Add(builder.Dict({1}, {2}));
     builder.Add(B::Ascii("v"));
@@ -359,7 +377,8 @@ std::string NestedArrays(int levels) {
     return builder.Build();
 }
 
-TEST(PlistBinaryReader, RefusesNestingDeeperThan512Containers) {
+TEST(PlistBinaryReader, RefusesNestingDeeperThan512Containers)
+{
     const std::string tooDeep = "runtime_error: Plist: containers nested deeper than 512 levels";
     EXPECT_EQ(LoadDescribed(NestedArrays(511)).substr(0, 10), "{\"v\": [[[[");
     EXPECT_EQ(LoadDescribed(NestedArrays(512)), tooDeep);
@@ -372,14 +391,16 @@ TEST(PlistBinaryReader, RefusesNestingDeeperThan512Containers) {
     builder.Add(builder.Dict({1, 2}, {chain, detour}));
     builder.Add(B::Ascii("a"));
     builder.Add(B::Ascii("b"));
-    for (uint32_t i = 0; i < 10; ++i) builder.Add(builder.Array({detour + i + 1}));
+    for (uint32_t i = 0; i < 10; ++i)
+        builder.Add(builder.Array({detour + i + 1}));
     for (uint32_t i = 0; i < chainLength; ++i)
         builder.Add(i + 1 < chainLength ? builder.Array({chain + i + 1}) : builder.Array({}));
     EXPECT_EQ(LoadDescribed(builder.Build()), tooDeep);
 }
 
 // Each of levels arrays holds the next one twice: 2^levels leaves from a few hundred bytes.
-std::string Doubling(int levels) {
+std::string Doubling(int levels)
+{
     B builder(2, 2);
     builder.Add(builder.Dict({1}, {2}));
     builder.Add(B::Ascii("v"));
@@ -391,7 +412,8 @@ std::string Doubling(int levels) {
     return builder.Build();
 }
 
-TEST(PlistBinaryReader, BuildsSharedObjectsOncePerReference) {
+TEST(PlistBinaryReader, BuildsSharedObjectsOncePerReference)
+{
     B builder;
     builder.Add(builder.Dict({1}, {2}));
     builder.Add(B::Ascii("v"));
@@ -400,11 +422,13 @@ TEST(PlistBinaryReader, BuildsSharedObjectsOncePerReference) {
     builder.Add(B::Int(9, 0));
     EXPECT_EQ(LoadDescribed(builder.Build()), "{\"v\": [{\"v\": i9}, {\"v\": i9}]}");
     std::string expected = "i1";
-    for (int level = 0; level < 10; ++level) expected = "[" + expected + ", " + expected + "]";
+    for (int level = 0; level < 10; ++level)
+        expected = "[" + expected + ", " + expected + "]";
     EXPECT_EQ(LoadDescribed(Doubling(10)), "{\"v\": " + expected + "}");
 }
 
-TEST(PlistBinaryReader, RefusesFilesThatWouldBuildMillionsOfValues) {
+TEST(PlistBinaryReader, RefusesFilesThatWouldBuildMillionsOfValues)
+{
     const std::string file = Doubling(24);
     EXPECT_LT(file.size(), 300u);
     const auto start = std::chrono::steady_clock::now();

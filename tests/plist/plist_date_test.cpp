@@ -31,7 +31,8 @@ const DateTextCase kDateTexts[] = {
     {"2000-02-29T00:00:00Z", 951782400},
 };
 
-TEST(PlistDateText, ParsesAndFormatsTheSameTimeInEveryZone) {
+TEST(PlistDateText, ParsesAndFormatsTheSameTimeInEveryZone)
+{
     for (const DateTextCase& c : kDateTexts) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseXmlDateText(c.text).time, c.time);
@@ -56,29 +57,30 @@ const NormalisedCase kNormalised[] = {
     {" 2012-+1-02T03:04:05Z", "2012-01-02T03:04:05Z"},
     {"2012-12-28", "2012-12-28T00:00:00Z"},
     {"2012-12-28 02:36:26Z", "2012-12-28T00:00:00Z"},
-    {"2012-12", "2012-11-30T00:00:00Z"},  // day 0: the last day of November
-    {"2012", "2011-11-30T00:00:00Z"},     // month 0 and day 0
+    {"2012-12", "2012-11-30T00:00:00Z"},           // day 0: the last day of November
+    {"2012", "2011-11-30T00:00:00Z"},              // month 0 and day 0
     {"20121228T023626Z", "2011-11-30T00:00:00Z"},  // %4d takes 2012, then "-" does not match
 };
 
-TEST(PlistDateText, CarriesOverFieldsAndStopsAtTheFirstMismatch) {
+TEST(PlistDateText, CarriesOverFieldsAndStopsAtTheFirstMismatch)
+{
     for (const NormalisedCase& c : kNormalised) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseXmlDateText(c.text).time, ParseXmlDateText(c.sameAs).time);
     }
 }
 
-TEST(PlistDateText, RefusesTimesBeforeOneSecondBefore1970) {
-    const char* texts[] = {"1969-12-31T23:59:58Z", "1900-01-01T00:00:00Z", "", "garbage",
-                           "-001-01-01T00:00:00Z"};
+TEST(PlistDateText, RefusesTimesBeforeOneSecondBefore1970)
+{
+    const char* texts[] = {"1969-12-31T23:59:58Z", "1900-01-01T00:00:00Z", "", "garbage", "-001-01-01T00:00:00Z"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(ThrowsWhat([&] { ParseXmlDateText(text); }),
-                  "runtime_error: PlistDate::set() date invalid");
+        EXPECT_EQ(ThrowsWhat([&] { ParseXmlDateText(text); }), "runtime_error: PlistDate::set() date invalid");
     }
 }
 
-TEST(PlistDateSet, ReadsUtcFieldsWithOneBasedMonthAndFullYear) {
+TEST(PlistDateSet, ReadsUtcFieldsWithOneBasedMonthAndFullYear)
+{
     PlistDate date(0);
     date.set(12, 28, 2012, 2, 36, 26, true);
     EXPECT_EQ(date.time, 1356662186);
@@ -89,24 +91,28 @@ TEST(PlistDateSet, ReadsUtcFieldsWithOneBasedMonthAndFullYear) {
     EXPECT_EQ(date.time, -1) << "a refused date leaves the old time";
 }
 
-TEST(PlistDateSet, ReadsLocalFieldsInTheMachinesZone) {
+TEST(PlistDateSet, ReadsLocalFieldsInTheMachinesZone)
+{
     // Local time depends on the zone and the present daylight-saving state; without a zone
     // it is UTC.
     const char* zone = std::getenv("TZ");
-    if (zone == nullptr || std::string(zone) != "UTC") GTEST_SKIP() << "only meaningful under TZ=UTC";
+    if (zone == nullptr || std::string(zone) != "UTC")
+        GTEST_SKIP() << "only meaningful under TZ=UTC";
     PlistDate date(0);
     date.set(12, 28, 2012, 2, 36, 26, false);
     EXPECT_EQ(date.time, 1356662186);
 }
 
-TEST(PlistDate, DefaultHoldsTheCurrentTime) {
+TEST(PlistDate, DefaultHoldsTheCurrentTime)
+{
     const int64_t before = std::time(nullptr);
     const PlistDate date;
     EXPECT_GE(date.time, before);
     EXPECT_LE(date.time, std::time(nullptr));
 }
 
-TEST(PlistDateFormat, RefusesYearsThatDoNotFitFourDigits) {
+TEST(PlistDateFormat, RefusesYearsThatDoNotFitFourDigits)
+{
     const int64_t times[] = {253402300800, -62167219201, INT64_MAX, INT64_MIN};
     for (int64_t time : times) {
         SCOPED_TRACE(time);
@@ -116,11 +122,13 @@ TEST(PlistDateFormat, RefusesYearsThatDoNotFitFourDigits) {
     EXPECT_EQ(PlistDate(-2208988800).FormatXmlDate(), "1900-01-01T00:00:00Z");
 }
 
-TEST(PlistDateZone, TheZoneUnderTestIsInEffect) {
+TEST(PlistDateZone, TheZoneUnderTestIsInEffect)
+{
     // Guards the second run: a zone name the C library did not understand would fall back to UTC
     // and make that run a copy of the first.
     const char* zone = std::getenv("TZ");
-    if (zone == nullptr || std::string(zone) == "UTC") GTEST_SKIP();
+    if (zone == nullptr || std::string(zone) == "UTC")
+        GTEST_SKIP();
     tzset();
     const time_t summer = 1625400000;
     std::tm fields{};

@@ -8,9 +8,13 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(PLIST_FIXTURE_DIR) + "/" + name; }
+std::string Fixture(const std::string& name)
+{
+    return std::string(PLIST_FIXTURE_DIR) + "/" + name;
+}
 
-std::string LoadFixture(const std::string& name) {
+std::string LoadFixture(const std::string& name)
+{
     PlistDict dict;
     const std::string failure = ThrowsWhat([&] { LoadPlistFile(Fixture(name), dict); });
     return failure == "no exception" ? Describe(dict) : failure;
@@ -30,7 +34,8 @@ const TwinCase kTwins[] = {
     {"catalog_2000", 4, 2},
 };
 
-TEST(PlistFixtures, BinaryAndXmlTwinsLoadAlike) {
+TEST(PlistFixtures, BinaryAndXmlTwinsLoadAlike)
+{
     for (const TwinCase& c : kTwins) {
         SCOPED_TRACE(c.name);
         const std::string binary = ReadFileBytes(Fixture(std::string(c.name) + ".bplist"));
@@ -43,7 +48,8 @@ TEST(PlistFixtures, BinaryAndXmlTwinsLoadAlike) {
     EXPECT_EQ(LoadFixture("every_kind_utf16.xml"), LoadFixture("every_kind.xml"));
 }
 
-TEST(PlistFixtures, ReadsEveryKindAsWritten) {
+TEST(PlistFixtures, ReadsEveryKindAsWritten)
+{
     const std::string loaded = LoadFixture("every_kind.bplist");
     const char* parts[] = {
         "\"Integers\": [i0, i200, i60000, i3000000000, i1099511627776, i-5, i9223372036854775807]",
@@ -54,10 +60,12 @@ TEST(PlistFixtures, ReadsEveryKindAsWritten) {
         "\"Markup\": s\"a & b <c> \\\"d\\\"\"",
         "\"Data\": [data<>, data<616263>, data<000102",
     };
-    for (const char* part : parts) EXPECT_NE(loaded.find(part), std::string::npos) << part;
+    for (const char* part : parts)
+        EXPECT_NE(loaded.find(part), std::string::npos) << part;
 }
 
-TEST(PlistFixtures, RefusesKindsOutsideTheCatalogues) {
+TEST(PlistFixtures, RefusesKindsOutsideTheCatalogues)
+{
     EXPECT_EQ(LoadFixture("utf16_string.bplist"), "runtime_error: This type is not supported");
     EXPECT_EQ(LoadFixture("uid.bplist"), "runtime_error: This type is not supported");
     EXPECT_EQ(LoadFixture("top_array.bplist"), "bad_any_cast");

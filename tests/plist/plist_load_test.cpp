@@ -10,19 +10,22 @@ namespace {
 
 const char kSmallXml[] = "<plist><dict><key>k</key><integer>5</integer></dict></plist>";
 
-PlistDict Previous() {
+PlistDict Previous()
+{
     PlistDict dict;
     dict["old"] = std::string("entry");
     return dict;
 }
 
-TEST(PlistLoad, ReplacesTheWholeDictionaryOnSuccess) {
+TEST(PlistLoad, ReplacesTheWholeDictionaryOnSuccess)
+{
     PlistDict dict = Previous();
     LoadPlistBytes(kSmallXml, sizeof kSmallXml - 1, dict);
     EXPECT_EQ(Describe(dict), "{\"k\": i5}");
 }
 
-TEST(PlistLoad, LeavesTheDictionaryAsItWasOnFailure) {
+TEST(PlistLoad, LeavesTheDictionaryAsItWasOnFailure)
+{
     const std::string failures[] = {
         "<plist><array/></plist>",
         "<plist><dict><key>a</key><integer>1</integer><key>b</key></dict></plist>",
@@ -37,13 +40,15 @@ TEST(PlistLoad, LeavesTheDictionaryAsItWasOnFailure) {
     }
 }
 
-TEST(PlistLoad, RefusesEmptyData) {
+TEST(PlistLoad, RefusesEmptyData)
+{
     PlistDict dict;
     EXPECT_EQ(ThrowsWhat([&] { LoadPlistBytes(nullptr, 5, dict); }), "runtime_error: Plist: Empty plist data");
     EXPECT_EQ(ThrowsWhat([&] { LoadPlistBytes("x", 0, dict); }), "runtime_error: Plist: Empty plist data");
 }
 
-TEST(PlistLoad, ReadsLoadedIntegersOnlyAs64Bit) {
+TEST(PlistLoad, ReadsLoadedIntegersOnlyAs64Bit)
+{
     PlistDict dict;
     LoadPlistBytes(kSmallXml, sizeof kSmallXml - 1, dict);
     EXPECT_EQ(boost::any_cast<int64_t>(dict["k"]), 5);
@@ -51,7 +56,8 @@ TEST(PlistLoad, ReadsLoadedIntegersOnlyAs64Bit) {
     EXPECT_THROW(boost::any_cast<std::string>(dict["k"]), boost::bad_any_cast);
 }
 
-TEST(PlistLoadFile, ReadsAFileAndReportsOnesThatCannotBeOpened) {
+TEST(PlistLoadFile, ReadsAFileAndReportsOnesThatCannotBeOpened)
+{
     TempFolder folder;
     WriteFileBytes(folder / "good.plist", kSmallXml);
     WriteFileBytes(folder / "empty.plist", "");
@@ -62,13 +68,13 @@ TEST(PlistLoadFile, ReadsAFileAndReportsOnesThatCannotBeOpened) {
               "runtime_error: Can't read zero length data");
     EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "missing.plist", dict); }),
               "runtime_error: Can't open file: " + folder / "missing.plist");
-    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "", dict); }),
-              "runtime_error: Can't open file: " + folder / "");
+    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "", dict); }), "runtime_error: Can't open file: " + folder / "");
     EXPECT_EQ(Describe(dict), "{\"k\": i5}");
 }
 
 // The count is taken from the current position, the bytes from the beginning.
-TEST(PlistLoadStream, ReadsFromTheBeginningAsManyBytesAsRemain) {
+TEST(PlistLoadStream, ReadsFromTheBeginningAsManyBytesAsRemain)
+{
     PlistDict dict;
     std::istringstream stream(std::string(kSmallXml) + "12345");
     stream.seekg(5);

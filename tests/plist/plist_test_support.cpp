@@ -10,20 +10,24 @@
 
 namespace {
 
-void Quote(std::ostringstream& out, const std::string& text) {
+void Quote(std::ostringstream& out, const std::string& text)
+{
     out << '"';
     for (unsigned char c : text) {
-        if (c == '"' || c == '\\') out << '\\' << c;
+        if (c == '"' || c == '\\')
+            out << '\\' << c;
         else if (c < 0x20 || c >= 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out << hex;
-        } else out << c;
+        } else
+            out << c;
     }
     out << '"';
 }
 
-void DescribeInto(std::ostringstream& out, const PlistValue& value) {
+void DescribeInto(std::ostringstream& out, const PlistValue& value)
+{
     const std::type_info& type = value.type();
     if (type == typeid(PlistDict)) {
         out << '{';
@@ -73,13 +77,15 @@ void DescribeInto(std::ostringstream& out, const PlistValue& value) {
 
 }  // namespace
 
-std::string Describe(const PlistValue& value) {
+std::string Describe(const PlistValue& value)
+{
     std::ostringstream out;
     DescribeInto(out, value);
     return out.str();
 }
 
-std::string ThrowsWhat(const std::function<void()>& call) {
+std::string ThrowsWhat(const std::function<void()>& call)
+{
     try {
         call();
     } catch (const boost::bad_any_cast&) {
@@ -90,24 +96,29 @@ std::string ThrowsWhat(const std::function<void()>& call) {
     return "no exception";
 }
 
-std::string LoadDescribed(const std::string& bytes) {
+std::string LoadDescribed(const std::string& bytes)
+{
     PlistDict dict;
     const std::string failure = ThrowsWhat([&] { LoadPlistBytes(bytes.data(), bytes.size(), dict); });
     return failure == "no exception" ? Describe(dict) : failure;
 }
 
-uint32_t BinaryPlistBuilder::Add(const std::string& objectBytes) {
+uint32_t BinaryPlistBuilder::Add(const std::string& objectBytes)
+{
     objects_.push_back(objectBytes);
     return static_cast<uint32_t>(objects_.size() - 1);
 }
 
-uint64_t BinaryPlistBuilder::OffsetTableOffset() const {
+uint64_t BinaryPlistBuilder::OffsetTableOffset() const
+{
     uint64_t offset = 8;
-    for (const std::string& object : objects_) offset += object.size();
+    for (const std::string& object : objects_)
+        offset += object.size();
     return offset;
 }
 
-std::string BinaryPlistBuilder::Build(uint64_t topObject) const {
+std::string BinaryPlistBuilder::Build(uint64_t topObject) const
+{
     std::string file = "bplist00";
     std::string table;
     for (const std::string& object : objects_) {
@@ -125,60 +136,72 @@ std::string BinaryPlistBuilder::Build(uint64_t topObject) const {
     return file;
 }
 
-std::string BinaryPlistBuilder::BigEndian(uint64_t value, int size) {
+std::string BinaryPlistBuilder::BigEndian(uint64_t value, int size)
+{
     std::string bytes(static_cast<size_t>(size), '\0');
     for (int i = size - 1; i >= 0 && value != 0; --i, value >>= 8)
         bytes[static_cast<size_t>(i)] = static_cast<char>(value & 0xFF);
     return bytes;
 }
 
-std::string BinaryPlistBuilder::Int(uint64_t value, int sizeLog2) {
+std::string BinaryPlistBuilder::Int(uint64_t value, int sizeLog2)
+{
     return static_cast<char>(0x10 | sizeLog2) + BigEndian(value, 1 << sizeLog2);
 }
 
-std::string BinaryPlistBuilder::Real(double value) {
+std::string BinaryPlistBuilder::Real(double value)
+{
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return "\x23" + BigEndian(bits, 8);
 }
 
-std::string BinaryPlistBuilder::Real4(float value) {
+std::string BinaryPlistBuilder::Real4(float value)
+{
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return "\x22" + BigEndian(bits, 4);
 }
 
-std::string BinaryPlistBuilder::Date(double secondsSince2001) {
+std::string BinaryPlistBuilder::Date(double secondsSince2001)
+{
     uint64_t bits;
     std::memcpy(&bits, &secondsSince2001, sizeof bits);
     return "\x33" + BigEndian(bits, 8);
 }
 
-std::string BinaryPlistBuilder::Counted(unsigned char kind, uint64_t count) {
-    if (count < 15) return std::string(1, static_cast<char>(kind << 4 | count));
+std::string BinaryPlistBuilder::Counted(unsigned char kind, uint64_t count)
+{
+    if (count < 15)
+        return std::string(1, static_cast<char>(kind << 4 | count));
     const int sizeLog2 = count < 0x100 ? 0 : count < 0x10000 ? 1 : count < 0x100000000 ? 2 : 3;
     return static_cast<char>(kind << 4 | 0x0F) + Int(count, sizeLog2);
 }
 
-std::string BinaryPlistBuilder::Ascii(const std::string& text) {
+std::string BinaryPlistBuilder::Ascii(const std::string& text)
+{
     return Counted(0x5, text.size()) + text;
 }
 
-std::string BinaryPlistBuilder::Data(const std::string& bytes) {
+std::string BinaryPlistBuilder::Data(const std::string& bytes)
+{
     return Counted(0x4, bytes.size()) + bytes;
 }
 
-std::string BinaryPlistBuilder::Refs(const std::vector<uint32_t>& refs) const {
+std::string BinaryPlistBuilder::Refs(const std::vector<uint32_t>& refs) const
+{
     std::string bytes;
-    for (uint32_t ref : refs) bytes += BigEndian(ref, refSize_);
+    for (uint32_t ref : refs)
+        bytes += BigEndian(ref, refSize_);
     return bytes;
 }
 
-std::string BinaryPlistBuilder::Array(const std::vector<uint32_t>& refs) const {
+std::string BinaryPlistBuilder::Array(const std::vector<uint32_t>& refs) const
+{
     return Counted(0xA, refs.size()) + Refs(refs);
 }
 
-std::string BinaryPlistBuilder::Dict(const std::vector<uint32_t>& keys,
-                                     const std::vector<uint32_t>& values) const {
+std::string BinaryPlistBuilder::Dict(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& values) const
+{
     return Counted(0xD, keys.size()) + Refs(keys) + Refs(values);
 }

@@ -24,7 +24,7 @@ std::string LoadDescribed(const std::string& bytes);
 // first), then the offset table and the trailer. Each object is given as its bytes.
 class BinaryPlistBuilder {
 public:
-    BinaryPlistBuilder(int offsetSize = 1, int refSize = 1) : offsetSize_(offsetSize), refSize_(refSize) {}
+    BinaryPlistBuilder(int offsetSize = 1, int refSize = 1) : offsetSize_(offsetSize), refSize_(refSize) { }
 
     // Adds one object; gives its number.
     uint32_t Add(const std::string& objectBytes);

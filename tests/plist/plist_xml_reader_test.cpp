@@ -7,7 +7,8 @@
 
 namespace {
 
-std::string Document(const std::string& plistContent) {
+std::string Document(const std::string& plistContent)
+{
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -16,7 +17,8 @@ std::string Document(const std::string& plistContent) {
 }
 
 // The value element under the key "v" of a root dictionary.
-std::string LoadValue(const std::string& valueElement) {
+std::string LoadValue(const std::string& valueElement)
+{
     return LoadDescribed(Document("<dict><key>v</key>" + valueElement + "</dict>"));
 }
 
@@ -73,8 +75,7 @@ const ValueCase kValues[] = {
     // containers
     {"<array/>", "[]"},
     {"<array></array>", "[]"},
-    {"<array><integer>1</integer><string>x</string><array><true/></array></array>",
-     "[i1, s\"x\", [true]]"},
+    {"<array><integer>1</integer><string>x</string><array><true/></array></array>", "[i1, s\"x\", [true]]"},
     {"<dict/>", "{}"},
     {"<dict></dict>", "{}"},
     // names are matched exactly
@@ -84,7 +85,8 @@ const ValueCase kValues[] = {
     {"<array><string>a</string>text</array>", "runtime_error: Plist: XML unknown node type "},
 };
 
-TEST(PlistXmlReader, ReadsEachElementKind) {
+TEST(PlistXmlReader, ReadsEachElementKind)
+{
     for (const ValueCase& c : kValues) {
         SCOPED_TRACE(c.element);
         const std::string loaded = LoadValue(c.element);
@@ -100,20 +102,16 @@ struct DictCase {
 
 // Dictionary structure: key, value, key, value ..., every node counted.
 const DictCase kDicts[] = {
-    {"<dict><key>b</key><integer>2</integer><key>a</key><integer>1</integer></dict>",
-     "{\"a\": i1, \"b\": i2}"},
-    {"<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>",
-     "{\"a\": i2}"},
+    {"<dict><key>b</key><integer>2</integer><key>a</key><integer>1</integer></dict>", "{\"a\": i1, \"b\": i2}"},
+    {"<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>", "{\"a\": i2}"},
     {"<dict>\n\n  <key>a</key>\n  <!-- comment -->\n\n  <integer>1</integer>\n</dict>", "{\"a\": i1}"},
     {"<dict><key>a</key><?pi x?><integer>1</integer></dict>", "{\"a\": i1}"},
     {"<dict><key></key><string>empty key</string></dict>", "{\"\": s\"empty key\"}"},
     {"<dict><key>a<b/></key><true/></dict>", "{\"a\": true}"},
     {"<dict><key>a</key><true/>x<key>b</key><true/></dict>",
      "runtime_error: Plist: XML dictionary key expected but not found"},
-    {"<dict><string>a</string><true/></dict>",
-     "runtime_error: Plist: XML dictionary key expected but not found"},
-    {"<dict><key>Name</key></dict>",
-     "runtime_error: Plist: XML dictionary value expected for key Namebut not found"},
+    {"<dict><string>a</string><true/></dict>", "runtime_error: Plist: XML dictionary key expected but not found"},
+    {"<dict><key>Name</key></dict>", "runtime_error: Plist: XML dictionary value expected for key Namebut not found"},
     {"<dict><key>Name</key><key>Path</key><string>p</string></dict>",
      "runtime_error: Plist: XML dictionary value expected for key Namebut found another key node"},
     {"<dict><key>a</key><dict><key>b</key></dict></dict>",
@@ -121,7 +119,8 @@ const DictCase kDicts[] = {
     {"<dict><key>a</key><unknown/></dict>", "runtime_error: Plist: XML unknown node type unknown"},
 };
 
-TEST(PlistXmlReader, ReadsDictionariesEntryByEntry) {
+TEST(PlistXmlReader, ReadsDictionariesEntryByEntry)
+{
     for (const DictCase& c : kDicts) {
         SCOPED_TRACE(c.content);
         EXPECT_EQ(LoadDescribed(Document(c.content)), c.described);
@@ -133,7 +132,8 @@ struct DocumentCase {
     const char* described;
 };
 
-TEST(PlistXmlReader, FindsThePlistElementAndItsFirstChild) {
+TEST(PlistXmlReader, FindsThePlistElementAndItsFirstChild)
+{
     const DocumentCase cases[] = {
         {"<plist><dict/></plist>", "{}"},
         {"<plist version=\"9\"><dict/><array/></plist>", "{}"},
@@ -147,8 +147,7 @@ TEST(PlistXmlReader, FindsThePlistElementAndItsFirstChild) {
         {"<plist><string>x</string></plist>", "bad_any_cast"},
         {"x", "runtime_error: Plist: XML parsed with error No document element found"},
         // not well formed
-        {"<plist><dict></plist>",
-         "runtime_error: Plist: XML parsed with error Start-end tags mismatch"},
+        {"<plist><dict></plist>", "runtime_error: Plist: XML parsed with error Start-end tags mismatch"},
         {"<plist><dict/>", "runtime_error: Plist: XML parsed with error Start-end tags mismatch"},
         {"<", "runtime_error: Plist: XML parsed with error Could not determine tag type"},
         {"bplist01", "runtime_error: Plist: XML parsed with error No document element found"},
@@ -160,17 +159,21 @@ TEST(PlistXmlReader, FindsThePlistElementAndItsFirstChild) {
     }
 }
 
-std::string Utf16(const std::string& ascii, bool bigEndian) {
+std::string Utf16(const std::string& ascii, bool bigEndian)
+{
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : ascii) {
-        if (bigEndian) bytes += '\0';
+        if (bigEndian)
+            bytes += '\0';
         bytes += c;
-        if (!bigEndian) bytes += '\0';
+        if (!bigEndian)
+            bytes += '\0';
     }
     return bytes;
 }
 
-TEST(PlistXmlReader, ReadsUtf16WithAByteOrderMarkAsUtf8Strings) {
+TEST(PlistXmlReader, ReadsUtf16WithAByteOrderMarkAsUtf8Strings)
+{
     // "Tom" with U+00E9 (e acute) written as a character reference, which arrives as UTF-8.
     const std::string document = Document("<dict><key>Name</key><string>Tom&#xE9;</string></dict>");
     for (bool bigEndian : {false, true}) {
@@ -181,12 +184,14 @@ TEST(PlistXmlReader, ReadsUtf16WithAByteOrderMarkAsUtf8Strings) {
     EXPECT_EQ(LoadDescribed(withRawAccent), "{\"Name\": s\"Tom\\xC3\\xA9\"}");
 }
 
-TEST(PlistXmlReader, LeavesDeclaredEntitiesUnexpanded) {
+TEST(PlistXmlReader, LeavesDeclaredEntitiesUnexpanded)
+{
     // A document type that declares entities is skipped, not expanded: no exponential growth.
     std::string doctype = "<!DOCTYPE plist [\n<!ENTITY a \"aaaaaaaaaa\">\n";
     for (char level = 'b'; level <= 'k'; ++level) {
         doctype += std::string("<!ENTITY ") + level + " \"";
-        for (int i = 0; i < 10; ++i) doctype += std::string("&") + static_cast<char>(level - 1) + ";";
+        for (int i = 0; i < 10; ++i)
+            doctype += std::string("&") + static_cast<char>(level - 1) + ";";
         doctype += "\">\n";
     }
     doctype += "]>\n";
@@ -194,16 +199,20 @@ TEST(PlistXmlReader, LeavesDeclaredEntitiesUnexpanded) {
               "{\"v\": s\"&k;\"}");
 }
 
-std::string Nested(const std::string& open, const std::string& close, int levels, const std::string& inner) {
+std::string Nested(const std::string& open, const std::string& close, int levels, const std::string& inner)
+{
     std::string text;
     text.reserve((open.size() + close.size()) * levels + inner.size());
-    for (int i = 0; i < levels; ++i) text += open;
+    for (int i = 0; i < levels; ++i)
+        text += open;
     text += inner;
-    for (int i = 0; i < levels; ++i) text += close;
+    for (int i = 0; i < levels; ++i)
+        text += close;
     return text;
 }
 
-TEST(PlistXmlReader, RefusesNestingDeeperThan512Containers) {
+TEST(PlistXmlReader, RefusesNestingDeeperThan512Containers)
+{
     const std::string tooDeep = "runtime_error: Plist: containers nested deeper than 512 levels";
     // The root dictionary is the first level.
     const std::string arrays511 = Nested("<array>", "</array>", 511, "");

@@ -9,21 +9,22 @@
 
 namespace {
 
-const char kHead[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
+const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                     "<plist version=\"1.0\">\n";
 const char kTail[] = "</plist>\n";
 
-std::string Saved(const PlistValue& value) {
+std::string Saved(const PlistValue& value)
+{
     TempFolder folder;
     SavePlistXml(folder / "out.plist", value);
     return ReadFileBytes(folder / "out.plist");
 }
 
 // The lines for value v of a root dictionary that holds only it.
-std::string SavedEntry(const PlistValue& value) {
+std::string SavedEntry(const PlistValue& value)
+{
     PlistDict root;
     root["v"] = value;
     const std::string file = Saved(root);
@@ -34,7 +35,10 @@ std::string SavedEntry(const PlistValue& value) {
     return file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
 }
 
-PlistData Bytes(const std::string& text) { return PlistData(text.begin(), text.end()); }
+PlistData Bytes(const std::string& text)
+{
+    return PlistData(text.begin(), text.end());
+}
 
 struct LeafCase {
     const char* what;
@@ -42,7 +46,8 @@ struct LeafCase {
     std::string lines;
 };
 
-TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine) {
+TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine)
+{
     const LeafCase cases[] = {
         {"int32", int32_t{0}, "\t\t<integer>0</integer>\n"},
         {"int64", int64_t{5000000000}, "\t\t<integer>5000000000</integer>\n"},
@@ -70,8 +75,7 @@ TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine) {
         {"data", Bytes("abc"), "\t\t<data>YWJj</data>\n"},
         {"empty data", PlistData(), "\t\t<data></data>\n"},
         {"data of 54 bytes", PlistData(54, '\0'), "\t\t<data>" + std::string(72, 'A') + "\r\n</data>\n"},
-        {"data of 55 bytes", PlistData(55, '\0'),
-         "\t\t<data>" + std::string(72, 'A') + "\r\nAA==</data>\n"},
+        {"data of 55 bytes", PlistData(55, '\0'), "\t\t<data>" + std::string(72, 'A') + "\r\nAA==</data>\n"},
         {"empty array", PlistArray(), "\t\t<array />\n"},
         {"empty dict", PlistDict(), "\t\t<dict />\n"},
         {"array", PlistArray{int64_t{1}, PlistArray{true}},
@@ -84,7 +88,8 @@ TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine) {
     }
 }
 
-TEST(PlistXmlWriter, WritesKeysInByteOrder) {
+TEST(PlistXmlWriter, WritesKeysInByteOrder)
+{
     PlistDict dict;
     dict["isSample"] = false;
     dict["PlaylistID"] = int32_t{0};
@@ -108,11 +113,13 @@ TEST(PlistXmlWriter, WritesKeysInByteOrder) {
                                kTail);
 }
 
-TEST(PlistXmlWriter, WritesAnEmptyRootDictionaryAsOneLine) {
+TEST(PlistXmlWriter, WritesAnEmptyRootDictionaryAsOneLine)
+{
     EXPECT_EQ(Saved(PlistDict()), std::string(kHead) + "\t<dict />\n" + kTail);
 }
 
-TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile) {
+TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile)
+{
     struct RefusedCase {
         const char* what;
         PlistValue value;
@@ -124,8 +131,7 @@ TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile) {
         {"unsigned", 5u, std::string("Plist Error: Can't serialize type ") + typeid(unsigned).name()},
         {"nested char", PlistArray{int64_t{1}, 'x'},
          std::string("Plist Error: Can't serialize type ") + typeid(char).name()},
-        {"date beyond year 9999", PlistDate(253402300800),
-         "Plist: date year outside 0 to 9999 cannot be written"},
+        {"date beyond year 9999", PlistDate(253402300800), "Plist: date year outside 0 to 9999 cannot be written"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,14 +143,15 @@ TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile) {
     }
 }
 
-TEST(PlistXmlWriter, ReportsNothingWhenTheFileCannotBeCreated) {
+TEST(PlistXmlWriter, ReportsNothingWhenTheFileCannotBeCreated)
+{
     TempFolder folder;
-    EXPECT_EQ(ThrowsWhat([&] { SavePlistXml(folder / "missing/out.plist", PlistDict()); }),
-              "no exception");
+    EXPECT_EQ(ThrowsWhat([&] { SavePlistXml(folder / "missing/out.plist", PlistDict()); }), "no exception");
 }
 
 // A catalogue with every kind the readers produce, nested.
-PlistDict CatalogueOfEveryKind() {
+PlistDict CatalogueOfEveryKind()
+{
     PlistDict book;
     book["Name"] = std::string("A & B <\xE4\xB9\xA6>");
     book["Path"] = std::string("0123456789ABCDEF.pdf");
@@ -163,7 +170,8 @@ PlistDict CatalogueOfEveryKind() {
     return root;
 }
 
-TEST(PlistXmlWriter, WriteLoadWriteGivesTheSameBytes) {
+TEST(PlistXmlWriter, WriteLoadWriteGivesTheSameBytes)
+{
     TempFolder folder;
     const PlistDict catalogue = CatalogueOfEveryKind();
     SavePlistXml(folder / "first.plist", catalogue);
@@ -174,7 +182,8 @@ TEST(PlistXmlWriter, WriteLoadWriteGivesTheSameBytes) {
     EXPECT_EQ(ReadFileBytes(folder / "second.plist"), ReadFileBytes(folder / "first.plist"));
 }
 
-TEST(PlistXmlWriter, WritesTheExpectedFile) {
+TEST(PlistXmlWriter, WritesTheExpectedFile)
+{
     PlistDict book;
     book["Name"] = std::string("Moby Dick");
     book["Path"] = std::string("00AA11BB22CC33DD.epub");

@@ -10,9 +10,9 @@
 #include <vector>
 
 struct ChildResult {
-    bool ran = false;     // false when the child could not give up root's privileges
-    int exitCode = -1;    // the body's result, modulo 256
-    std::string output;   // standard output
+    bool ran = false;    // false when the child could not give up root's privileges
+    int exitCode = -1;   // the body's result, modulo 256
+    std::string output;  // standard output
 };
 
 // Runs body in a forked child; with unprivileged set and the tests running as root, the child

@@ -12,10 +12,14 @@ struct HostilePath {
     const char* path;  // device path
 };
 
-void PrintTo(const HostilePath& row, std::ostream* out) { *out << '"' << row.path << '"'; }
+void PrintTo(const HostilePath& row, std::ostream* out)
+{
+    *out << '"' << row.path << '"';
+}
 
 // Links made in the root before each row: each one leads out of it.
-void MakeLinksOut(const std::string& root, const std::string& outside) {
+void MakeLinksOut(const std::string& root, const std::string& outside)
+{
     MakeLink(outside + "/canary.txt", root + "/Books/to-canary");        // absolute, to a file
     MakeLink("../../outside/canary.txt", root + "/Books/up-to-canary");  // relative, to a file
     MakeLink(outside, root + "/Books/to-outside");                       // to a folder
@@ -52,7 +56,8 @@ const HostilePath kHostilePaths[] = {
 
 class HostilePathTest : public QuaylinkTest, public ::testing::WithParamInterface<HostilePath> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         QuaylinkTest::SetUp();
         MakeLinksOut(root(), outside());
         WriteFile(local() + "/upload.pdf", "upload");
@@ -61,42 +66,49 @@ protected:
     const char* path() const { return GetParam().path; }
 };
 
-TEST_P(HostilePathTest, GetFileFailsLikeAMissingFileAndWritesNothing) {
+TEST_P(HostilePathTest, GetFileFailsLikeAMissingFileAndWritesNothing)
+{
     EXPECT_EQ(fs.FsGetFile(path(), (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_NOTFOUND);
     EXPECT_FALSE(Exists(local() + "/got"));
     EXPECT_TRUE(progress.empty());
 }
 
-TEST_P(HostilePathTest, ListingFailsLikeAMissingFolder) {
+TEST_P(HostilePathTest, ListingFailsLikeAMissingFolder)
+{
     FsFindData record{};
     EXPECT_EQ(fs.FsFindFirst(path(), &record), FS_INVALID_HANDLE);
 }
 
-TEST_P(HostilePathTest, CopyWithinTheDeviceFromItFailsLikeAMissingFile) {
+TEST_P(HostilePathTest, CopyWithinTheDeviceFromItFailsLikeAMissingFile)
+{
     EXPECT_EQ(fs.FsRenMovFile(path(), "/Books/copy.pdf", 0, 1, nullptr), FS_FILE_NOTFOUND);
     EXPECT_FALSE(Exists(device("/Books/copy.pdf")));
 }
 
 // The calls below may act on a link inside the root itself (replace it, remove it, move it);
 // what matters is that nothing outside changes, which the fixture checks after each test.
-TEST_P(HostilePathTest, PutFileChangesNothingOutside) {
+TEST_P(HostilePathTest, PutFileChangesNothingOutside)
+{
     fs.FsPutFile((local() + "/upload.pdf").c_str(), path(), FS_COPYFLAGS_OVERWRITE);
     fs.FsPutFile((local() + "/upload.pdf").c_str(), (std::string(path()) + "/new.pdf").c_str(), FS_COPYFLAGS_OVERWRITE);
 }
 
-TEST_P(HostilePathTest, MkDirCreatesNothingOutside) {
+TEST_P(HostilePathTest, MkDirCreatesNothingOutside)
+{
     fs.FsMkDir((std::string(path()) + "/new").c_str());
     fs.FsMkDir(path());
 }
 
-TEST_P(HostilePathTest, DeleteAndRemoveDirRemoveNothingOutside) {
+TEST_P(HostilePathTest, DeleteAndRemoveDirRemoveNothingOutside)
+{
     fs.FsDeleteFile((std::string(path()) + "/canary.txt").c_str());
     fs.FsRemoveDir((std::string(path()) + "/folder").c_str());
     fs.FsDeleteFile(path());
     fs.FsRemoveDir(path());
 }
 
-TEST_P(HostilePathTest, RenameMovesNothingOutsideAndNothingIn) {
+TEST_P(HostilePathTest, RenameMovesNothingOutsideAndNothingIn)
+{
     fs.FsRenMovFile(path(), "/Books/moved", 1, 1, nullptr);
     fs.FsRenMovFile((std::string(path()) + "/canary.txt").c_str(), "/Books/moved2", 1, 1, nullptr);
     fs.FsRenMovFile("/Books/a.pdf", (std::string(path()) + "/a.pdf").c_str(), 1, 1, nullptr);
@@ -109,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HostilePathTest, ::testing::ValuesIn(kHostilePat
 
 // Paths with ".." and links out change nothing outside, also where the link is the last element:
 // the link itself is replaced or removed, never what it leads to.
-TEST_F(QuaylinkTest, PutOverALinkOutReplacesTheLinkNotItsTarget) {
+TEST_F(QuaylinkTest, PutOverALinkOutReplacesTheLinkNotItsTarget)
+{
     MakeLink(outside() + "/canary.txt", device("/Books/to-canary"));
     WriteFile(local() + "/upload.pdf", "upload");
     EXPECT_EQ(fs.FsPutFile((local() + "/upload.pdf").c_str(), "/Books/to-canary", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
@@ -117,14 +130,16 @@ TEST_F(QuaylinkTest, PutOverALinkOutReplacesTheLinkNotItsTarget) {
     EXPECT_EQ(ReadFile(outside() + "/canary.txt"), kCanaryBytes);
 }
 
-TEST_F(QuaylinkTest, DeletingALinkOutRemovesOnlyTheLink) {
+TEST_F(QuaylinkTest, DeletingALinkOutRemovesOnlyTheLink)
+{
     MakeLink(outside() + "/canary.txt", device("/Books/to-canary"));
     EXPECT_EQ(fs.FsDeleteFile("/Books/to-canary"), 1);
     EXPECT_FALSE(Exists(device("/Books/to-canary")));
     EXPECT_EQ(ReadFile(outside() + "/canary.txt"), kCanaryBytes);
 }
 
-TEST_F(QuaylinkTest, ShowInfoIgnoresADeviceInfoLinkedFromOutside) {
+TEST_F(QuaylinkTest, ShowInfoIgnoresADeviceInfoLinkedFromOutside)
+{
     WriteFile(base() + "/device-info", "DeviceName=Outsider\n");
     MakeLink(base() + "/device-info", device("/.device-info"));
     const std::string infoPath = local() + "/info.txt";
@@ -133,11 +148,13 @@ TEST_F(QuaylinkTest, ShowInfoIgnoresADeviceInfoLinkedFromOutside) {
 }
 
 // Links that stay inside the root are followed like the device's own entries.
-TEST_F(QuaylinkTest, LinksThatStayInsideTheRootAreFollowed) {
+TEST_F(QuaylinkTest, LinksThatStayInsideTheRootAreFollowed)
+{
     WriteFile(device("/Books/a.pdf"), "inside");
     MakeLink("a.pdf", device("/Books/alias.pdf"));
     MakeLink("Books", device("/shelf"));
-    EXPECT_EQ(fs.FsGetFile("/shelf/alias.pdf", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_OK);
+    EXPECT_EQ(fs.FsGetFile("/shelf/alias.pdf", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+              FS_FILE_OK);
     EXPECT_EQ(ReadFile(local() + "/got"), "inside");
     FsFindData record{};
     FsFindHandle handle = fs.FsFindFirst("/shelf", &record);
@@ -146,7 +163,8 @@ TEST_F(QuaylinkTest, LinksThatStayInsideTheRootAreFollowed) {
 }
 
 // A root given through a link is used by its real path; paths inside it work as usual.
-TEST_F(QuaylinkTest, RootGivenThroughALinkWorks) {
+TEST_F(QuaylinkTest, RootGivenThroughALinkWorks)
+{
     MakeLink(root(), base() + "/root-link");
     setenv("QUAYLINK_ROOT", (base() + "/root-link").c_str(), 1);
     WriteFile(device("/Books/a.pdf"), "inside");

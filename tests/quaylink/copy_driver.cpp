@@ -10,7 +10,8 @@
 
 namespace {
 
-int PrintProgress(int, const char*, const char*, int percentDone) {
+int PrintProgress(int, const char*, const char*, int percentDone)
+{
     std::printf("%d\n", percentDone);
     std::fflush(stdout);
     return 0;
@@ -18,7 +19,8 @@ int PrintProgress(int, const char*, const char*, int percentDone) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s <plug-in> get|put <source> <target>\n", argv[0]);
         return 2;

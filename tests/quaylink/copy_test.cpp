@@ -22,38 +22,48 @@ struct Direction {
     bool toDevice;
 };
 const Direction kDirections[] = {{"Get", false}, {"Put", true}};
-void PrintTo(const Direction& direction, std::ostream* out) { *out << direction.name; }
+void PrintTo(const Direction& direction, std::ostream* out)
+{
+    *out << direction.name;
+}
 
 class CopyTest : public QuaylinkTest, public ::testing::WithParamInterface<Direction> {
 protected:
     // Source and target for a file name, by direction: the device path or local path to pass,
     // and the local path where the bytes really are.
-    std::string sourceArgument(const std::string& name) const {
+    std::string sourceArgument(const std::string& name) const
+    {
         return GetParam().toDevice ? local() + "/" + name : "/Books/" + name;
     }
-    std::string targetArgument(const std::string& name) const {
+    std::string targetArgument(const std::string& name) const
+    {
         return GetParam().toDevice ? "/Books/" + name : local() + "/" + name;
     }
-    std::string sourceFile(const std::string& name) const {
+    std::string sourceFile(const std::string& name) const
+    {
         return GetParam().toDevice ? local() + "/" + name : device("/Books/" + name);
     }
     std::string targetFolder() const { return GetParam().toDevice ? device("/Books") : local(); }
     std::string targetFile(const std::string& name) const { return targetFolder() + "/" + name; }
 
-    int Copy(const std::string& sourceName, const std::string& targetName, int flags = FS_COPYFLAGS_OVERWRITE) {
+    int Copy(const std::string& sourceName, const std::string& targetName, int flags = FS_COPYFLAGS_OVERWRITE)
+    {
         const std::string source = sourceArgument(sourceName);
         const std::string target = targetArgument(targetName);
         return GetParam().toDevice ? fs.FsPutFile(source.c_str(), target.c_str(), flags)
                                    : fs.FsGetFile(source.c_str(), target.c_str(), flags, nullptr);
     }
-    std::vector<int> percents() const {
+    std::vector<int> percents() const
+    {
         std::vector<int> values;
-        for (const auto& report : progress) values.push_back(report.percent);
+        for (const auto& report : progress)
+            values.push_back(report.percent);
         return values;
     }
 };
 
-TEST_P(CopyTest, CopiesEveryByteInBlocksOfAtLeastOneMiB) {
+TEST_P(CopyTest, CopiesEveryByteInBlocksOfAtLeastOneMiB)
+{
     const std::string bytes = PatternBytes(9 * kMiB + 123);
     WriteFile(sourceFile("big.pdf"), bytes);
     ASSERT_EQ(Copy("big.pdf", "copy.pdf"), FS_FILE_OK);
@@ -73,21 +83,24 @@ TEST_P(CopyTest, CopiesEveryByteInBlocksOfAtLeastOneMiB) {
     }
 }
 
-TEST_P(CopyTest, EmptyFileReportsZeroThenHundred) {
+TEST_P(CopyTest, EmptyFileReportsZeroThenHundred)
+{
     WriteFile(sourceFile("empty.pdf"), "");
     ASSERT_EQ(Copy("empty.pdf", "copy.pdf"), FS_FILE_OK);
     EXPECT_EQ(ReadFile(targetFile("copy.pdf")), "");
     EXPECT_EQ(percents(), (std::vector<int>{0, 100}));
 }
 
-TEST_P(CopyTest, OverwriteFlagReplacesAnExistingTarget) {
+TEST_P(CopyTest, OverwriteFlagReplacesAnExistingTarget)
+{
     WriteFile(sourceFile("a.pdf"), "new bytes");
     WriteFile(targetFile("b.pdf"), "old bytes, longer than the new");
     ASSERT_EQ(Copy("a.pdf", "b.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
     EXPECT_EQ(ReadFile(targetFile("b.pdf")), "new bytes");
 }
 
-TEST_P(CopyTest, WithoutOverwriteAnExistingTargetFailsAndStays) {
+TEST_P(CopyTest, WithoutOverwriteAnExistingTargetFailsAndStays)
+{
     WriteFile(sourceFile("a.pdf"), "new bytes");
     WriteFile(targetFile("b.pdf"), "old bytes");
     const auto before = Names(targetFolder());
@@ -96,31 +109,36 @@ TEST_P(CopyTest, WithoutOverwriteAnExistingTargetFailsAndStays) {
     EXPECT_EQ(Names(targetFolder()), before);
 }
 
-TEST_P(CopyTest, WithoutOverwriteANewTargetIsCopied) {
+TEST_P(CopyTest, WithoutOverwriteANewTargetIsCopied)
+{
     WriteFile(sourceFile("a.pdf"), "bytes");
     EXPECT_EQ(Copy("a.pdf", "fresh.pdf", 0), FS_FILE_OK);
     EXPECT_EQ(ReadFile(targetFile("fresh.pdf")), "bytes");
 }
 
-TEST_P(CopyTest, MissingSourceIsNotFound) {
+TEST_P(CopyTest, MissingSourceIsNotFound)
+{
     EXPECT_EQ(Copy("missing.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
     EXPECT_FALSE(Exists(targetFile("copy.pdf")));
 }
 
-TEST_P(CopyTest, FolderAsSourceIsNotFound) {
+TEST_P(CopyTest, FolderAsSourceIsNotFound)
+{
     MakeFolder(sourceFile("folder.pdf"));
     EXPECT_EQ(Copy("folder.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
     EXPECT_FALSE(Exists(targetFile("copy.pdf")));
 }
 
-TEST_P(CopyTest, FolderAsTargetIsAWriteErrorAndStays) {
+TEST_P(CopyTest, FolderAsTargetIsAWriteErrorAndStays)
+{
     WriteFile(sourceFile("a.pdf"), "bytes");
     MakeFolder(targetFile("folder.pdf"));
     EXPECT_EQ(Copy("a.pdf", "folder.pdf"), FS_FILE_WRITEERROR);
     EXPECT_TRUE(Names(targetFile("folder.pdf")).empty());
 }
 
-TEST_P(CopyTest, AbortAtTheStartCreatesNothing) {
+TEST_P(CopyTest, AbortAtTheStartCreatesNothing)
+{
     WriteFile(sourceFile("a.pdf"), PatternBytes(3 * kMiB));
     const auto before = Names(targetFolder());
     abortAtReport = 0;
@@ -128,7 +146,8 @@ TEST_P(CopyTest, AbortAtTheStartCreatesNothing) {
     EXPECT_EQ(Names(targetFolder()), before);
 }
 
-TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget) {
+TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget)
+{
     WriteFile(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
     WriteFile(targetFile("copy.pdf"), "old bytes");
     const auto before = Names(targetFolder());
@@ -139,7 +158,8 @@ TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget) {
     EXPECT_EQ(Names(targetFolder()), before) << "the temporary file must be gone";
 }
 
-TEST_P(CopyTest, DelayIsSleptAfterEveryBlock) {
+TEST_P(CopyTest, DelayIsSleptAfterEveryBlock)
+{
     WriteFile(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
     setenv("QUAYLINK_DELAY_MS", "40", 1);
     const auto start = std::chrono::steady_clock::now();
@@ -150,22 +170,26 @@ TEST_P(CopyTest, DelayIsSleptAfterEveryBlock) {
 }
 
 // Permission bits do not stop root: these rows run in a child that gives up root's privileges.
-TEST_P(CopyTest, UnreadableSourceIsAReadError) {
+TEST_P(CopyTest, UnreadableSourceIsAReadError)
+{
     WriteFile(sourceFile("secret.pdf"), "bytes");
     chmod(sourceFile("secret.pdf").c_str(), 0200);
     chmod(base().c_str(), 0755);
     auto result = RunInChild([&] { return Copy("secret.pdf", "copy.pdf"); }, true);
-    if (!result.ran) GTEST_SKIP() << "cannot run without root's privileges here";
+    if (!result.ran)
+        GTEST_SKIP() << "cannot run without root's privileges here";
     EXPECT_EQ(result.exitCode, FS_FILE_READERROR);
     EXPECT_FALSE(Exists(targetFile("copy.pdf")));
 }
 
-TEST_P(CopyTest, UnwritableTargetFolderIsAWriteError) {
+TEST_P(CopyTest, UnwritableTargetFolderIsAWriteError)
+{
     WriteFile(sourceFile("a.pdf"), "bytes");
     chmod(base().c_str(), 0755);
     chmod(targetFolder().c_str(), 0555);
     auto result = RunInChild([&] { return Copy("a.pdf", "copy.pdf"); }, true);
-    if (!result.ran) GTEST_SKIP() << "cannot run without root's privileges here";
+    if (!result.ran)
+        GTEST_SKIP() << "cannot run without root's privileges here";
     EXPECT_EQ(result.exitCode, FS_FILE_WRITEERROR);
     EXPECT_FALSE(Exists(targetFile("copy.pdf")));
 }
@@ -173,25 +197,29 @@ TEST_P(CopyTest, UnwritableTargetFolderIsAWriteError) {
 INSTANTIATE_TEST_SUITE_P(BothWays, CopyTest, ::testing::ValuesIn(kDirections),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(QuaylinkTest, GetIntoAMissingLocalFolderIsAWriteError) {
+TEST_F(QuaylinkTest, GetIntoAMissingLocalFolderIsAWriteError)
+{
     WriteFile(device("/Books/a.pdf"), "bytes");
     EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/missing/a.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
               FS_FILE_WRITEERROR);
 }
 
-TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile) {
+TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile)
+{
     WriteFile(local() + "/a.pdf", "bytes");
     EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/missing/a.pdf", FS_COPYFLAGS_OVERWRITE),
               FS_FILE_NOTFOUND);
 }
 
-TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile) {
+TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile)
+{
     WriteFile(local() + "/a.pdf", "bytes");
     unsetenv("QUAYLINK_ROOT");
     EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_NOTFOUND);
 }
 
-TEST_F(QuaylinkTest, CopyWithinTheDeviceReportsProgressAndKeepsTheSource) {
+TEST_F(QuaylinkTest, CopyWithinTheDeviceReportsProgressAndKeepsTheSource)
+{
     WriteFile(device("/Books/a.pdf"), "bytes");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/a.pdf", 0, 0, nullptr), FS_FILE_OK);
     EXPECT_EQ(ReadFile(device("/Books/a.pdf")), "bytes");

@@ -11,24 +11,31 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
-bool AllOf(const std::string& text, const char* allowed) {
+bool AllOf(const std::string& text, const char* allowed)
+{
     return !text.empty() && text.find_first_not_of(allowed) == std::string::npos;
 }
 
 // "<digits>.<two digits>GB"
-bool IsGigabytes(const std::string& word) {
+bool IsGigabytes(const std::string& word)
+{
     size_t dot = word.find('.');
-    return dot != std::string::npos && dot > 0 && AllOf(word.substr(0, dot), "0123456789") &&
-           word.size() == dot + 5 && AllOf(word.substr(dot + 1, 2), "0123456789") && word.substr(dot + 3) == "GB";
+    return dot != std::string::npos && dot > 0 && AllOf(word.substr(0, dot), "0123456789") && word.size() == dot + 5 &&
+           AllOf(word.substr(dot + 1, 2), "0123456789") && word.substr(dot + 3) == "GB";
 }
 
 // What the home window takes from the file, by line position and prefix length.
@@ -37,14 +44,19 @@ struct HomeWindowView {
     double availableGB, capacityGB;
 };
 
-std::string LastWord(const std::string& line) {
+std::string LastWord(const std::string& line)
+{
     size_t blank = line.rfind(' ');
     return blank == std::string::npos ? line : line.substr(blank + 1);
 }
 
-double WithoutUnit(const std::string& word) { return std::stod(word.substr(0, word.size() - 2)); }
+double WithoutUnit(const std::string& word)
+{
+    return std::stod(word.substr(0, word.size() - 2));
+}
 
-HomeWindowView ReadAsTheHomeWindow(const std::vector<std::string>& lines) {
+HomeWindowView ReadAsTheHomeWindow(const std::vector<std::string>& lines)
+{
     HomeWindowView view;
     view.version = lines[2].substr(15);
     view.type = lines[3].substr(12);
@@ -57,7 +69,8 @@ HomeWindowView ReadAsTheHomeWindow(const std::vector<std::string>& lines) {
     return view;
 }
 
-std::string Gigabytes(unsigned long long bytes) {
+std::string Gigabytes(unsigned long long bytes)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%.2fGB", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
     return text;
@@ -66,13 +79,15 @@ std::string Gigabytes(unsigned long long bytes) {
 class DeviceInfoTest : public QuaylinkTest {
 protected:
     std::string infoPath() const { return local() + "/info.txt"; }
-    std::vector<std::string> ShowInfo() {
+    std::vector<std::string> ShowInfo()
+    {
         EXPECT_EQ(fs.FsSetValue("ShowInfo", infoPath().c_str()), 1);
         return Lines(ReadFile(infoPath()));
     }
 };
 
-TEST_F(DeviceInfoTest, DefaultsDescribeADemoIPhone) {
+TEST_F(DeviceInfoTest, DefaultsDescribeADemoIPhone)
+{
     const std::string text = (fs.FsSetValue("ShowInfo", infoPath().c_str()), ReadFile(infoPath()));
     EXPECT_EQ(text.find('\r'), std::string::npos);
     ASSERT_EQ(text.back(), '\n');
@@ -104,20 +119,20 @@ TEST_F(DeviceInfoTest, DefaultsDescribeADemoIPhone) {
     EXPECT_GT(view.capacityGB, 0);
 }
 
-TEST_F(DeviceInfoTest, DeviceInfoFileGivesEveryValue) {
-    WriteFile(device("/.device-info"),
-              "# a demo iPad\r\n"
-              "UniqueDeviceID=00112233445566778899aabbccddeeff00112233\r\n"
-              "ProductType=iPad13,1\n"
-              "ProductVersion=17.1.2\n"
-              "DeviceClass=iPad\n"
-              "DeviceName=Reading Room = iPad\n"
-              "SerialNumber=DMPXQ1234567\n"
-              "CPUArchitecture=arm64\n"
-              "TotalCapacity=17179869184\n"
-              "FreeSpace=8589934592\n"
-              "Unknown=ignored\n"
-              "no equals sign\n");
+TEST_F(DeviceInfoTest, DeviceInfoFileGivesEveryValue)
+{
+    WriteFile(device("/.device-info"), "# a demo iPad\r\n"
+                                       "UniqueDeviceID=00112233445566778899aabbccddeeff00112233\r\n"
+                                       "ProductType=iPad13,1\n"
+                                       "ProductVersion=17.1.2\n"
+                                       "DeviceClass=iPad\n"
+                                       "DeviceName=Reading Room = iPad\n"
+                                       "SerialNumber=DMPXQ1234567\n"
+                                       "CPUArchitecture=arm64\n"
+                                       "TotalCapacity=17179869184\n"
+                                       "FreeSpace=8589934592\n"
+                                       "Unknown=ignored\n"
+                                       "no equals sign\n");
     std::vector<std::string> lines = ShowInfo();
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "UniqueDeviceID=00112233445566778899aabbccddeeff00112233",
@@ -139,7 +154,8 @@ TEST_F(DeviceInfoTest, DeviceInfoFileGivesEveryValue) {
     EXPECT_DOUBLE_EQ(view.capacityGB, 16.0);
 }
 
-TEST_F(DeviceInfoTest, SizesHaveTwoDecimals) {
+TEST_F(DeviceInfoTest, SizesHaveTwoDecimals)
+{
     WriteFile(device("/.device-info"), "TotalCapacity=15891378995\nFreeSpace=0\n");
     std::vector<std::string> lines = ShowInfo();
     ASSERT_EQ(lines.size(), 9u);
@@ -147,7 +163,8 @@ TEST_F(DeviceInfoTest, SizesHaveTwoDecimals) {
     EXPECT_EQ(lines[8], "Total capacity: 14.80GB");
 }
 
-TEST_F(DeviceInfoTest, MissingOrBadKeysTakeTheirDefaults) {
+TEST_F(DeviceInfoTest, MissingOrBadKeysTakeTheirDefaults)
+{
     WriteFile(device("/.device-info"), "DeviceName=Ana's iPhone\nTotalCapacity=12abc\nFreeSpace=\n");
     std::vector<std::string> lines = ShowInfo();
     ASSERT_EQ(lines.size(), 9u);
@@ -158,20 +175,24 @@ TEST_F(DeviceInfoTest, MissingOrBadKeysTakeTheirDefaults) {
     EXPECT_EQ(lines[8], "Total capacity: " + Gigabytes(fileSystem.f_blocks * fileSystem.f_frsize));
 }
 
-TEST_F(DeviceInfoTest, ReplacesALongerFile) {
+TEST_F(DeviceInfoTest, ReplacesALongerFile)
+{
     std::string old;
-    for (int i = 0; i < 40; ++i) old += "an old line of another device\r\n";
+    for (int i = 0; i < 40; ++i)
+        old += "an old line of another device\r\n";
     WriteFile(infoPath(), old);
     EXPECT_EQ(ShowInfo().size(), 9u);
 }
 
-TEST_F(DeviceInfoTest, ReplacesALinkInsteadOfWritingThroughIt) {
+TEST_F(DeviceInfoTest, ReplacesALinkInsteadOfWritingThroughIt)
+{
     MakeLink(outside() + "/canary.txt", infoPath());
     EXPECT_EQ(ShowInfo().size(), 9u);
     EXPECT_EQ(ReadFile(outside() + "/canary.txt"), kCanaryBytes);
 }
 
-TEST_F(DeviceInfoTest, WritesNothingForAnEmptyPathOrWithoutADevice) {
+TEST_F(DeviceInfoTest, WritesNothingForAnEmptyPathOrWithoutADevice)
+{
     const auto before = Names(local());
     EXPECT_EQ(fs.FsSetValue("ShowInfo", ""), 0);
     EXPECT_EQ(fs.FsSetValue("ShowInfo", nullptr), 0);
@@ -180,7 +201,8 @@ TEST_F(DeviceInfoTest, WritesNothingForAnEmptyPathOrWithoutADevice) {
     EXPECT_EQ(Names(local()), before);
 }
 
-TEST_F(DeviceInfoTest, MissingFolderWritesNothing) {
+TEST_F(DeviceInfoTest, MissingFolderWritesNothing)
+{
     EXPECT_EQ(fs.FsSetValue("ShowInfo", (local() + "/missing/info.txt").c_str()), 0);
 }
 

@@ -6,13 +6,15 @@
 
 namespace {
 
-TEST_F(QuaylinkTest, MkDirMakesAFolder) {
+TEST_F(QuaylinkTest, MkDirMakesAFolder)
+{
     EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1);
     EXPECT_EQ(Names(device("/Books/book.epub")), std::vector<std::string>{});
     EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1) << "an existing folder counts as made";
 }
 
-TEST_F(QuaylinkTest, MkDirFailsWhereNoFolderCanBeMade) {
+TEST_F(QuaylinkTest, MkDirFailsWhereNoFolderCanBeMade)
+{
     WriteFile(device("/Books/a.pdf"), "1");
     EXPECT_EQ(fs.FsMkDir("/Books/a.pdf"), 0) << "a file is there";
     EXPECT_EQ(fs.FsMkDir("/Books/missing/book.epub"), 0) << "no parent folder";
@@ -21,7 +23,8 @@ TEST_F(QuaylinkTest, MkDirFailsWhereNoFolderCanBeMade) {
     EXPECT_EQ(fs.FsMkDir(nullptr), 0);
 }
 
-TEST_F(QuaylinkTest, DeleteFileRemovesFilesOnly) {
+TEST_F(QuaylinkTest, DeleteFileRemovesFilesOnly)
+{
     WriteFile(device("/Books/a.pdf"), "1");
     EXPECT_EQ(fs.FsDeleteFile("/Books/a.pdf"), 1);
     EXPECT_FALSE(Exists(device("/Books/a.pdf")));
@@ -31,7 +34,8 @@ TEST_F(QuaylinkTest, DeleteFileRemovesFilesOnly) {
     EXPECT_EQ(fs.FsDeleteFile("/"), 0);
 }
 
-TEST_F(QuaylinkTest, RemoveDirRemovesEmptyFoldersOnly) {
+TEST_F(QuaylinkTest, RemoveDirRemovesEmptyFoldersOnly)
+{
     WriteFile(device("/Books/a.pdf"), "1");
     EXPECT_EQ(fs.FsRemoveDir("/Books"), 0) << "not empty";
     EXPECT_EQ(fs.FsRemoveDir("/Books/a.pdf"), 0) << "a file";
@@ -41,13 +45,15 @@ TEST_F(QuaylinkTest, RemoveDirRemovesEmptyFoldersOnly) {
     EXPECT_EQ(fs.FsRemoveDir("/"), 0);
 }
 
-TEST_F(QuaylinkTest, RemoveDirDoesNotFollowALinkToAFolder) {
+TEST_F(QuaylinkTest, RemoveDirDoesNotFollowALinkToAFolder)
+{
     MakeLink("Purchases", device("/Books/bought"));
     EXPECT_EQ(fs.FsRemoveDir("/Books/bought"), 0);
     EXPECT_TRUE(Exists(device("/Books/Purchases")));
 }
 
-TEST_F(QuaylinkTest, MoveRenamesWithinTheRoot) {
+TEST_F(QuaylinkTest, MoveRenamesWithinTheRoot)
+{
     WriteFile(device("/Books/a.pdf"), "a");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/b.pdf", 1, 0, nullptr), FS_FILE_OK);
     EXPECT_FALSE(Exists(device("/Books/a.pdf")));
@@ -56,7 +62,8 @@ TEST_F(QuaylinkTest, MoveRenamesWithinTheRoot) {
     EXPECT_EQ(ReadFile(device("/Bought/b.pdf")), "a");
 }
 
-TEST_F(QuaylinkTest, MoveHonoursTheOverwriteFlag) {
+TEST_F(QuaylinkTest, MoveHonoursTheOverwriteFlag)
+{
     WriteFile(device("/Books/a.pdf"), "a");
     WriteFile(device("/Books/b.pdf"), "b");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/b.pdf", 1, 0, nullptr), FS_FILE_EXISTS);
@@ -66,7 +73,8 @@ TEST_F(QuaylinkTest, MoveHonoursTheOverwriteFlag) {
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/c.pdf", 1, 1, nullptr), FS_FILE_NOTFOUND);
 }
 
-TEST_F(QuaylinkTest, DefaultRootNameFitsTheBuffer) {
+TEST_F(QuaylinkTest, DefaultRootNameFitsTheBuffer)
+{
     char name[32];
     fs.FsGetDefRootName(name, sizeof name);
     EXPECT_STREQ(name, "iOS Device");
@@ -78,31 +86,36 @@ TEST_F(QuaylinkTest, DefaultRootNameFitsTheBuffer) {
     EXPECT_EQ(untouched, 'x');
 }
 
-TEST_F(QuaylinkTest, ExecuteFileRefuses) {
+TEST_F(QuaylinkTest, ExecuteFileRefuses)
+{
     WriteFile(device("/Books/a.pdf"), "1");
     char name[] = "/Books/a.pdf";
     EXPECT_EQ(fs.FsExecuteFile(nullptr, name, "open"), FS_EXEC_ERROR);
 }
 
-TEST_F(QuaylinkTest, SetDefaultParamsIsAccepted) {
+TEST_F(QuaylinkTest, SetDefaultParamsIsAccepted)
+{
     FsDefaultParams params{sizeof(FsDefaultParams), 0, 2, "quaylink.ini"};
     fs.FsSetDefaultParams(&params);
     fs.FsSetDefaultParams(nullptr);
 }
 
 // FsInit and the debug switch.
-TEST_F(QuaylinkTest, InitFailsWhenTheRootAsksForIt) {
+TEST_F(QuaylinkTest, InitFailsWhenTheRootAsksForIt)
+{
     WriteFile(device("/.init-fails"), "");
     EXPECT_NE(fs.FsInit(1, nullptr, nullptr, nullptr), 0);
 }
 
-TEST_F(QuaylinkTest, InitSucceedsWithoutADevice) {
+TEST_F(QuaylinkTest, InitSucceedsWithoutADevice)
+{
     unsetenv("QUAYLINK_ROOT");
     EXPECT_EQ(fs.FsInit(1, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(fs.FsGetValue("getstatus"), 2);
 }
 
-TEST_F(QuaylinkTest, DebugReportsThroughLogProc) {
+TEST_F(QuaylinkTest, DebugReportsThroughLogProc)
+{
     fs.FsMkDir("/Books/quiet");
     EXPECT_TRUE(logLines.empty()) << "nothing is reported without debug";
     EXPECT_EQ(fs.FsSetValue("debug", "1"), 1);
@@ -114,7 +127,8 @@ TEST_F(QuaylinkTest, DebugReportsThroughLogProc) {
     EXPECT_EQ(logLines.size(), 1u);
 }
 
-TEST_F(QuaylinkTest, OtherSetValueKeysDoNothing) {
+TEST_F(QuaylinkTest, OtherSetValueKeysDoNothing)
+{
     EXPECT_EQ(fs.FsSetValue("showinfo", (local() + "/info.txt").c_str()), 0);
     EXPECT_EQ(fs.FsSetValue(nullptr, "1"), 0);
     EXPECT_FALSE(Exists(local() + "/info.txt"));

@@ -15,11 +15,15 @@ struct KilledCopy {
 };
 
 const KilledCopy kKilledCopies[] = {{"Put", "put", true}, {"Get", "get", false}};
-void PrintTo(const KilledCopy& copy, std::ostream* out) { *out << copy.name; }
+void PrintTo(const KilledCopy& copy, std::ostream* out)
+{
+    *out << copy.name;
+}
 
-class KilledCopyTest : public QuaylinkTest, public ::testing::WithParamInterface<KilledCopy> {};
+class KilledCopyTest : public QuaylinkTest, public ::testing::WithParamInterface<KilledCopy> { };
 
-TEST_P(KilledCopyTest, LeavesTheOldTargetIntact) {
+TEST_P(KilledCopyTest, LeavesTheOldTargetIntact)
+{
     const bool toDevice = GetParam().toDevice;
     const std::string sourceFile = toDevice ? local() + "/new.pdf" : device("/Books/new.pdf");
     const std::string source = toDevice ? sourceFile : "/Books/new.pdf";
@@ -44,12 +48,14 @@ TEST_P(KilledCopyTest, LeavesTheOldTargetIntact) {
     EXPECT_EQ(ReadFile(targetFolder + "/book.pdf"), "the old book");
     // At most the hidden temporary file is left beside it.
     for (const std::string& name : Names(targetFolder)) {
-        if (name == "book.pdf") continue;
+        if (name == "book.pdf")
+            continue;
         EXPECT_EQ(name.rfind(".book.pdf.quaylink-", 0), 0u) << name;
     }
 }
 
-TEST_P(KilledCopyTest, UnkilledDriverCompletesTheCopy) {
+TEST_P(KilledCopyTest, UnkilledDriverCompletesTheCopy)
+{
     const bool toDevice = GetParam().toDevice;
     const std::string sourceFile = toDevice ? local() + "/new.pdf" : device("/Books/new.pdf");
     const std::string source = toDevice ? sourceFile : "/Books/new.pdf";
@@ -60,7 +66,8 @@ TEST_P(KilledCopyTest, UnkilledDriverCompletesTheCopy) {
     RunningProgram copy = StartProgram(QUAYLINK_COPY_DRIVER, {QUAYLINK_PATH, GetParam().direction, source, target},
                                        {{"QUAYLINK_ROOT", root()}});
     std::string line, last;
-    while (ReadLine(copy, line, 10000)) last = line;
+    while (ReadLine(copy, line, 10000))
+        last = line;
     EXPECT_EQ(WaitProgram(copy), 0);
     EXPECT_EQ(last, "result 0");
     EXPECT_EQ(ReadFile(toDevice ? device("/Books/book.pdf") : target), bytes);

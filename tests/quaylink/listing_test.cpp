@@ -16,23 +16,27 @@ struct Entry {
     std::string name;
     bool isFolder;
     uint64_t size;
-    bool operator==(const Entry& other) const {
+    bool operator==(const Entry& other) const
+    {
         return name == other.name && isFolder == other.isFolder && size == other.size;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Entry& entry) {
+std::ostream& operator<<(std::ostream& out, const Entry& entry)
+{
     return out << entry.name << (entry.isFolder ? "/" : "") << " " << entry.size;
 }
 
 class ListingTest : public QuaylinkTest {
 protected:
     // Every entry in listing order; nothing when FsFindFirst fails.
-    std::vector<Entry> List(const char* path) {
+    std::vector<Entry> List(const char* path)
+    {
         std::vector<Entry> entries;
         FsFindData record{};
         FsFindHandle handle = fs.FsFindFirst(path, &record);
-        if (handle == FS_INVALID_HANDLE) return entries;
+        if (handle == FS_INVALID_HANDLE)
+            return entries;
         do {
             entries.push_back({record.cFileName, (record.dwFileAttributes & FS_ATTR_DIRECTORY) != 0,
                                (uint64_t{record.nFileSizeHigh} << 32) | record.nFileSizeLow});
@@ -43,12 +47,14 @@ protected:
     }
 };
 
-std::vector<Entry> Sorted(std::vector<Entry> entries) {
+std::vector<Entry> Sorted(std::vector<Entry> entries)
+{
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
 }
 
-TEST_F(ListingTest, DotsFirstThenEveryFileAndFolder) {
+TEST_F(ListingTest, DotsFirstThenEveryFileAndFolder)
+{
     WriteFile(device("/Books/a.pdf"), "12345");
     WriteFile(device("/Books/.hidden"), "1");
     MakeFolder(device("/Books/book.epub/META-INF"));
@@ -56,21 +62,25 @@ TEST_F(ListingTest, DotsFirstThenEveryFileAndFolder) {
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[0], (Entry{".", true, 0}));
     EXPECT_EQ(entries[1], (Entry{"..", true, 0}));
-    EXPECT_EQ(Sorted({entries.begin() + 2, entries.end()}),
-              (std::vector<Entry>{{".hidden", false, 1}, {"Purchases", true, 0}, {"a.pdf", false, 5},
-                                  {"book.epub", true, 0}}));
+    EXPECT_EQ(Sorted({entries.begin() + 2, entries.end()}), (std::vector<Entry>{{".hidden", false, 1},
+                                                                                {"Purchases", true, 0},
+                                                                                {"a.pdf", false, 5},
+                                                                                {"book.epub", true, 0}}));
 }
 
-TEST_F(ListingTest, EmptyFolderGivesOnlyTheDots) {
+TEST_F(ListingTest, EmptyFolderGivesOnlyTheDots)
+{
     EXPECT_EQ(List("/Books/Purchases"), (std::vector<Entry>{{".", true, 0}, {"..", true, 0}}));
 }
 
-TEST_F(ListingTest, RootIsListed) {
+TEST_F(ListingTest, RootIsListed)
+{
     std::vector<Entry> entries = List("/");
     EXPECT_EQ(entries, (std::vector<Entry>{{".", true, 0}, {"..", true, 0}, {"Books", true, 0}}));
 }
 
-TEST_F(ListingTest, SizesAboveFourGiBAreSplitInHalves) {
+TEST_F(ListingTest, SizesAboveFourGiBAreSplitInHalves)
+{
     const off_t size = (off_t{5} << 30) + 7;  // sparse: takes no room
     WriteFile(device("/Books/huge.pdf"), "");
     ASSERT_EQ(truncate(device("/Books/huge.pdf").c_str(), size), 0);
@@ -79,7 +89,8 @@ TEST_F(ListingTest, SizesAboveFourGiBAreSplitInHalves) {
     ASSERT_NE(handle, FS_INVALID_HANDLE);
     bool found = false;
     while (fs.FsFindNext(handle, &record) != 0) {
-        if (std::string(record.cFileName) != "huge.pdf") continue;
+        if (std::string(record.cFileName) != "huge.pdf")
+            continue;
         found = true;
         EXPECT_EQ(record.nFileSizeHigh, 1u);
         EXPECT_EQ(record.nFileSizeLow, (1u << 30) + 7);
@@ -89,22 +100,24 @@ TEST_F(ListingTest, SizesAboveFourGiBAreSplitInHalves) {
     EXPECT_TRUE(found);
 }
 
-TEST_F(ListingTest, LastWriteTimeIsAWindowsFileTime) {
+TEST_F(ListingTest, LastWriteTimeIsAWindowsFileTime)
+{
     WriteFile(device("/Books/a.pdf"), "1");
     const timeval times[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01T00:00:00Z
     ASSERT_EQ(utimes(device("/Books/a.pdf").c_str(), times), 0);
     FsFindData record{};
     FsFindHandle handle = fs.FsFindFirst("/Books", &record);
     ASSERT_NE(handle, FS_INVALID_HANDLE);
-    while (fs.FsFindNext(handle, &record) != 0 && std::string(record.cFileName) != "a.pdf") {
-    }
+    while (fs.FsFindNext(handle, &record) != 0 && std::string(record.cFileName) != "a.pdf") { }
     fs.FsFindClose(handle);
     ASSERT_STREQ(record.cFileName, "a.pdf");
-    const uint64_t ticks = (uint64_t{record.ftLastWriteTime.dwHighDateTime} << 32) | record.ftLastWriteTime.dwLowDateTime;
+    const uint64_t ticks =
+        (uint64_t{record.ftLastWriteTime.dwHighDateTime} << 32) | record.ftLastWriteTime.dwLowDateTime;
     EXPECT_EQ(ticks, 132223104000000000ULL);
 }
 
-TEST_F(ListingTest, LinksShowWhatTheyLeadToInsideAndNothingElse) {
+TEST_F(ListingTest, LinksShowWhatTheyLeadToInsideAndNothingElse)
+{
     WriteFile(device("/Books/a.pdf"), "12345");
     MakeLink("a.pdf", device("/Books/alias.pdf"));
     MakeLink("Purchases", device("/Books/bought"));
@@ -114,12 +127,14 @@ TEST_F(ListingTest, LinksShowWhatTheyLeadToInsideAndNothingElse) {
     ASSERT_EQ(mkfifo(device("/Books/pipe").c_str(), 0600), 0);
     std::vector<Entry> entries = List("/Books");
     ASSERT_GE(entries.size(), 2u);
-    EXPECT_EQ(Sorted({entries.begin() + 2, entries.end()}),
-              (std::vector<Entry>{{"Purchases", true, 0}, {"a.pdf", false, 5}, {"alias.pdf", false, 5},
-                                  {"bought", true, 0}}));
+    EXPECT_EQ(Sorted({entries.begin() + 2, entries.end()}), (std::vector<Entry>{{"Purchases", true, 0},
+                                                                                {"a.pdf", false, 5},
+                                                                                {"alias.pdf", false, 5},
+                                                                                {"bought", true, 0}}));
 }
 
-TEST_F(ListingTest, WhatCannotBeListedGivesAnInvalidHandle) {
+TEST_F(ListingTest, WhatCannotBeListedGivesAnInvalidHandle)
+{
     WriteFile(device("/Books/a.pdf"), "1");
     ASSERT_EQ(mkfifo(device("/Books/pipe").c_str(), 0600), 0);
     FsFindData record{};
@@ -131,7 +146,8 @@ TEST_F(ListingTest, WhatCannotBeListedGivesAnInvalidHandle) {
     EXPECT_EQ(fs.FsFindFirst("/Books", &record), FS_INVALID_HANDLE);
 }
 
-TEST_F(ListingTest, StrayHandlesAreIgnored) {
+TEST_F(ListingTest, StrayHandlesAreIgnored)
+{
     FsFindData record{};
     EXPECT_EQ(fs.FsFindNext(FS_INVALID_HANDLE, &record), 0);
     EXPECT_EQ(fs.FsFindClose(FS_INVALID_HANDLE), 0);
@@ -142,16 +158,19 @@ TEST_F(ListingTest, StrayHandlesAreIgnored) {
     EXPECT_EQ(fs.FsFindNext(handle, &record), 0);
 }
 
-TEST_F(ListingTest, ManyListingsOpenAtOnce) {
+TEST_F(ListingTest, ManyListingsOpenAtOnce)
+{
     FsFindData record{};
     std::vector<FsFindHandle> handles;
-    for (int i = 0; i < 50; ++i) handles.push_back(fs.FsFindFirst("/Books", &record));
+    for (int i = 0; i < 50; ++i)
+        handles.push_back(fs.FsFindFirst("/Books", &record));
     for (FsFindHandle handle : handles) {
         ASSERT_NE(handle, FS_INVALID_HANDLE);
         EXPECT_EQ(fs.FsFindNext(handle, &record), 1);
         EXPECT_STREQ(record.cFileName, "..");
     }
-    for (FsFindHandle handle : handles) fs.FsFindClose(handle);
+    for (FsFindHandle handle : handles)
+        fs.FsFindClose(handle);
 }
 
 }  // namespace

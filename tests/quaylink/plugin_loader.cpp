@@ -7,8 +7,8 @@
 
 namespace {
 
-template <typename Function>
-void Bind(void* library, const char* name, Function& entry) {
+template <typename Function> void Bind(void* library, const char* name, Function& entry)
+{
     entry = reinterpret_cast<Function>(dlsym(library, name));
     if (entry == nullptr) {
         std::fprintf(stderr, "quaylink.so lacks %s\n", name);
@@ -16,7 +16,8 @@ void Bind(void* library, const char* name, Function& entry) {
     }
 }
 
-PluginApi LoadQuaylink() {
+PluginApi LoadQuaylink()
+{
     void* library = dlopen(QUAYLINK_PATH, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", QUAYLINK_PATH, dlerror());
@@ -43,7 +44,8 @@ PluginApi LoadQuaylink() {
 
 }  // namespace
 
-const PluginApi& Quaylink() {
+const PluginApi& Quaylink()
+{
     static const PluginApi fs = LoadQuaylink();
     return fs;
 }

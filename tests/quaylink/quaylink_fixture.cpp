@@ -6,20 +6,28 @@ std::vector<ProgressReport> QuaylinkTest::progress;
 std::vector<std::string> QuaylinkTest::logLines;
 int QuaylinkTest::abortAtReport = -1;
 
-int QuaylinkTest::RecordProgress(int, const char* sourceName, const char* targetName, int percentDone) {
+int QuaylinkTest::RecordProgress(int, const char* sourceName, const char* targetName, int percentDone)
+{
     progress.push_back({sourceName ? sourceName : "", targetName ? targetName : "", percentDone});
     return static_cast<int>(progress.size()) - 1 == abortAtReport ? 1 : 0;
 }
 
-void QuaylinkTest::RecordLog(int, int, const char* logString) { logLines.push_back(logString ? logString : ""); }
+void QuaylinkTest::RecordLog(int, int, const char* logString)
+{
+    logLines.push_back(logString ? logString : "");
+}
 
 namespace {
 
-int AnswerNothing(int, int, const char*, const char*, char*, int) { return 0; }
+int AnswerNothing(int, int, const char*, const char*, char*, int)
+{
+    return 0;
+}
 
 }  // namespace
 
-void QuaylinkTest::SetUp() {
+void QuaylinkTest::SetUp()
+{
     MakeFolder(root() + "/Books/Purchases");
     MakeFolder(outside() + "/folder");
     MakeFolder(local());
@@ -36,6 +44,7 @@ void QuaylinkTest::SetUp() {
     ASSERT_EQ(fs.FsInit(1, RecordProgress, RecordLog, AnswerNothing), 0);
 }
 
-void QuaylinkTest::TearDown() {
+void QuaylinkTest::TearDown()
+{
     EXPECT_EQ(Snapshot(outside()), outsideBefore_) << "something outside the device root changed";
 }

@@ -14,21 +14,24 @@ namespace {
 
 class StatusTest : public QuaylinkTest {
 protected:
-    ChildResult Status(bool unprivileged = false) {
+    ChildResult Status(bool unprivileged = false)
+    {
         return RunInChild([this] { return fs.FsGetValue("getstatus"); }, unprivileged);
     }
 };
 
 constexpr const char* kDllName = "iTunesMobileDevice.dll";
 
-TEST_F(StatusTest, ReadableWritableRootIsZero) {
+TEST_F(StatusTest, ReadableWritableRootIsZero)
+{
     auto result = Status();
     ASSERT_TRUE(result.ran);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "");
 }
 
-TEST_F(StatusTest, NoDeviceFolderIsTwo) {
+TEST_F(StatusTest, NoDeviceFolderIsTwo)
+{
     WriteFile(base() + "/a-file", "");
     MakeLink(base() + "/missing", base() + "/dangling");
     for (const char* value : {"", "/no/such/folder", "a-file", "dangling"}) {
@@ -42,7 +45,8 @@ TEST_F(StatusTest, NoDeviceFolderIsTwo) {
     EXPECT_EQ(Status().exitCode, 2);
 }
 
-TEST_F(StatusTest, NoDeviceSupportIsOneAndNamesTheDll) {
+TEST_F(StatusTest, NoDeviceSupportIsOneAndNamesTheDll)
+{
     WriteFile(device("/.no-device-support"), "");
     auto result = Status();
     EXPECT_EQ(result.exitCode, 1);
@@ -55,13 +59,20 @@ struct StatusFile {
     int status;  // what getstatus answers
 };
 
-TEST_F(StatusTest, DeviceStatusFileOverrides) {
+TEST_F(StatusTest, DeviceStatusFileOverrides)
+{
     const StatusFile kRows[] = {
-        {"7", 7},      {"7\n", 7},  {" 3 \r\n", 3}, {"0", 0}, {"2\n", 2},
+        {"7", 7},
+        {"7\n", 7},
+        {" 3 \r\n", 3},
+        {"0", 0},
+        {"2\n", 2},
         {"-4", 252},  // -4 as an exit code
         {"1", 1},
         // Not a number: ignored.
-        {"seven", 0},  {"", 0},     {"7x", 0},
+        {"seven", 0},
+        {"", 0},
+        {"7x", 0},
     };
     for (const auto& row : kRows) {
         WriteFile(device("/.device-status"), row.contents);
@@ -69,7 +80,8 @@ TEST_F(StatusTest, DeviceStatusFileOverrides) {
     }
 }
 
-TEST_F(StatusTest, DeviceStatusOverridesNoDeviceSupport) {
+TEST_F(StatusTest, DeviceStatusOverridesNoDeviceSupport)
+{
     WriteFile(device("/.no-device-support"), "");
     WriteFile(device("/.device-status"), "0\n");
     auto result = Status();
@@ -77,14 +89,16 @@ TEST_F(StatusTest, DeviceStatusOverridesNoDeviceSupport) {
     EXPECT_EQ(result.output, "");
 }
 
-TEST_F(StatusTest, DeviceStatusLinkedFromOutsideIsIgnored) {
+TEST_F(StatusTest, DeviceStatusLinkedFromOutsideIsIgnored)
+{
     WriteFile(base() + "/status", "7\n");
     MakeLink(base() + "/status", device("/.device-status"));
     EXPECT_EQ(Status().exitCode, 0);
 }
 
 // Permission bits do not stop root: the child gives up root's privileges first.
-TEST_F(StatusTest, RootThatCannotBeReadAndWrittenIsThree) {
+TEST_F(StatusTest, RootThatCannotBeReadAndWrittenIsThree)
+{
     chmod(base().c_str(), 0755);
     const struct {
         mode_t mode;
@@ -93,12 +107,14 @@ TEST_F(StatusTest, RootThatCannotBeReadAndWrittenIsThree) {
     for (const auto& row : kRows) {
         chmod(root().c_str(), row.mode);
         auto result = Status(true);
-        if (!result.ran) GTEST_SKIP() << "cannot run without root's privileges here";
+        if (!result.ran)
+            GTEST_SKIP() << "cannot run without root's privileges here";
         EXPECT_EQ(result.exitCode, row.status) << std::oct << row.mode;
     }
 }
 
-TEST_F(QuaylinkTest, OtherKeysAnswerMinusOne) {
+TEST_F(QuaylinkTest, OtherKeysAnswerMinusOne)
+{
     EXPECT_EQ(fs.FsGetValue("status"), -1);
     EXPECT_EQ(fs.FsGetValue(""), -1);
     EXPECT_EQ(fs.FsGetValue(nullptr), -1);

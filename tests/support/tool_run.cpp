@@ -104,8 +104,7 @@ ToolRun RunProgramCapture(const std::string& program, const std::vector<std::str
     ToolRun run{-1000, "", ""};
     Drain(outPipe[0], errPipe[0], run.output, run.errors);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (WIFEXITED(status))
         run.exitCode = static_cast<signed char>(WEXITSTATUS(status));
     return run;

@@ -9,29 +9,28 @@
 
 namespace {
 
-const char* const helpHead =
-    "List, Upload PDF and Epub files to iPhone, iPad, iPod devices\n"
-    "Usage: bookferry [options]  \n"
-    "  -l                    : List Books\n"
-    "  -ls                   : List Books, same as -l\n"
-    "  -list                 : List Books, same as -l\n"
-    "  -listepubsize         : Count size for EPUB files\n"
-    "  -ping                 : Check the status of iPhone, iPad and iPod\n"
-    "  -showinfo             : Show information of iPhone, iPad and iPod\n"
-    "  -showbooksize         : Show book size\n"
-    "  -getfile              : Get file on iPhone or iPad and write it to localpath\n"
-    "  -putfile              : Put file to iPhone or iPad System\n"
-    "  -delfile              : Delete file from IOS\n"
-    "  -iosfile <string>     : The file name on iPhone or iPad system\n"
-    "  -pcfile <string>      : The file name on local disk\n"
-    "  -logfile <string>     : Output book information to a disk file\n"
-    "  -v                    : Print copyright and version info\n"
-    "  -h                    : Print usage information\n"
-    "  -help                 : Print usage information\n"
-    "  --help                : Print usage information\n"
-    "  -?                    : Print usage information\n"
-    "  -debug                : Print debug information\n"
-    "Example:\n";
+const char* const helpHead = "List, Upload PDF and Epub files to iPhone, iPad, iPod devices\n"
+                             "Usage: bookferry [options]  \n"
+                             "  -l                    : List Books\n"
+                             "  -ls                   : List Books, same as -l\n"
+                             "  -list                 : List Books, same as -l\n"
+                             "  -listepubsize         : Count size for EPUB files\n"
+                             "  -ping                 : Check the status of iPhone, iPad and iPod\n"
+                             "  -showinfo             : Show information of iPhone, iPad and iPod\n"
+                             "  -showbooksize         : Show book size\n"
+                             "  -getfile              : Get file on iPhone or iPad and write it to localpath\n"
+                             "  -putfile              : Put file to iPhone or iPad System\n"
+                             "  -delfile              : Delete file from IOS\n"
+                             "  -iosfile <string>     : The file name on iPhone or iPad system\n"
+                             "  -pcfile <string>      : The file name on local disk\n"
+                             "  -logfile <string>     : Output book information to a disk file\n"
+                             "  -v                    : Print copyright and version info\n"
+                             "  -h                    : Print usage information\n"
+                             "  -help                 : Print usage information\n"
+                             "  --help                : Print usage information\n"
+                             "  -?                    : Print usage information\n"
+                             "  -debug                : Print debug information\n"
+                             "Example:\n";
 
 // The examples name the running program; the usage line always says bookferry.
 std::string HelpText(const std::string& name)
@@ -53,7 +52,7 @@ std::string HelpText(const std::string& name)
     return text;
 }
 
-class HelpShown : public testing::TestWithParam<std::vector<std::string>> {};
+class HelpShown : public testing::TestWithParam<std::vector<std::string>> { };
 
 TEST_P(HelpShown, PrintsWholeHelpAndEndsWithMinusTwo)
 {

@@ -41,7 +41,8 @@ TEST(OperationStep, RunsEveryOperationInOrder)
     const std::string local = device.workDir() + "/new.pdf";
     WriteFileBytes(local, "%PDF new book");
 
-    const ToolRun run = device.Run({"-delfile", "-getfile", "-putfile", "-list", "-iosfile", oldBook, "-pcfile", local});
+    const ToolRun run =
+        device.Run({"-delfile", "-getfile", "-putfile", "-list", "-iosfile", oldBook, "-pcfile", local});
     EXPECT_EQ(run.exitCode, 0);
 
     // The list ran first: it shows only the old book.

@@ -35,8 +35,8 @@ ParsedLine Parse(std::vector<std::string> arguments)
 std::string Flags()
 {
     const ToolSettings& s = gSettings;
-    const int32_t flags[] = {s.version, s.help, s.debug, s.list, s.getfile, s.putfile, s.delfile,
-                             s.ping, s.showinfo, s.showbooksize, s.listepubsize};
+    const int32_t flags[] = {s.version, s.help, s.debug,    s.list,         s.getfile,     s.putfile,
+                             s.delfile, s.ping, s.showinfo, s.showbooksize, s.listepubsize};
     std::string text;
     for (int32_t flag : flags)
         text += std::to_string(flag);
@@ -60,21 +60,44 @@ const ParseCase parseCases[] = {
     {"ListTwiceStaysOne", {"-ls", "-list", "-l"}, 1, "00010000000", "", "", "", {"bookferry"}},
     {"EveryFlag",
      {"-listepubsize", "-ping", "-showinfo", "-showbooksize", "-getfile", "-putfile", "-delfile", "-v", "-debug"},
-     1, "10101111111", "", "", "", {"bookferry"}},
+     1,
+     "10101111111",
+     "",
+     "",
+     "",
+     {"bookferry"}},
     {"HelpSpellings", {"-h", "-help", "--help", "-?"}, 1, "01000000000", "", "", "", {"bookferry"}},
     // "--" ends the parsing and is removed; what follows stays as it is.
     {"DoubleDashEndsParsing", {"-list", "--", "-ping"}, 1, "00010000000", "", "", "", {"bookferry", "-ping"}},
     {"UpperCaseMatchesNothing", {"-LIST", "-Ping"}, 1, "00000000000", "", "", "", {"bookferry", "-LIST", "-Ping"}},
     {"NoPrefixMatch", {"-lis", "-pingx"}, 1, "00000000000", "", "", "", {"bookferry", "-lis", "-pingx"}},
     {"UnknownArgumentsStayInOrder", {"one", "-ping", "two"}, 1, "00000001000", "", "", "", {"bookferry", "one", "two"}},
-    {"StringValues", {"-iosfile", "/Books/a.pdf", "-pcfile", "out.pdf", "-logfile", "book.txt", "-getfile"}, 1,
-     "00001000000", "/Books/a.pdf", "out.pdf", "book.txt", {"bookferry"}},
+    {"StringValues",
+     {"-iosfile", "/Books/a.pdf", "-pcfile", "out.pdf", "-logfile", "book.txt", "-getfile"},
+     1,
+     "00001000000",
+     "/Books/a.pdf",
+     "out.pdf",
+     "book.txt",
+     {"bookferry"}},
     {"StringSwitchLastStoresNothing", {"-delfile", "-iosfile"}, 0, "00000010000", "", "", "", {"bookferry"}},
     // A value is taken whatever it looks like, so the next switch becomes the value.
-    {"ValueBeginningWithDash", {"-iosfile", "-pcfile", "/tmp/a.pdf"}, 1, "00000000000", "-pcfile", "", "",
+    {"ValueBeginningWithDash",
+     {"-iosfile", "-pcfile", "/tmp/a.pdf"},
+     1,
+     "00000000000",
+     "-pcfile",
+     "",
+     "",
      {"bookferry", "/tmp/a.pdf"}},
-    {"RepeatedStringKeepsLast", {"-logfile", "first.txt", "-logfile", "second.txt"}, 1, "00000000000", "", "",
-     "second.txt", {"bookferry"}},
+    {"RepeatedStringKeepsLast",
+     {"-logfile", "first.txt", "-logfile", "second.txt"},
+     1,
+     "00000000000",
+     "",
+     "",
+     "second.txt",
+     {"bookferry"}},
     {"EmptyValue", {"-pcfile", "", "-ping"}, 1, "00000001000", "", "", "", {"bookferry"}},
     // A failed switch does not stop the rest of the line.
     {"FailedSwitchStillParsesRest", {"-ping", "-logfile"}, 0, "00000001000", "", "", "", {"bookferry"}},
@@ -85,7 +108,7 @@ void PrintTo(const ParseCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ParseOptionsTest : public testing::TestWithParam<ParseCase> {};
+class ParseOptionsTest : public testing::TestWithParam<ParseCase> { };
 
 TEST_P(ParseOptionsTest, StoresValuesAndRemovesWhatItUsed)
 {
@@ -214,7 +237,7 @@ void PrintTo(const TextTest& c, std::ostream* out)
     *out << '"' << c.text << '"';
 }
 
-class IsIntArgTest : public testing::TestWithParam<TextTest> {};
+class IsIntArgTest : public testing::TestWithParam<TextTest> { };
 
 TEST_P(IsIntArgTest, Decides)
 {
@@ -224,12 +247,11 @@ TEST_P(IsIntArgTest, Decides)
 INSTANTIATE_TEST_SUITE_P(Texts, IsIntArgTest,
                          testing::Values(TextTest{"0", 1}, TextTest{"123", 1}, TextTest{"+7", 1}, TextTest{"-42", 1},
                                          // A lone sign and an empty text pass.
-                                         TextTest{"", 1}, TextTest{"+", 1}, TextTest{"-", 1},
-                                         TextTest{"1.5", 0}, TextTest{".", 0}, TextTest{"12a", 0},
-                                         TextTest{"a", 0}, TextTest{"--1", 0}, TextTest{"1-", 0},
-                                         TextTest{" 1", 0}, TextTest{"1e3", 0}));
+                                         TextTest{"", 1}, TextTest{"+", 1}, TextTest{"-", 1}, TextTest{"1.5", 0},
+                                         TextTest{".", 0}, TextTest{"12a", 0}, TextTest{"a", 0}, TextTest{"--1", 0},
+                                         TextTest{"1-", 0}, TextTest{" 1", 0}, TextTest{"1e3", 0}));
 
-class IsFpArgTest : public testing::TestWithParam<TextTest> {};
+class IsFpArgTest : public testing::TestWithParam<TextTest> { };
 
 TEST_P(IsFpArgTest, Decides)
 {
@@ -238,13 +260,11 @@ TEST_P(IsFpArgTest, Decides)
 
 INSTANTIATE_TEST_SUITE_P(Texts, IsFpArgTest,
                          testing::Values(TextTest{"12", 1}, TextTest{"-1.25e-3", 1}, TextTest{"+3.5E+10", 1},
-                                         TextTest{".5", 1}, TextTest{"5.", 1}, TextTest{"1e5", 1},
-                                         TextTest{"-.5e2", 1},
+                                         TextTest{".5", 1}, TextTest{"5.", 1}, TextTest{"1e5", 1}, TextTest{"-.5e2", 1},
                                          // No digits at all pass only when nothing follows.
                                          TextTest{"", 1}, TextTest{"+", 1}, TextTest{".", 1}, TextTest{"-.", 1},
-                                         TextTest{"e5", 0}, TextTest{".e5", 0}, TextTest{"-e", 0},
-                                         TextTest{"1e", 0}, TextTest{"1e+", 0}, TextTest{"1.5x", 0},
-                                         TextTest{"1e5x", 0}, TextTest{"1..2", 0}, TextTest{"1e2.5", 0},
-                                         TextTest{"abc", 0}));
+                                         TextTest{"e5", 0}, TextTest{".e5", 0}, TextTest{"-e", 0}, TextTest{"1e", 0},
+                                         TextTest{"1e+", 0}, TextTest{"1.5x", 0}, TextTest{"1e5x", 0},
+                                         TextTest{"1..2", 0}, TextTest{"1e2.5", 0}, TextTest{"abc", 0}));
 
 }  // namespace

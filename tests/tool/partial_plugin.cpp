@@ -33,7 +33,9 @@ void FsGetDefRootName(char* defRootName, int maxLen)
 #endif
 
 #ifndef WITHOUT_FsSetDefaultParams
-void FsSetDefaultParams(const FsDefaultParams*) {}
+void FsSetDefaultParams(const FsDefaultParams*)
+{
+}
 #endif
 
 int FsGetFile(const char*, const char*, int, FsRemoteInfo*)

@@ -29,8 +29,7 @@ TEST(PluginBinding, FileThatIsNoLibraryEndsWithMinusFour)
     const ProgramCopy copy;
     WriteFileBytes(copy.pluginPath(), "this is not a shared library\n");
     const ToolRun run = copy.Run(device, {"-ping"});
-    EXPECT_TRUE(std::regex_match(run.output, std::regex("\\[ERROR\\] LoadLibrary return [1-9][0-9]*\n")))
-        << run.output;
+    EXPECT_TRUE(std::regex_match(run.output, std::regex("\\[ERROR\\] LoadLibrary return [1-9][0-9]*\n"))) << run.output;
     EXPECT_EQ(run.exitCode, -4);
 }
 
@@ -55,7 +54,7 @@ void PrintTo(const MissingEntryPoint& c, std::ostream* out)
     *out << c.name;
 }
 
-class RequiredEntryPoint : public testing::TestWithParam<MissingEntryPoint> {};
+class RequiredEntryPoint : public testing::TestWithParam<MissingEntryPoint> { };
 
 TEST_P(RequiredEntryPoint, LackingItEndsWithMinusFourSilently)
 {

@@ -91,7 +91,8 @@ TEST(Progress, EachReportArrivesWhileTheCopyRuns)
     WriteFileBytes(device.devicePath("/Books/big.pdf"), book);
     const std::string target = device.workDir() + "/big.pdf";
 
-    const WatchedRun run = Watch(device, {"-debug", "-getfile", "-iosfile", "/Books/big.pdf", "-pcfile", target}, "200");
+    const WatchedRun run =
+        Watch(device, {"-debug", "-getfile", "-iosfile", "/Books/big.pdf", "-pcfile", target}, "200");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(target), book);
 

@@ -59,7 +59,7 @@ void PrintTo(const StatusCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class DeviceStatus : public testing::TestWithParam<StatusCase> {};
+class DeviceStatus : public testing::TestWithParam<StatusCase> { };
 
 TEST_P(DeviceStatus, PrintsItsLineAndGoesOnOnlyWhenUsable)
 {
@@ -154,7 +154,7 @@ void PrintTo(const SizeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BookFolderSize : public testing::TestWithParam<SizeCase> {};
+class BookFolderSize : public testing::TestWithParam<SizeCase> { };
 
 TEST_P(BookFolderSize, PrintsSizeInMegabytes)
 {
@@ -187,7 +187,7 @@ void PrintTo(const LogfileCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class LogfileDeleted : public testing::TestWithParam<LogfileCase> {};
+class LogfileDeleted : public testing::TestWithParam<LogfileCase> { };
 
 TEST_P(LogfileDeleted, EvenWhenTheRunEndsEarly)
 {
@@ -229,7 +229,7 @@ void PrintTo(const PcfileCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class LocalFile : public testing::TestWithParam<PcfileCase> {};
+class LocalFile : public testing::TestWithParam<PcfileCase> { };
 
 TEST_P(LocalFile, IsMadeFull)
 {
@@ -274,7 +274,7 @@ void PrintTo(const IdleCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class NothingToDo : public testing::TestWithParam<IdleCase> {};
+class NothingToDo : public testing::TestWithParam<IdleCase> { };
 
 TEST_P(NothingToDo, EndsAfterStartToWork)
 {
@@ -289,14 +289,13 @@ TEST_P(NothingToDo, EndsAfterStartToWork)
     EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{"Purchases", "a.pdf"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, NothingToDo,
-    testing::Values(IdleCase{"PutTextFile", {"-putfile", "-pcfile", "notes.txt"}},
-                    IdleCase{"PutWithoutPcfile", {"-putfile"}},
-                    IdleCase{"GetWithoutPcfile", {"-getfile", "-iosfile", "/Books/a.pdf"}},
-                    IdleCase{"GetWithoutIosfile", {"-getfile", "-pcfile", "a.pdf"}},
-                    IdleCase{"DeleteWithoutIosfile", {"-delfile"}},
-                    IdleCase{"OnlyUnknownArgument", {"extra"}}),
-    [](const testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(CommandLines, NothingToDo,
+                         testing::Values(IdleCase{"PutTextFile", {"-putfile", "-pcfile", "notes.txt"}},
+                                         IdleCase{"PutWithoutPcfile", {"-putfile"}},
+                                         IdleCase{"GetWithoutPcfile", {"-getfile", "-iosfile", "/Books/a.pdf"}},
+                                         IdleCase{"GetWithoutIosfile", {"-getfile", "-pcfile", "a.pdf"}},
+                                         IdleCase{"DeleteWithoutIosfile", {"-delfile"}},
+                                         IdleCase{"OnlyUnknownArgument", {"extra"}}),
+                         [](const testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -30,16 +30,15 @@ TEST(PrintUsage, LinesUpTheColonsOverEveryRow)
 {
     testing::internal::CaptureStdout();
     PrintUsage("tool", "FILE", everyKind);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Usage: tool [options] FILE\n"
-              "  -f                    : A flag\n"
-              "  -n <int>              : A number\n"
-              "  -r <fp>               : A ratio\n"
-              "  -s <string>           : A text\n"
-              "  -shown-flag           : Shown flag\n"
-              "  -shown-number <int>   : Shown number\n"
-              "  -sr <fp>              \n"
-              "  -ss <string>          : Shown text\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Usage: tool [options] FILE\n"
+                                                      "  -f                    : A flag\n"
+                                                      "  -n <int>              : A number\n"
+                                                      "  -r <fp>               : A ratio\n"
+                                                      "  -s <string>           : A text\n"
+                                                      "  -shown-flag           : Shown flag\n"
+                                                      "  -shown-number <int>   : Shown number\n"
+                                                      "  -sr <fp>              \n"
+                                                      "  -ss <string>          : Shown text\n");
 }
 
 TEST(PrintUsage, WithoutExtraText)

@@ -11,16 +11,20 @@ enum : signed char { kSkip = -1, kPad = -2 };
 
 struct DecodeTable {
     signed char value[256];
-    DecodeTable() {
-        for (signed char& v : value) v = kSkip;
-        for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    DecodeTable()
+    {
+        for (signed char& v : value)
+            v = kSkip;
+        for (int i = 0; i < 64; ++i)
+            value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
         value[static_cast<unsigned char>('=')] = kPad;
     }
 };
 
 }  // namespace
 
-void Base64Encode(std::string& text, const PlistData& data) {
+void Base64Encode(std::string& text, const PlistData& data)
+{
     text.clear();
     const size_t size = data.size();
     const size_t groups = size / 3;
@@ -53,7 +57,8 @@ void Base64Encode(std::string& text, const PlistData& data) {
     }
 }
 
-PlistData Base64Decode(const char* text) {
+PlistData Base64Decode(const char* text)
+{
     static const DecodeTable table;
     PlistData data;
     data.reserve(std::strlen(text) / 4 * 3);
@@ -61,7 +66,8 @@ PlistData Base64Decode(const char* text) {
     int collected = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         const signed char value = table.value[static_cast<unsigned char>(*p)];
-        if (value == kSkip) continue;
+        if (value == kSkip)
+            continue;
         if (value == kPad) {
             // Padding ends the text: a group of three values gives two bytes, of two values one.
             if (collected == 3) {

@@ -22,21 +22,26 @@ struct ByteRange {
     int64_t length;
 };
 
-[[noreturn, gnu::noinline]] void ThrowRangeError(bool outOfBounds) {
-    if (outOfBounds) throw std::runtime_error("Out of bounds getRange");
+[[noreturn, gnu::noinline]] void ThrowRangeError(bool outOfBounds)
+{
+    if (outOfBounds)
+        throw std::runtime_error("Out of bounds getRange");
     throw std::runtime_error("Plist::vecData trying to get pointer to empty std::vector");
 }
 
 // Checked on every read, so kept small enough to inline. Only a range of 0 bytes at index 0
 // passes the bounds test on empty bytes.
-inline const unsigned char* GetRange(const ByteRange& range, int64_t index, int64_t size) {
+inline const unsigned char* GetRange(const ByteRange& range, int64_t index, int64_t size)
+{
     const bool outOfBounds = index < 0 || size < 0 || index > range.length || size > range.length - index;
-    if (outOfBounds || range.length == 0) ThrowRangeError(outOfBounds);
+    if (outOfBounds || range.length == 0)
+        ThrowRangeError(outOfBounds);
     return range.bytes + index;
 }
 
 // The low 64 bits of an unsigned big-endian number of size bytes.
-uint64_t ReadBigEndian(const unsigned char* bytes, int64_t size) {
+uint64_t ReadBigEndian(const unsigned char* bytes, int64_t size)
+{
     switch (size) {
     case 1:
         return bytes[0];
@@ -46,7 +51,8 @@ uint64_t ReadBigEndian(const unsigned char* bytes, int64_t size) {
         return uint64_t{bytes[0]} << 24 | uint64_t{bytes[1]} << 16 | uint64_t{bytes[2]} << 8 | bytes[3];
     default: {
         uint64_t value = 0;
-        for (int64_t i = std::max<int64_t>(0, size - 8); i < size; ++i) value = value << 8 | bytes[i];
+        for (int64_t i = std::max<int64_t>(0, size - 8); i < size; ++i)
+            value = value << 8 | bytes[i];
         return value;
     }
     }
@@ -60,20 +66,20 @@ struct BinaryPlistState {
     int64_t offsetTableOffset;
 };
 
-void ReadBinaryTrailer(BinaryPlistState& state, const unsigned char* trailer) {
+void ReadBinaryTrailer(BinaryPlistState& state, const unsigned char* trailer)
+{
     state.offsetSize = trailer[6];
     state.refSize = trailer[7];
     state.offsetTableOffset = static_cast<int64_t>(ReadBigEndian(trailer + 24, 8));
     // A zero offset size would never advance through the table.
     if (state.offsetSize == 0 || state.offsetSize > 8)
-        throw std::runtime_error("Plist: offset size " + std::to_string(state.offsetSize) +
-                                 " outside 1 to 8");
+        throw std::runtime_error("Plist: offset size " + std::to_string(state.offsetSize) + " outside 1 to 8");
     if (state.refSize > 8)
-        throw std::runtime_error("Plist: reference size " + std::to_string(state.refSize) +
-                                 " above 8");
+        throw std::runtime_error("Plist: reference size " + std::to_string(state.refSize) + " above 8");
 }
 
-void ReadOffsetTable(BinaryPlistState& state, const ByteRange& table) {
+void ReadOffsetTable(BinaryPlistState& state, const ByteRange& table)
+{
     state.offsetTable.reserve(static_cast<size_t>(table.length / state.offsetSize));
     for (int64_t i = 0; i < table.length; i += state.offsetSize) {
         const unsigned char* entry = GetRange(table, i, state.offsetSize);
@@ -86,13 +92,16 @@ struct ObjectStart {
     unsigned char marker;
 };
 
-ObjectStart LocateObject(const BinaryPlistState& state, uint32_t object) {
-    if (object >= state.offsetTable.size()) throw std::runtime_error("Out of bounds getRange");
+ObjectStart LocateObject(const BinaryPlistState& state, uint32_t object)
+{
+    if (object >= state.offsetTable.size())
+        throw std::runtime_error("Out of bounds getRange");
     const int64_t position = state.offsetTable[object];
     return {position, *GetRange(state.objectData, position, 1)};
 }
 
-int64_t ReadBinaryInt(const BinaryPlistState& state, int64_t position, int64_t& size) {
+int64_t ReadBinaryInt(const BinaryPlistState& state, int64_t position, int64_t& size)
+{
     const unsigned char marker = *GetRange(state.objectData, position, 1);
     size = int64_t{1} << (marker & 0x0F);
     return static_cast<int64_t>(ReadBigEndian(GetRange(state.objectData, position + 1, size), size));
@@ -104,9 +113,11 @@ struct Payload {
 };
 
 // Counts below 15 sit in the marker; 15 means an integer object after the marker holds it.
-Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object) {
+Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object)
+{
     const uint32_t lowBits = object.marker & 0x0F;
-    if (lowBits != 0x0F) return {object.position + 1, lowBits};
+    if (lowBits != 0x0F)
+        return {object.position + 1, lowBits};
     int64_t intSize = 0;
     const int64_t count = ReadBinaryInt(state, object.position + 1, intSize);
     return {object.position + 2 + intSize, static_cast<uint32_t>(count)};
@@ -118,21 +129,21 @@ struct ObjectRefs {
     uint64_t count = 0;
     uint32_t refSize = 0;
 
-    uint32_t operator[](uint64_t i) const {
-        return static_cast<uint32_t>(ReadBigEndian(bytes + i * refSize, refSize));
-    }
+    uint32_t operator[](uint64_t i) const { return static_cast<uint32_t>(ReadBigEndian(bytes + i * refSize, refSize)); }
 };
 
-ObjectRefs ReadObjectRefs(const BinaryPlistState& state, const ObjectStart& object) {
+ObjectRefs ReadObjectRefs(const BinaryPlistState& state, const ObjectStart& object)
+{
     const Payload payload = ReadPayload(state, object);
     const uint64_t count = (object.marker >> 4) == 0xD ? uint64_t{2} * payload.count : payload.count;
-    if (state.refSize == 0) return {};
-    const unsigned char* bytes = GetRange(state.objectData, payload.start,
-                                          static_cast<int64_t>(count * state.refSize));
+    if (state.refSize == 0)
+        return {};
+    const unsigned char* bytes = GetRange(state.objectData, payload.start, static_cast<int64_t>(count * state.refSize));
     return {bytes, count, state.refSize};
 }
 
-bool IsContainer(unsigned char marker) {
+bool IsContainer(unsigned char marker)
+{
     return (marker >> 4) == 0xA || (marker >> 4) == 0xD;
 }
 
@@ -143,9 +154,12 @@ bool IsContainer(unsigned char marker) {
 class ExpansionCheck {
 public:
     ExpansionCheck(const BinaryPlistState& state, uint64_t limit)
-        : state_(state), limit_(limit), visits_(state.offsetTable.size()) {}
+        : state_(state), limit_(limit), visits_(state.offsetTable.size())
+    {
+    }
 
-    void Run() {
+    void Run()
+    {
         try {
             Walk(0, 0);
         } catch (const Stop&) {
@@ -153,7 +167,7 @@ public:
     }
 
 private:
-    struct Stop {};
+    struct Stop { };
     enum Mark : unsigned char { kUnvisited, kLeaf, kInProgress, kDone };
     struct ObjectVisit {
         Mark mark = kUnvisited;
@@ -161,15 +175,17 @@ private:
         uint64_t values = 0;  // values the build makes for this object and its content
     };
 
-    void Count(uint64_t values) {
+    void Count(uint64_t values)
+    {
         built_ += values;
         if (built_ > limit_)
-            throw std::runtime_error("Plist: binary property list would build more than " +
-                                     std::to_string(limit_) + " values");
+            throw std::runtime_error("Plist: binary property list would build more than " + std::to_string(limit_) +
+                                     " values");
     }
 
     // Walk without the call for a leaf already seen, by far the most frequent case.
-    int WalkChild(uint32_t object, int level) {
+    int WalkChild(uint32_t object, int level)
+    {
         if (object < visits_.size() && visits_[object].mark == kLeaf) {
             Count(1);
             return 0;
@@ -178,8 +194,10 @@ private:
     }
 
     // level: the containers around the object. Gives the object's container height.
-    int Walk(uint32_t object, int level) {
-        if (object >= visits_.size()) throw Stop();
+    int Walk(uint32_t object, int level)
+    {
+        if (object >= visits_.size())
+            throw Stop();
         ObjectVisit& visit = visits_[object];
         switch (visit.mark) {
         case kLeaf:
@@ -188,7 +206,8 @@ private:
         case kInProgress:
             throw std::runtime_error("Plist: binary object contains itself");
         case kDone:
-            if (level + visit.height > kMaxPlistNesting) ThrowNestedTooDeep();
+            if (level + visit.height > kMaxPlistNesting)
+                ThrowNestedTooDeep();
             Count(visit.values);
             return visit.height;
         case kUnvisited:
@@ -205,7 +224,8 @@ private:
             Count(1);
             return 0;
         }
-        if (level == kMaxPlistNesting) ThrowNestedTooDeep();
+        if (level == kMaxPlistNesting)
+            ThrowNestedTooDeep();
         ObjectRefs refs;
         try {
             refs = ReadObjectRefs(state_, start);
@@ -221,7 +241,8 @@ private:
         int childHeight = 0;
         for (uint64_t i = 0; i < steps; ++i) {
             childHeight = std::max(childHeight, WalkChild(refs[i], level + 1));
-            if (dict) childHeight = std::max(childHeight, WalkChild(refs[steps + i], level + 1));
+            if (dict)
+                childHeight = std::max(childHeight, WalkChild(refs[steps + i], level + 1));
         }
         // visits_ is not resized during the walk, so the reference is still valid.
         visit = {kDone, childHeight + 1, built_ - builtBefore};
@@ -236,7 +257,8 @@ private:
 
 PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object);
 
-double ReadBinaryReal(const BinaryPlistState& state, const ObjectStart& object) {
+double ReadBinaryReal(const BinaryPlistState& state, const ObjectStart& object)
+{
     const int64_t size = int64_t{1} << (object.marker & 0x0F);
     if (size != 4 && size != 8)
         throw std::runtime_error("Plist: real of " + std::to_string(size) + " bytes not supported");
@@ -252,7 +274,8 @@ double ReadBinaryReal(const BinaryPlistState& state, const ObjectStart& object) 
     return value;
 }
 
-PlistDate ReadBinaryDate(const BinaryPlistState& state, const ObjectStart& object) {
+PlistDate ReadBinaryDate(const BinaryPlistState& state, const ObjectStart& object)
+{
     const uint64_t bits = ReadBigEndian(GetRange(state.objectData, object.position + 1, 8), 8);
     double secondsSince2001;
     std::memcpy(&secondsSince2001, &bits, sizeof secondsSince2001);
@@ -263,36 +286,43 @@ PlistDate ReadBinaryDate(const BinaryPlistState& state, const ObjectStart& objec
     return PlistDate(static_cast<int64_t>(seconds));
 }
 
-std::string ReadBinaryString(const BinaryPlistState& state, const ObjectStart& object) {
+std::string ReadBinaryString(const BinaryPlistState& state, const ObjectStart& object)
+{
     const Payload payload = ReadPayload(state, object);
     const auto* bytes = GetRange(state.objectData, payload.start, payload.count);
     return std::string(reinterpret_cast<const char*>(bytes), payload.count);
 }
 
-PlistData ReadBinaryData(const BinaryPlistState& state, const ObjectStart& object) {
+PlistData ReadBinaryData(const BinaryPlistState& state, const ObjectStart& object)
+{
     const Payload payload = ReadPayload(state, object);
     const auto* bytes = reinterpret_cast<const char*>(GetRange(state.objectData, payload.start, payload.count));
     return PlistData(bytes, bytes + payload.count);
 }
 
-PlistArray ParseBinaryArray(const BinaryPlistState& state, const ObjectStart& object) {
+PlistArray ParseBinaryArray(const BinaryPlistState& state, const ObjectStart& object)
+{
     const ObjectRefs refs = ReadObjectRefs(state, object);
     PlistArray array;
     array.reserve(refs.count);
-    for (uint64_t i = 0; i < refs.count; ++i) array.push_back(ParseBinaryObject(state, refs[i]));
+    for (uint64_t i = 0; i < refs.count; ++i)
+        array.push_back(ParseBinaryObject(state, refs[i]));
     return array;
 }
 
 // A key of another kind is still read whole first, so that a kind the reader refuses fails
 // with its own text.
-std::string ParseBinaryKey(const BinaryPlistState& state, uint32_t object) {
+std::string ParseBinaryKey(const BinaryPlistState& state, uint32_t object)
+{
     const ObjectStart start = LocateObject(state, object);
-    if ((start.marker >> 4) == 0x5) return ReadBinaryString(state, start);
+    if ((start.marker >> 4) == 0x5)
+        return ReadBinaryString(state, start);
     ParseBinaryObject(state, object);
     throw std::runtime_error("Error parsing dictionary.  Key can't be parsed as a string");
 }
 
-PlistDict ParseBinaryDict(const BinaryPlistState& state, const ObjectStart& object) {
+PlistDict ParseBinaryDict(const BinaryPlistState& state, const ObjectStart& object)
+{
     const ObjectRefs refs = ReadObjectRefs(state, object);
     const uint64_t entries = refs.count / 2;
     PlistDict dict;
@@ -304,13 +334,16 @@ PlistDict ParseBinaryDict(const BinaryPlistState& state, const ObjectStart& obje
     return dict;
 }
 
-PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object) {
+PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object)
+{
     const ObjectStart start = LocateObject(state, object);
     const unsigned char marker = start.marker;
     switch (marker >> 4) {
     case 0x0:
-        if (marker == 0x08) return false;
-        if (marker == 0x09) return true;
+        if (marker == 0x08)
+            return false;
+        if (marker == 0x09)
+            return true;
         if (marker == 0x00)
             throw std::runtime_error("Plist: null byte encountered, unsure how to parse");
         if (marker == 0x0F)
@@ -339,11 +372,13 @@ PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object) {
 
 }  // namespace
 
-PlistValue ParseBinaryPlist(const char* data, int64_t size) {
+PlistValue ParseBinaryPlist(const char* data, int64_t size)
+{
     const ByteRange all{reinterpret_cast<const unsigned char*>(data), size};
     // A trailer that overlaps the header cannot describe a readable object: such short data
     // fails like any other range outside the data.
-    if (size < kHeaderSize + kTrailerSize) throw std::runtime_error("Out of bounds getRange");
+    if (size < kHeaderSize + kTrailerSize)
+        throw std::runtime_error("Out of bounds getRange");
     BinaryPlistState state;
     ReadBinaryTrailer(state, GetRange(all, size - kTrailerSize, kTrailerSize));
     state.objectData = {GetRange(all, 0, state.offsetTableOffset), state.offsetTableOffset};

@@ -10,7 +10,8 @@ namespace {
 
 const int64_t kSecondsPerDay = 86400;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t FloorDiv(int64_t a, int64_t b)
+{
     int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
@@ -18,7 +19,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 // Days from 1970-01-01 to the given date of the proleptic Gregorian calendar (month 1-12).
 // Computed here rather than by the C library so that the result never depends on the machine's
 // time zone or daylight-saving state.
-int64_t DaysFromCivil(int64_t year, int month, int day) {
+int64_t DaysFromCivil(int64_t year, int month, int day)
+{
     year -= month <= 2;
     const int64_t era = FloorDiv(year, 400);
     const int64_t yearOfEra = year - era * 400;
@@ -27,12 +29,12 @@ int64_t DaysFromCivil(int64_t year, int month, int day) {
     return era * 146097 + dayOfEra - 719468;
 }
 
-void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
+void CivilFromDays(int64_t days, int64_t& year, int& month, int& day)
+{
     days += 719468;
     const int64_t era = FloorDiv(days, 146097);
     const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
     day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
@@ -40,13 +42,15 @@ void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
     year = yearOfEra + era * 400 + (month <= 2);
 }
 
-[[noreturn]] void ThrowDateInvalid() {
+[[noreturn]] void ThrowDateInvalid()
+{
     throw std::runtime_error("PlistDate::set() date invalid");
 }
 
 // The calendar fields read as UTC, carried over like the C library's calendar conversion
 // carries them (month 13 is January of the next year, day 0 the last day of the month before).
-int64_t UtcFieldsToTime(int month, int day, int year, int hour, int minute, int second) {
+int64_t UtcFieldsToTime(int month, int day, int year, int hour, int minute, int second)
+{
     const int64_t monthsFromYear = static_cast<int64_t>(month) - 1;
     const int64_t fullYear = year + FloorDiv(monthsFromYear, 12);
     const int normalMonth = static_cast<int>(monthsFromYear - FloorDiv(monthsFromYear, 12) * 12) + 1;
@@ -54,9 +58,11 @@ int64_t UtcFieldsToTime(int month, int day, int year, int hour, int minute, int 
            static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second;
 }
 
-int64_t LocalFieldsToTime(int month, int day, int year, int hour, int minute, int second) {
+int64_t LocalFieldsToTime(int month, int day, int year, int hour, int minute, int second)
+{
     const int64_t yearsSince1900 = static_cast<int64_t>(year) - 1900;
-    if (yearsSince1900 < INT_MIN || yearsSince1900 > INT_MAX) ThrowDateInvalid();
+    if (yearsSince1900 < INT_MIN || yearsSince1900 > INT_MAX)
+        ThrowDateInvalid();
     const time_t now = std::time(nullptr);
     std::tm nowFields{};
     localtime_r(&now, &nowFields);
@@ -71,22 +77,28 @@ int64_t LocalFieldsToTime(int month, int day, int year, int hour, int minute, in
     fields.tm_isdst = nowFields.tm_isdst;
     errno = 0;
     const time_t result = mktime(&fields);
-    if (result == -1 && errno != 0) ThrowDateInvalid();
+    if (result == -1 && errno != 0)
+        ThrowDateInvalid();
     return result;
 }
 
 }  // namespace
 
-PlistDate::PlistDate() : time(std::time(nullptr)) {}
+PlistDate::PlistDate() : time(std::time(nullptr))
+{
+}
 
-void PlistDate::set(int month, int day, int year, int hour, int minute, int second, bool utc) {
+void PlistDate::set(int month, int day, int year, int hour, int minute, int second, bool utc)
+{
     const int64_t result = utc ? UtcFieldsToTime(month, day, year, hour, minute, second)
                                : LocalFieldsToTime(month, day, year, hour, minute, second);
-    if (result < -1) ThrowDateInvalid();
+    if (result < -1)
+        ThrowDateInvalid();
     time = result;
 }
 
-std::string PlistDate::FormatXmlDate() const {
+std::string PlistDate::FormatXmlDate() const
+{
     int64_t year;
     int month, day;
     CivilFromDays(FloorDiv(time, kSecondsPerDay), year, month, day);
@@ -94,13 +106,14 @@ std::string PlistDate::FormatXmlDate() const {
         throw std::runtime_error("Plist: date year outside 0 to 9999 cannot be written");
     const int64_t secondOfDay = time - FloorDiv(time, kSecondsPerDay) * kSecondsPerDay;
     char text[64];  // the text is always 20 characters, but g++ cannot tell from the int fields
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(year), month,
-                  day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(year), month, day,
+                  static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
                   static_cast<int>(secondOfDay % 60));
     return text;
 }
 
-PlistDate ParseXmlDateText(const char* text) {
+PlistDate ParseXmlDateText(const char* text)
+{
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2dZ", &year, &month, &day, &hour, &minute, &second);
     PlistDate date(0);

@@ -8,7 +8,7 @@ class PlistDate {
 public:
     // Holds the current time.
     PlistDate();
-    explicit PlistDate(int64_t seconds) : time(seconds) {}
+    explicit PlistDate(int64_t seconds) : time(seconds) { }
 
     // Sets time from calendar fields (month 1-12, full year); utc says whether they are UTC or
     // local time. Out-of-range fields carry over (month 13 is January of the next year).

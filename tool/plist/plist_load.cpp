@@ -9,7 +9,8 @@
 #include "plist/plist_binary_reader.h"
 #include "plist/plist_xml_reader.h"
 
-void LoadPlistFile(const std::string& path, PlistDict& dict) {
+void LoadPlistFile(const std::string& path, PlistDict& dict)
+{
     std::ifstream file(path, std::ios::binary);
     // A folder opens like a file but has no bytes to read.
     std::error_code error;
@@ -18,22 +19,27 @@ void LoadPlistFile(const std::string& path, PlistDict& dict) {
     LoadPlistStream(file, dict);
 }
 
-void LoadPlistStream(std::istream& stream, PlistDict& dict) {
+void LoadPlistStream(std::istream& stream, PlistDict& dict)
+{
     const std::streamoff start = stream.tellg();
     stream.seekg(0, std::ios::end);
     const std::streamoff size = stream.tellg() - start;
-    if (size <= 0) throw std::runtime_error("Can't read zero length data");
+    if (size <= 0)
+        throw std::runtime_error("Can't read zero length data");
     stream.seekg(0, std::ios::beg);
     std::vector<char> buffer(static_cast<size_t>(size));
     stream.read(buffer.data(), size);
     LoadPlistBytes(buffer.data(), size, dict);
 }
 
-void LoadPlistBytes(const char* data, int64_t size, PlistDict& dict) {
-    if (data == nullptr || size <= 0) throw std::runtime_error("Plist: Empty plist data");
+void LoadPlistBytes(const char* data, int64_t size, PlistDict& dict)
+{
+    if (data == nullptr || size <= 0)
+        throw std::runtime_error("Plist: Empty plist data");
     const bool binary = size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
     PlistValue root = binary ? ParseBinaryPlist(data, size) : ParseXmlPlist(data, size);
     PlistDict* rootDict = boost::any_cast<PlistDict>(&root);
-    if (rootDict == nullptr) throw boost::bad_any_cast();
+    if (rootDict == nullptr)
+        throw boost::bad_any_cast();
     dict.swap(*rootDict);
 }

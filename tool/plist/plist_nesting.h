@@ -6,6 +6,7 @@
 // Deeper documents are refused: the readers recurse once per container level.
 const int kMaxPlistNesting = 512;
 
-[[noreturn]] inline void ThrowNestedTooDeep() {
+[[noreturn]] inline void ThrowNestedTooDeep()
+{
     throw std::runtime_error("Plist: containers nested deeper than 512 levels");
 }

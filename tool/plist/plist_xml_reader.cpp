@@ -15,15 +15,18 @@ namespace {
 PlistValue ParseXmlNode(const pugi::xml_node& node, int depth);
 
 // The text of an element is the value of its first child node only.
-const char* ElementText(const pugi::xml_node& element) {
+const char* ElementText(const pugi::xml_node& element)
+{
     return element.first_child().value();
 }
 
-bool HasName(const pugi::xml_node& node, const char* name) {
+bool HasName(const pugi::xml_node& node, const char* name)
+{
     return std::strcmp(node.name(), name) == 0;
 }
 
-PlistDict ParseXmlDict(const pugi::xml_node& element, int depth) {
+PlistDict ParseXmlDict(const pugi::xml_node& element, int depth)
+{
     PlistDict dict;
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
         if (!HasName(node, "key"))
@@ -31,8 +34,7 @@ PlistDict ParseXmlDict(const pugi::xml_node& element, int depth) {
         std::string key = ElementText(node);
         node = node.next_sibling();
         if (!node)
-            throw std::runtime_error("Plist: XML dictionary value expected for key " + key +
-                                     "but not found");
+            throw std::runtime_error("Plist: XML dictionary value expected for key " + key + "but not found");
         if (HasName(node, "key"))
             throw std::runtime_error("Plist: XML dictionary value expected for key " + key +
                                      "but found another key node");
@@ -41,7 +43,8 @@ PlistDict ParseXmlDict(const pugi::xml_node& element, int depth) {
     return dict;
 }
 
-PlistArray ParseXmlArray(const pugi::xml_node& element, int depth) {
+PlistArray ParseXmlArray(const pugi::xml_node& element, int depth)
+{
     PlistArray array;
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling())
         array.push_back(ParseXmlNode(node, depth));
@@ -49,39 +52,50 @@ PlistArray ParseXmlArray(const pugi::xml_node& element, int depth) {
 }
 
 // Reads a number as atof does in the "C" locale, whatever locale the program has set.
-double ReadReal(const char* text) {
+double ReadReal(const char* text)
+{
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtod_l(text, nullptr, cLocale);
 }
 
 // depth counts the containers around node.
-PlistValue ParseXmlNode(const pugi::xml_node& node, int depth) {
+PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
+{
     const char* name = node.name();
     if (std::strcmp(name, "dict") == 0) {
-        if (depth == kMaxPlistNesting) ThrowNestedTooDeep();
+        if (depth == kMaxPlistNesting)
+            ThrowNestedTooDeep();
         return ParseXmlDict(node, depth + 1);
     }
     if (std::strcmp(name, "array") == 0) {
-        if (depth == kMaxPlistNesting) ThrowNestedTooDeep();
+        if (depth == kMaxPlistNesting)
+            ThrowNestedTooDeep();
         return ParseXmlArray(node, depth + 1);
     }
-    if (std::strcmp(name, "string") == 0) return std::string(ElementText(node));
+    if (std::strcmp(name, "string") == 0)
+        return std::string(ElementText(node));
     if (std::strcmp(name, "integer") == 0)
         return static_cast<int64_t>(std::strtoll(ElementText(node), nullptr, 10));
-    if (std::strcmp(name, "real") == 0) return ReadReal(ElementText(node));
-    if (std::strcmp(name, "false") == 0) return false;
-    if (std::strcmp(name, "true") == 0) return true;
-    if (std::strcmp(name, "data") == 0) return Base64Decode(ElementText(node));
-    if (std::strcmp(name, "date") == 0) return ParseXmlDateText(ElementText(node));
+    if (std::strcmp(name, "real") == 0)
+        return ReadReal(ElementText(node));
+    if (std::strcmp(name, "false") == 0)
+        return false;
+    if (std::strcmp(name, "true") == 0)
+        return true;
+    if (std::strcmp(name, "data") == 0)
+        return Base64Decode(ElementText(node));
+    if (std::strcmp(name, "date") == 0)
+        return ParseXmlDateText(ElementText(node));
     throw std::runtime_error(std::string("Plist: XML unknown node type ") + name);
 }
 
 }  // namespace
 
-PlistValue ParseXmlPlist(const char* data, int64_t size) {
+PlistValue ParseXmlPlist(const char* data, int64_t size)
+{
     pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(
-        data, static_cast<size_t>(size), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result result =
+        document.load_buffer(data, static_cast<size_t>(size), pugi::parse_default, pugi::encoding_auto);
     if (!result)
         throw std::runtime_error(std::string("Plist: XML parsed with error ") + result.description());
     pugi::xml_node plist;

@@ -18,32 +18,36 @@ const char kDoctype[] =
 
 void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value);
 
-pugi::xml_node AppendElement(pugi::xml_node& parent, const char* name) {
+pugi::xml_node AppendElement(pugi::xml_node& parent, const char* name)
+{
     pugi::xml_node element = parent.append_child(pugi::node_element);
     element.set_name(name);
     return element;
 }
 
 // Always one text node, also for an empty text, so that the element keeps its one-line form.
-void WriteXmlLeaf(pugi::xml_node& parent, const char* name, const char* text) {
+void WriteXmlLeaf(pugi::xml_node& parent, const char* name, const char* text)
+{
     AppendElement(parent, name).append_child(pugi::node_pcdata).set_value(text);
 }
 
-template <typename Integer>
-void WriteXmlInteger(pugi::xml_node& parent, Integer value) {
+template <typename Integer> void WriteXmlInteger(pugi::xml_node& parent, Integer value)
+{
     char text[24];
     *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
     WriteXmlLeaf(parent, "integer", text);
 }
 
 // Six significant digits in general notation, as a text stream writes a double by default.
-void WriteXmlReal(pugi::xml_node& parent, double value) {
+void WriteXmlReal(pugi::xml_node& parent, double value)
+{
     char text[32];
     *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6).ptr = '\0';
     WriteXmlLeaf(parent, "real", text);
 }
 
-void WriteXmlDict(pugi::xml_node& parent, const PlistDict& dict) {
+void WriteXmlDict(pugi::xml_node& parent, const PlistDict& dict)
+{
     pugi::xml_node element = AppendElement(parent, "dict");
     for (const auto& [key, value] : dict) {
         WriteXmlLeaf(element, "key", key.c_str());
@@ -51,14 +55,17 @@ void WriteXmlDict(pugi::xml_node& parent, const PlistDict& dict) {
     }
 }
 
-void WriteXmlArray(pugi::xml_node& parent, const PlistArray& array) {
+void WriteXmlArray(pugi::xml_node& parent, const PlistArray& array)
+{
     pugi::xml_node element = AppendElement(parent, "array");
-    for (const PlistValue& value : array) WriteXmlValue(element, value);
+    for (const PlistValue& value : array)
+        WriteXmlValue(element, value);
 }
 
 static_assert(std::is_same_v<long, int64_t>, "long values are written as 64-bit integers");
 
-void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value) {
+void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value)
+{
     const std::type_info& type = value.type();
     if (type == typeid(int32_t)) {
         WriteXmlInteger(parent, boost::any_cast<int32_t>(value));
@@ -89,7 +96,8 @@ void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value) {
     }
 }
 
-void BuildPlistDocument(pugi::xml_document& document, const PlistValue& value) {
+void BuildPlistDocument(pugi::xml_document& document, const PlistValue& value)
+{
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
@@ -105,12 +113,14 @@ struct FileCloser {
 
 }  // namespace
 
-void SavePlistXml(const std::string& path, const PlistValue& value) {
+void SavePlistXml(const std::string& path, const PlistValue& value)
+{
     // The file is emptied first, so a value that cannot be written leaves an empty file.
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     pugi::xml_document document;
     BuildPlistDocument(document, value);
-    if (!file) return;
+    if (!file)
+        return;
     pugi::xml_writer_file writer(file.get());
     document.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
 }

@@ -30,5 +30,5 @@ void ReleasePlugin(void* handle);
 
 int ProgressProc(int pluginNr, const char* sourceName, const char* targetName, int percentDone);
 void LogProc(int pluginNr, int msgType, const char* logString);
-int RequestProc(int pluginNr, int requestType, const char* customTitle, const char* customText,
-                char* returnedText, int maxLen);
+int RequestProc(int pluginNr, int requestType, const char* customTitle, const char* customText, char* returnedText,
+                int maxLen);

@@ -10,8 +10,7 @@ PluginApi gPlugin;
 
 namespace {
 
-template <typename EntryPoint>
-bool Bind(void* library, const char* name, EntryPoint& slot)
+template <typename EntryPoint> bool Bind(void* library, const char* name, EntryPoint& slot)
 {
     slot = reinterpret_cast<EntryPoint>(dlsym(library, name));
     return slot != nullptr;

@@ -5,7 +5,8 @@
 
 #include "plist/plist_load.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     PlistDict dict;
     try {
         LoadPlistBytes(reinterpret_cast<const char*>(data), static_cast<int64_t>(size), dict);

@@ -33,7 +33,8 @@ int GetUploadCatalog(const std::string& catalogPath, PlistDict& catalog, Catalog
     const int downloaded = DownloadPList(catalogPath, catalog, download);
     if (downloaded || download.copyResult == FS_FILE_NOTFOUND)
         EnsureCatalog(catalog);
-    if (catalog.empty()) {
+    // Without "Books" the new entry would have nowhere to go, leaving the book unlisted.
+    if (catalog.find("Books") == catalog.end()) {
         printf("[ERROR] Failed to load '%s' file.\n", catalogPath.c_str());
         return 0;
     }

@@ -168,6 +168,22 @@ TEST_F(BookFaultTest, EpubThatCannotBeUnpackedCopiesNothing)
     }
 }
 
+// A catalogue without "Books" has no place for the new entry: the book is not copied either.
+TEST_F(BookFaultTest, CatalogueWithoutBooksTakesNoBook)
+{
+    const std::string catalogue =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Other</key><string>x</string></dict></plist>";
+    WriteFileBytes(device.devicePath("/Books/Books.plist"), catalogue);
+    const auto before = Device();
+
+    for (const std::string& book : {local / "new.pdf", local / "new.epub"}) {
+        SCOPED_TRACE(book);
+        const ToolRun run = device.Run({"-putfile", "-pcfile", book});
+        EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file.")) << run.output;
+        EXPECT_EQ(WithoutBackups(Device()), before);
+    }
+}
+
 // A catalogue that cannot be read, or whose values are of the wrong kind, ends the run's
 // operations with the debug line and is never written.
 TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)

@@ -110,16 +110,6 @@ std::string TextOf(const PlistValue& dict, const std::string& key)
     return boost::any_cast<const std::string&>(boost::any_cast<const PlistDict&>(dict).at(key));
 }
 
-std::map<std::string, std::string> TreeSnapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string relative = fs::relative(entry.path(), folder).string();
-        tree[relative] = entry.is_directory() ? "<folder>" : ReadFileBytes(entry.path().string());
-    }
-    return tree;
-}
-
 void MakeEpub(const std::string& archive, const std::map<std::string, std::string>& files)
 {
     TempFolder source;

@@ -32,9 +32,6 @@ const PlistArray& CatalogBooks(const PlistDict& catalog);
 PlistDict BookEntryOf(const std::string& name, const std::string& path, const std::string& identifier);
 std::string TextOf(const PlistValue& dict, const std::string& key);
 
-// Every file and folder under a folder: relative path -> bytes ("<folder>" for a folder).
-std::map<std::string, std::string> TreeSnapshot(const std::string& folder);
-
 // A zip archive made by 7z from files given as relative path -> bytes.
 void MakeEpub(const std::string& archive, const std::map<std::string, std::string>& files);
 // Unpacks an archive into a fresh folder under parent and gives its files as TreeSnapshot does.

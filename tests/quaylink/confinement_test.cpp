@@ -60,8 +60,8 @@ protected:
     {
         QuaylinkTest::SetUp();
         MakeLinksOut(root(), outside());
-        WriteFile(local() + "/upload.pdf", "upload");
-        WriteFile(device("/Books/a.pdf"), "inside");
+        WriteFileBytes(local() + "/upload.pdf", "upload");
+        WriteFileBytes(device("/Books/a.pdf"), "inside");
     }
     const char* path() const { return GetParam().path; }
 };
@@ -69,7 +69,7 @@ protected:
 TEST_P(HostilePathTest, GetFileFailsLikeAMissingFileAndWritesNothing)
 {
     EXPECT_EQ(fs.FsGetFile(path(), (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_NOTFOUND);
-    EXPECT_FALSE(Exists(local() + "/got"));
+    EXPECT_FALSE(FileExists(local() + "/got"));
     EXPECT_TRUE(progress.empty());
 }
 
@@ -82,7 +82,7 @@ TEST_P(HostilePathTest, ListingFailsLikeAMissingFolder)
 TEST_P(HostilePathTest, CopyWithinTheDeviceFromItFailsLikeAMissingFile)
 {
     EXPECT_EQ(fs.FsRenMovFile(path(), "/Books/copy.pdf", 0, 1, nullptr), FS_FILE_NOTFOUND);
-    EXPECT_FALSE(Exists(device("/Books/copy.pdf")));
+    EXPECT_FALSE(FileExists(device("/Books/copy.pdf")));
 }
 
 // The calls below may act on a link inside the root itself (replace it, remove it, move it);
@@ -113,7 +113,7 @@ TEST_P(HostilePathTest, RenameMovesNothingOutsideAndNothingIn)
     fs.FsRenMovFile((std::string(path()) + "/canary.txt").c_str(), "/Books/moved2", 1, 1, nullptr);
     fs.FsRenMovFile("/Books/a.pdf", (std::string(path()) + "/a.pdf").c_str(), 1, 1, nullptr);
     fs.FsRenMovFile("/Books/a.pdf", (std::string(path()) + "/b.pdf").c_str(), 0, 1, nullptr);
-    EXPECT_FALSE(Exists(device("/Books/moved2")));
+    EXPECT_FALSE(FileExists(device("/Books/moved2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePathTest, ::testing::ValuesIn(kHostilePaths),
@@ -124,38 +124,38 @@ INSTANTIATE_TEST_SUITE_P(Table, HostilePathTest, ::testing::ValuesIn(kHostilePat
 TEST_F(QuaylinkTest, PutOverALinkOutReplacesTheLinkNotItsTarget)
 {
     MakeLink(outside() + "/canary.txt", device("/Books/to-canary"));
-    WriteFile(local() + "/upload.pdf", "upload");
+    WriteFileBytes(local() + "/upload.pdf", "upload");
     EXPECT_EQ(fs.FsPutFile((local() + "/upload.pdf").c_str(), "/Books/to-canary", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(device("/Books/to-canary")), "upload");
-    EXPECT_EQ(ReadFile(outside() + "/canary.txt"), kCanaryBytes);
+    EXPECT_EQ(ReadFileBytes(device("/Books/to-canary")), "upload");
+    EXPECT_EQ(ReadFileBytes(outside() + "/canary.txt"), kCanaryBytes);
 }
 
 TEST_F(QuaylinkTest, DeletingALinkOutRemovesOnlyTheLink)
 {
     MakeLink(outside() + "/canary.txt", device("/Books/to-canary"));
     EXPECT_EQ(fs.FsDeleteFile("/Books/to-canary"), 1);
-    EXPECT_FALSE(Exists(device("/Books/to-canary")));
-    EXPECT_EQ(ReadFile(outside() + "/canary.txt"), kCanaryBytes);
+    EXPECT_FALSE(FileExists(device("/Books/to-canary")));
+    EXPECT_EQ(ReadFileBytes(outside() + "/canary.txt"), kCanaryBytes);
 }
 
 TEST_F(QuaylinkTest, ShowInfoIgnoresADeviceInfoLinkedFromOutside)
 {
-    WriteFile(base() + "/device-info", "DeviceName=Outsider\n");
+    WriteFileBytes(base() + "/device-info", "DeviceName=Outsider\n");
     MakeLink(base() + "/device-info", device("/.device-info"));
     const std::string infoPath = local() + "/info.txt";
     ASSERT_EQ(fs.FsSetValue("ShowInfo", infoPath.c_str()), 1);
-    EXPECT_EQ(ReadFile(infoPath).find("Outsider"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(infoPath).find("Outsider"), std::string::npos);
 }
 
 // Links that stay inside the root are followed like the device's own entries.
 TEST_F(QuaylinkTest, LinksThatStayInsideTheRootAreFollowed)
 {
-    WriteFile(device("/Books/a.pdf"), "inside");
+    WriteFileBytes(device("/Books/a.pdf"), "inside");
     MakeLink("a.pdf", device("/Books/alias.pdf"));
     MakeLink("Books", device("/shelf"));
     EXPECT_EQ(fs.FsGetFile("/shelf/alias.pdf", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
               FS_FILE_OK);
-    EXPECT_EQ(ReadFile(local() + "/got"), "inside");
+    EXPECT_EQ(ReadFileBytes(local() + "/got"), "inside");
     FsFindData record{};
     FsFindHandle handle = fs.FsFindFirst("/shelf", &record);
     ASSERT_NE(handle, FS_INVALID_HANDLE);
@@ -167,7 +167,7 @@ TEST_F(QuaylinkTest, RootGivenThroughALinkWorks)
 {
     MakeLink(root(), base() + "/root-link");
     setenv("QUAYLINK_ROOT", (base() + "/root-link").c_str(), 1);
-    WriteFile(device("/Books/a.pdf"), "inside");
+    WriteFileBytes(device("/Books/a.pdf"), "inside");
     EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_OK);
     EXPECT_EQ(fs.FsGetFile("/../root/Books/a.pdf", (local() + "/got2").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
               FS_FILE_NOTFOUND);

@@ -65,9 +65,9 @@ protected:
 TEST_P(CopyTest, CopiesEveryByteInBlocksOfAtLeastOneMiB)
 {
     const std::string bytes = PatternBytes(9 * kMiB + 123);
-    WriteFile(sourceFile("big.pdf"), bytes);
+    WriteFileBytes(sourceFile("big.pdf"), bytes);
     ASSERT_EQ(Copy("big.pdf", "copy.pdf"), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(targetFile("copy.pdf")), bytes);
+    EXPECT_EQ(ReadFileBytes(targetFile("copy.pdf")), bytes);
 
     // 0 first, one report per block, 100 once the file is in place.
     std::vector<int> values = percents();
@@ -85,82 +85,82 @@ TEST_P(CopyTest, CopiesEveryByteInBlocksOfAtLeastOneMiB)
 
 TEST_P(CopyTest, EmptyFileReportsZeroThenHundred)
 {
-    WriteFile(sourceFile("empty.pdf"), "");
+    WriteFileBytes(sourceFile("empty.pdf"), "");
     ASSERT_EQ(Copy("empty.pdf", "copy.pdf"), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(targetFile("copy.pdf")), "");
+    EXPECT_EQ(ReadFileBytes(targetFile("copy.pdf")), "");
     EXPECT_EQ(percents(), (std::vector<int>{0, 100}));
 }
 
 TEST_P(CopyTest, OverwriteFlagReplacesAnExistingTarget)
 {
-    WriteFile(sourceFile("a.pdf"), "new bytes");
-    WriteFile(targetFile("b.pdf"), "old bytes, longer than the new");
+    WriteFileBytes(sourceFile("a.pdf"), "new bytes");
+    WriteFileBytes(targetFile("b.pdf"), "old bytes, longer than the new");
     ASSERT_EQ(Copy("a.pdf", "b.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(targetFile("b.pdf")), "new bytes");
+    EXPECT_EQ(ReadFileBytes(targetFile("b.pdf")), "new bytes");
 }
 
 TEST_P(CopyTest, WithoutOverwriteAnExistingTargetFailsAndStays)
 {
-    WriteFile(sourceFile("a.pdf"), "new bytes");
-    WriteFile(targetFile("b.pdf"), "old bytes");
-    const auto before = Names(targetFolder());
+    WriteFileBytes(sourceFile("a.pdf"), "new bytes");
+    WriteFileBytes(targetFile("b.pdf"), "old bytes");
+    const auto before = FolderNames(targetFolder());
     EXPECT_EQ(Copy("a.pdf", "b.pdf", 0), FS_FILE_EXISTS);
-    EXPECT_EQ(ReadFile(targetFile("b.pdf")), "old bytes");
-    EXPECT_EQ(Names(targetFolder()), before);
+    EXPECT_EQ(ReadFileBytes(targetFile("b.pdf")), "old bytes");
+    EXPECT_EQ(FolderNames(targetFolder()), before);
 }
 
 TEST_P(CopyTest, WithoutOverwriteANewTargetIsCopied)
 {
-    WriteFile(sourceFile("a.pdf"), "bytes");
+    WriteFileBytes(sourceFile("a.pdf"), "bytes");
     EXPECT_EQ(Copy("a.pdf", "fresh.pdf", 0), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(targetFile("fresh.pdf")), "bytes");
+    EXPECT_EQ(ReadFileBytes(targetFile("fresh.pdf")), "bytes");
 }
 
 TEST_P(CopyTest, MissingSourceIsNotFound)
 {
     EXPECT_EQ(Copy("missing.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
-    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+    EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
 }
 
 TEST_P(CopyTest, FolderAsSourceIsNotFound)
 {
-    MakeFolder(sourceFile("folder.pdf"));
+    MakeFolders(sourceFile("folder.pdf"));
     EXPECT_EQ(Copy("folder.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
-    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+    EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
 }
 
 TEST_P(CopyTest, FolderAsTargetIsAWriteErrorAndStays)
 {
-    WriteFile(sourceFile("a.pdf"), "bytes");
-    MakeFolder(targetFile("folder.pdf"));
+    WriteFileBytes(sourceFile("a.pdf"), "bytes");
+    MakeFolders(targetFile("folder.pdf"));
     EXPECT_EQ(Copy("a.pdf", "folder.pdf"), FS_FILE_WRITEERROR);
-    EXPECT_TRUE(Names(targetFile("folder.pdf")).empty());
+    EXPECT_TRUE(FolderNames(targetFile("folder.pdf")).empty());
 }
 
 TEST_P(CopyTest, AbortAtTheStartCreatesNothing)
 {
-    WriteFile(sourceFile("a.pdf"), PatternBytes(3 * kMiB));
-    const auto before = Names(targetFolder());
+    WriteFileBytes(sourceFile("a.pdf"), PatternBytes(3 * kMiB));
+    const auto before = FolderNames(targetFolder());
     abortAtReport = 0;
     EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT);
-    EXPECT_EQ(Names(targetFolder()), before);
+    EXPECT_EQ(FolderNames(targetFolder()), before);
 }
 
 TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget)
 {
-    WriteFile(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
-    WriteFile(targetFile("copy.pdf"), "old bytes");
-    const auto before = Names(targetFolder());
+    WriteFileBytes(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
+    WriteFileBytes(targetFile("copy.pdf"), "old bytes");
+    const auto before = FolderNames(targetFolder());
     abortAtReport = 1;
     EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT);
     EXPECT_EQ(progress.size(), 2u) << "no report after the abort";
-    EXPECT_EQ(ReadFile(targetFile("copy.pdf")), "old bytes");
-    EXPECT_EQ(Names(targetFolder()), before) << "the temporary file must be gone";
+    EXPECT_EQ(ReadFileBytes(targetFile("copy.pdf")), "old bytes");
+    EXPECT_EQ(FolderNames(targetFolder()), before) << "the temporary file must be gone";
 }
 
 TEST_P(CopyTest, DelayIsSleptAfterEveryBlock)
 {
-    WriteFile(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
+    WriteFileBytes(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
     setenv("QUAYLINK_DELAY_MS", "40", 1);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_OK);
@@ -172,26 +172,26 @@ TEST_P(CopyTest, DelayIsSleptAfterEveryBlock)
 // Permission bits do not stop root: these rows run in a child that gives up root's privileges.
 TEST_P(CopyTest, UnreadableSourceIsAReadError)
 {
-    WriteFile(sourceFile("secret.pdf"), "bytes");
+    WriteFileBytes(sourceFile("secret.pdf"), "bytes");
     chmod(sourceFile("secret.pdf").c_str(), 0200);
     chmod(base().c_str(), 0755);
     auto result = RunInChild([&] { return Copy("secret.pdf", "copy.pdf"); }, true);
     if (!result.ran)
         GTEST_SKIP() << "cannot run without root's privileges here";
     EXPECT_EQ(result.exitCode, FS_FILE_READERROR);
-    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+    EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
 }
 
 TEST_P(CopyTest, UnwritableTargetFolderIsAWriteError)
 {
-    WriteFile(sourceFile("a.pdf"), "bytes");
+    WriteFileBytes(sourceFile("a.pdf"), "bytes");
     chmod(base().c_str(), 0755);
     chmod(targetFolder().c_str(), 0555);
     auto result = RunInChild([&] { return Copy("a.pdf", "copy.pdf"); }, true);
     if (!result.ran)
         GTEST_SKIP() << "cannot run without root's privileges here";
     EXPECT_EQ(result.exitCode, FS_FILE_WRITEERROR);
-    EXPECT_FALSE(Exists(targetFile("copy.pdf")));
+    EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, CopyTest, ::testing::ValuesIn(kDirections),
@@ -199,31 +199,31 @@ INSTANTIATE_TEST_SUITE_P(BothWays, CopyTest, ::testing::ValuesIn(kDirections),
 
 TEST_F(QuaylinkTest, GetIntoAMissingLocalFolderIsAWriteError)
 {
-    WriteFile(device("/Books/a.pdf"), "bytes");
+    WriteFileBytes(device("/Books/a.pdf"), "bytes");
     EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/missing/a.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
               FS_FILE_WRITEERROR);
 }
 
 TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile)
 {
-    WriteFile(local() + "/a.pdf", "bytes");
+    WriteFileBytes(local() + "/a.pdf", "bytes");
     EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/missing/a.pdf", FS_COPYFLAGS_OVERWRITE),
               FS_FILE_NOTFOUND);
 }
 
 TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile)
 {
-    WriteFile(local() + "/a.pdf", "bytes");
+    WriteFileBytes(local() + "/a.pdf", "bytes");
     unsetenv("QUAYLINK_ROOT");
     EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_NOTFOUND);
 }
 
 TEST_F(QuaylinkTest, CopyWithinTheDeviceReportsProgressAndKeepsTheSource)
 {
-    WriteFile(device("/Books/a.pdf"), "bytes");
+    WriteFileBytes(device("/Books/a.pdf"), "bytes");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/a.pdf", 0, 0, nullptr), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(device("/Books/a.pdf")), "bytes");
-    EXPECT_EQ(ReadFile(device("/Books/Purchases/a.pdf")), "bytes");
+    EXPECT_EQ(ReadFileBytes(device("/Books/a.pdf")), "bytes");
+    EXPECT_EQ(ReadFileBytes(device("/Books/Purchases/a.pdf")), "bytes");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().percent, 100);
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/a.pdf", 0, 0, nullptr), FS_FILE_EXISTS);

@@ -82,13 +82,13 @@ protected:
     std::vector<std::string> ShowInfo()
     {
         EXPECT_EQ(fs.FsSetValue("ShowInfo", infoPath().c_str()), 1);
-        return Lines(ReadFile(infoPath()));
+        return Lines(ReadFileBytes(infoPath()));
     }
 };
 
 TEST_F(DeviceInfoTest, DefaultsDescribeADemoIPhone)
 {
-    const std::string text = (fs.FsSetValue("ShowInfo", infoPath().c_str()), ReadFile(infoPath()));
+    const std::string text = (fs.FsSetValue("ShowInfo", infoPath().c_str()), ReadFileBytes(infoPath()));
     EXPECT_EQ(text.find('\r'), std::string::npos);
     ASSERT_EQ(text.back(), '\n');
     std::vector<std::string> lines = Lines(text);
@@ -121,18 +121,18 @@ TEST_F(DeviceInfoTest, DefaultsDescribeADemoIPhone)
 
 TEST_F(DeviceInfoTest, DeviceInfoFileGivesEveryValue)
 {
-    WriteFile(device("/.device-info"), "# a demo iPad\r\n"
-                                       "UniqueDeviceID=00112233445566778899aabbccddeeff00112233\r\n"
-                                       "ProductType=iPad13,1\n"
-                                       "ProductVersion=17.1.2\n"
-                                       "DeviceClass=iPad\n"
-                                       "DeviceName=Reading Room = iPad\n"
-                                       "SerialNumber=DMPXQ1234567\n"
-                                       "CPUArchitecture=arm64\n"
-                                       "TotalCapacity=17179869184\n"
-                                       "FreeSpace=8589934592\n"
-                                       "Unknown=ignored\n"
-                                       "no equals sign\n");
+    WriteFileBytes(device("/.device-info"), "# a demo iPad\r\n"
+                                            "UniqueDeviceID=00112233445566778899aabbccddeeff00112233\r\n"
+                                            "ProductType=iPad13,1\n"
+                                            "ProductVersion=17.1.2\n"
+                                            "DeviceClass=iPad\n"
+                                            "DeviceName=Reading Room = iPad\n"
+                                            "SerialNumber=DMPXQ1234567\n"
+                                            "CPUArchitecture=arm64\n"
+                                            "TotalCapacity=17179869184\n"
+                                            "FreeSpace=8589934592\n"
+                                            "Unknown=ignored\n"
+                                            "no equals sign\n");
     std::vector<std::string> lines = ShowInfo();
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "UniqueDeviceID=00112233445566778899aabbccddeeff00112233",
@@ -156,7 +156,7 @@ TEST_F(DeviceInfoTest, DeviceInfoFileGivesEveryValue)
 
 TEST_F(DeviceInfoTest, SizesHaveTwoDecimals)
 {
-    WriteFile(device("/.device-info"), "TotalCapacity=15891378995\nFreeSpace=0\n");
+    WriteFileBytes(device("/.device-info"), "TotalCapacity=15891378995\nFreeSpace=0\n");
     std::vector<std::string> lines = ShowInfo();
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[7], "Available space: 0.00GB");
@@ -165,7 +165,7 @@ TEST_F(DeviceInfoTest, SizesHaveTwoDecimals)
 
 TEST_F(DeviceInfoTest, MissingOrBadKeysTakeTheirDefaults)
 {
-    WriteFile(device("/.device-info"), "DeviceName=Ana's iPhone\nTotalCapacity=12abc\nFreeSpace=\n");
+    WriteFileBytes(device("/.device-info"), "DeviceName=Ana's iPhone\nTotalCapacity=12abc\nFreeSpace=\n");
     std::vector<std::string> lines = ShowInfo();
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[3], "DeviceClass=iPhone");
@@ -180,7 +180,7 @@ TEST_F(DeviceInfoTest, ReplacesALongerFile)
     std::string old;
     for (int i = 0; i < 40; ++i)
         old += "an old line of another device\r\n";
-    WriteFile(infoPath(), old);
+    WriteFileBytes(infoPath(), old);
     EXPECT_EQ(ShowInfo().size(), 9u);
 }
 
@@ -188,17 +188,17 @@ TEST_F(DeviceInfoTest, ReplacesALinkInsteadOfWritingThroughIt)
 {
     MakeLink(outside() + "/canary.txt", infoPath());
     EXPECT_EQ(ShowInfo().size(), 9u);
-    EXPECT_EQ(ReadFile(outside() + "/canary.txt"), kCanaryBytes);
+    EXPECT_EQ(ReadFileBytes(outside() + "/canary.txt"), kCanaryBytes);
 }
 
 TEST_F(DeviceInfoTest, WritesNothingForAnEmptyPathOrWithoutADevice)
 {
-    const auto before = Names(local());
+    const auto before = FolderNames(local());
     EXPECT_EQ(fs.FsSetValue("ShowInfo", ""), 0);
     EXPECT_EQ(fs.FsSetValue("ShowInfo", nullptr), 0);
     unsetenv("QUAYLINK_ROOT");
     EXPECT_EQ(fs.FsSetValue("ShowInfo", infoPath().c_str()), 0);
-    EXPECT_EQ(Names(local()), before);
+    EXPECT_EQ(FolderNames(local()), before);
 }
 
 TEST_F(DeviceInfoTest, MissingFolderWritesNothing)

@@ -9,13 +9,13 @@ namespace {
 TEST_F(QuaylinkTest, MkDirMakesAFolder)
 {
     EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1);
-    EXPECT_EQ(Names(device("/Books/book.epub")), std::vector<std::string>{});
+    EXPECT_EQ(FolderNames(device("/Books/book.epub")), std::vector<std::string>{});
     EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1) << "an existing folder counts as made";
 }
 
 TEST_F(QuaylinkTest, MkDirFailsWhereNoFolderCanBeMade)
 {
-    WriteFile(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/a.pdf"), "1");
     EXPECT_EQ(fs.FsMkDir("/Books/a.pdf"), 0) << "a file is there";
     EXPECT_EQ(fs.FsMkDir("/Books/missing/book.epub"), 0) << "no parent folder";
     EXPECT_EQ(fs.FsMkDir("/"), 0);
@@ -25,23 +25,23 @@ TEST_F(QuaylinkTest, MkDirFailsWhereNoFolderCanBeMade)
 
 TEST_F(QuaylinkTest, DeleteFileRemovesFilesOnly)
 {
-    WriteFile(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/a.pdf"), "1");
     EXPECT_EQ(fs.FsDeleteFile("/Books/a.pdf"), 1);
-    EXPECT_FALSE(Exists(device("/Books/a.pdf")));
+    EXPECT_FALSE(FileExists(device("/Books/a.pdf")));
     EXPECT_EQ(fs.FsDeleteFile("/Books/a.pdf"), 0) << "already gone";
     EXPECT_EQ(fs.FsDeleteFile("/Books/Purchases"), 0) << "a folder";
-    EXPECT_TRUE(Exists(device("/Books/Purchases")));
+    EXPECT_TRUE(FileExists(device("/Books/Purchases")));
     EXPECT_EQ(fs.FsDeleteFile("/"), 0);
 }
 
 TEST_F(QuaylinkTest, RemoveDirRemovesEmptyFoldersOnly)
 {
-    WriteFile(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/a.pdf"), "1");
     EXPECT_EQ(fs.FsRemoveDir("/Books"), 0) << "not empty";
     EXPECT_EQ(fs.FsRemoveDir("/Books/a.pdf"), 0) << "a file";
-    EXPECT_TRUE(Exists(device("/Books/a.pdf")));
+    EXPECT_TRUE(FileExists(device("/Books/a.pdf")));
     EXPECT_EQ(fs.FsRemoveDir("/Books/Purchases"), 1);
-    EXPECT_FALSE(Exists(device("/Books/Purchases")));
+    EXPECT_FALSE(FileExists(device("/Books/Purchases")));
     EXPECT_EQ(fs.FsRemoveDir("/"), 0);
 }
 
@@ -49,27 +49,27 @@ TEST_F(QuaylinkTest, RemoveDirDoesNotFollowALinkToAFolder)
 {
     MakeLink("Purchases", device("/Books/bought"));
     EXPECT_EQ(fs.FsRemoveDir("/Books/bought"), 0);
-    EXPECT_TRUE(Exists(device("/Books/Purchases")));
+    EXPECT_TRUE(FileExists(device("/Books/Purchases")));
 }
 
 TEST_F(QuaylinkTest, MoveRenamesWithinTheRoot)
 {
-    WriteFile(device("/Books/a.pdf"), "a");
+    WriteFileBytes(device("/Books/a.pdf"), "a");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/Purchases/b.pdf", 1, 0, nullptr), FS_FILE_OK);
-    EXPECT_FALSE(Exists(device("/Books/a.pdf")));
-    EXPECT_EQ(ReadFile(device("/Books/Purchases/b.pdf")), "a");
+    EXPECT_FALSE(FileExists(device("/Books/a.pdf")));
+    EXPECT_EQ(ReadFileBytes(device("/Books/Purchases/b.pdf")), "a");
     EXPECT_EQ(fs.FsRenMovFile("/Books/Purchases", "/Bought", 1, 0, nullptr), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(device("/Bought/b.pdf")), "a");
+    EXPECT_EQ(ReadFileBytes(device("/Bought/b.pdf")), "a");
 }
 
 TEST_F(QuaylinkTest, MoveHonoursTheOverwriteFlag)
 {
-    WriteFile(device("/Books/a.pdf"), "a");
-    WriteFile(device("/Books/b.pdf"), "b");
+    WriteFileBytes(device("/Books/a.pdf"), "a");
+    WriteFileBytes(device("/Books/b.pdf"), "b");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/b.pdf", 1, 0, nullptr), FS_FILE_EXISTS);
-    EXPECT_EQ(ReadFile(device("/Books/b.pdf")), "b");
+    EXPECT_EQ(ReadFileBytes(device("/Books/b.pdf")), "b");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/b.pdf", 1, 1, nullptr), FS_FILE_OK);
-    EXPECT_EQ(ReadFile(device("/Books/b.pdf")), "a");
+    EXPECT_EQ(ReadFileBytes(device("/Books/b.pdf")), "a");
     EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/c.pdf", 1, 1, nullptr), FS_FILE_NOTFOUND);
 }
 
@@ -88,7 +88,7 @@ TEST_F(QuaylinkTest, DefaultRootNameFitsTheBuffer)
 
 TEST_F(QuaylinkTest, ExecuteFileRefuses)
 {
-    WriteFile(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/a.pdf"), "1");
     char name[] = "/Books/a.pdf";
     EXPECT_EQ(fs.FsExecuteFile(nullptr, name, "open"), FS_EXEC_ERROR);
 }
@@ -103,7 +103,7 @@ TEST_F(QuaylinkTest, SetDefaultParamsIsAccepted)
 // FsInit and the debug switch.
 TEST_F(QuaylinkTest, InitFailsWhenTheRootAsksForIt)
 {
-    WriteFile(device("/.init-fails"), "");
+    WriteFileBytes(device("/.init-fails"), "");
     EXPECT_NE(fs.FsInit(1, nullptr, nullptr, nullptr), 0);
 }
 
@@ -131,7 +131,7 @@ TEST_F(QuaylinkTest, OtherSetValueKeysDoNothing)
 {
     EXPECT_EQ(fs.FsSetValue("showinfo", (local() + "/info.txt").c_str()), 0);
     EXPECT_EQ(fs.FsSetValue(nullptr, "1"), 0);
-    EXPECT_FALSE(Exists(local() + "/info.txt"));
+    EXPECT_FALSE(FileExists(local() + "/info.txt"));
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ TEST_P(KilledCopyTest, LeavesTheOldTargetIntact)
     const std::string source = toDevice ? sourceFile : "/Books/new.pdf";
     const std::string targetFolder = toDevice ? device("/Books/Purchases") : local() + "/out";
     const std::string target = toDevice ? "/Books/Purchases/book.pdf" : targetFolder + "/book.pdf";
-    MakeFolder(targetFolder);
-    WriteFile(sourceFile, PatternBytes(24 * 1024 * 1024));
-    WriteFile(targetFolder + "/book.pdf", "the old book");
+    MakeFolders(targetFolder);
+    WriteFileBytes(sourceFile, PatternBytes(24 * 1024 * 1024));
+    WriteFileBytes(targetFolder + "/book.pdf", "the old book");
 
     RunningProgram copy = StartProgram(QUAYLINK_COPY_DRIVER, {QUAYLINK_PATH, GetParam().direction, source, target},
                                        {{"QUAYLINK_ROOT", root()}, {"QUAYLINK_DELAY_MS", "400"}});
@@ -45,9 +45,9 @@ TEST_P(KilledCopyTest, LeavesTheOldTargetIntact)
     EXPECT_LT(percent, 100) << "the copy must still be running";
     ASSERT_TRUE(KillProgram(copy));
 
-    EXPECT_EQ(ReadFile(targetFolder + "/book.pdf"), "the old book");
+    EXPECT_EQ(ReadFileBytes(targetFolder + "/book.pdf"), "the old book");
     // At most the hidden temporary file is left beside it.
-    for (const std::string& name : Names(targetFolder)) {
+    for (const std::string& name : FolderNames(targetFolder)) {
         if (name == "book.pdf")
             continue;
         EXPECT_EQ(name.rfind(".book.pdf.quaylink-", 0), 0u) << name;
@@ -61,7 +61,7 @@ TEST_P(KilledCopyTest, UnkilledDriverCompletesTheCopy)
     const std::string source = toDevice ? sourceFile : "/Books/new.pdf";
     const std::string target = toDevice ? "/Books/book.pdf" : local() + "/book.pdf";
     const std::string bytes = PatternBytes(5 * 1024 * 1024);
-    WriteFile(sourceFile, bytes);
+    WriteFileBytes(sourceFile, bytes);
 
     RunningProgram copy = StartProgram(QUAYLINK_COPY_DRIVER, {QUAYLINK_PATH, GetParam().direction, source, target},
                                        {{"QUAYLINK_ROOT", root()}});
@@ -70,7 +70,7 @@ TEST_P(KilledCopyTest, UnkilledDriverCompletesTheCopy)
         last = line;
     EXPECT_EQ(WaitProgram(copy), 0);
     EXPECT_EQ(last, "result 0");
-    EXPECT_EQ(ReadFile(toDevice ? device("/Books/book.pdf") : target), bytes);
+    EXPECT_EQ(ReadFileBytes(toDevice ? device("/Books/book.pdf") : target), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, KilledCopyTest, ::testing::ValuesIn(kKilledCopies),

@@ -55,9 +55,9 @@ std::vector<Entry> Sorted(std::vector<Entry> entries)
 
 TEST_F(ListingTest, DotsFirstThenEveryFileAndFolder)
 {
-    WriteFile(device("/Books/a.pdf"), "12345");
-    WriteFile(device("/Books/.hidden"), "1");
-    MakeFolder(device("/Books/book.epub/META-INF"));
+    WriteFileBytes(device("/Books/a.pdf"), "12345");
+    WriteFileBytes(device("/Books/.hidden"), "1");
+    MakeFolders(device("/Books/book.epub/META-INF"));
     std::vector<Entry> entries = List("/Books");
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[0], (Entry{".", true, 0}));
@@ -82,7 +82,7 @@ TEST_F(ListingTest, RootIsListed)
 TEST_F(ListingTest, SizesAboveFourGiBAreSplitInHalves)
 {
     const off_t size = (off_t{5} << 30) + 7;  // sparse: takes no room
-    WriteFile(device("/Books/huge.pdf"), "");
+    WriteFileBytes(device("/Books/huge.pdf"), "");
     ASSERT_EQ(truncate(device("/Books/huge.pdf").c_str(), size), 0);
     FsFindData record{};
     FsFindHandle handle = fs.FsFindFirst("/Books", &record);
@@ -102,7 +102,7 @@ TEST_F(ListingTest, SizesAboveFourGiBAreSplitInHalves)
 
 TEST_F(ListingTest, LastWriteTimeIsAWindowsFileTime)
 {
-    WriteFile(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/a.pdf"), "1");
     const timeval times[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01T00:00:00Z
     ASSERT_EQ(utimes(device("/Books/a.pdf").c_str(), times), 0);
     FsFindData record{};
@@ -118,7 +118,7 @@ TEST_F(ListingTest, LastWriteTimeIsAWindowsFileTime)
 
 TEST_F(ListingTest, LinksShowWhatTheyLeadToInsideAndNothingElse)
 {
-    WriteFile(device("/Books/a.pdf"), "12345");
+    WriteFileBytes(device("/Books/a.pdf"), "12345");
     MakeLink("a.pdf", device("/Books/alias.pdf"));
     MakeLink("Purchases", device("/Books/bought"));
     MakeLink("missing.pdf", device("/Books/dangling.pdf"));
@@ -135,7 +135,7 @@ TEST_F(ListingTest, LinksShowWhatTheyLeadToInsideAndNothingElse)
 
 TEST_F(ListingTest, WhatCannotBeListedGivesAnInvalidHandle)
 {
-    WriteFile(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/a.pdf"), "1");
     ASSERT_EQ(mkfifo(device("/Books/pipe").c_str(), 0600), 0);
     FsFindData record{};
     for (const char* path : {"/Books/missing", "/Books/a.pdf", "/Books/pipe", "Books", ""}) {

@@ -28,12 +28,12 @@ int AnswerNothing(int, int, const char*, const char*, char*, int)
 
 void QuaylinkTest::SetUp()
 {
-    MakeFolder(root() + "/Books/Purchases");
-    MakeFolder(outside() + "/folder");
-    MakeFolder(local());
-    WriteFile(outside() + "/canary.txt", kCanaryBytes);
-    WriteFile(outside() + "/folder/canary.txt", kCanaryBytes);
-    outsideBefore_ = Snapshot(outside());
+    MakeFolders(root() + "/Books/Purchases");
+    MakeFolders(outside() + "/folder");
+    MakeFolders(local());
+    WriteFileBytes(outside() + "/canary.txt", kCanaryBytes);
+    WriteFileBytes(outside() + "/folder/canary.txt", kCanaryBytes);
+    outsideBefore_ = TreeSnapshot(outside());
 
     setenv("QUAYLINK_ROOT", root().c_str(), 1);
     unsetenv("QUAYLINK_DELAY_MS");
@@ -46,5 +46,5 @@ void QuaylinkTest::SetUp()
 
 void QuaylinkTest::TearDown()
 {
-    EXPECT_EQ(Snapshot(outside()), outsideBefore_) << "something outside the device root changed";
+    EXPECT_EQ(TreeSnapshot(outside()), outsideBefore_) << "something outside the device root changed";
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "plugin_loader.h"
-#include "test_files.h"
+#include "test_patterns.h"
 
 struct ProgressReport {
     std::string source;
@@ -43,7 +43,7 @@ private:
     static int RecordProgress(int pluginNr, const char* sourceName, const char* targetName, int percentDone);
     static void RecordLog(int pluginNr, int msgType, const char* logString);
 
-    TempTree tree_;
+    TempFolder tree_;
     std::map<std::string, std::string> outsideBefore_;
 };
 

@@ -32,7 +32,7 @@ TEST_F(StatusTest, ReadableWritableRootIsZero)
 
 TEST_F(StatusTest, NoDeviceFolderIsTwo)
 {
-    WriteFile(base() + "/a-file", "");
+    WriteFileBytes(base() + "/a-file", "");
     MakeLink(base() + "/missing", base() + "/dangling");
     for (const char* value : {"", "/no/such/folder", "a-file", "dangling"}) {
         std::string root = value[0] == '/' || value[0] == '\0' ? value : base() + "/" + value;
@@ -47,7 +47,7 @@ TEST_F(StatusTest, NoDeviceFolderIsTwo)
 
 TEST_F(StatusTest, NoDeviceSupportIsOneAndNamesTheDll)
 {
-    WriteFile(device("/.no-device-support"), "");
+    WriteFileBytes(device("/.no-device-support"), "");
     auto result = Status();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find(kDllName), std::string::npos) << result.output;
@@ -75,15 +75,15 @@ TEST_F(StatusTest, DeviceStatusFileOverrides)
         {"7x", 0},
     };
     for (const auto& row : kRows) {
-        WriteFile(device("/.device-status"), row.contents);
+        WriteFileBytes(device("/.device-status"), row.contents);
         EXPECT_EQ(Status().exitCode, row.status) << '"' << row.contents << '"';
     }
 }
 
 TEST_F(StatusTest, DeviceStatusOverridesNoDeviceSupport)
 {
-    WriteFile(device("/.no-device-support"), "");
-    WriteFile(device("/.device-status"), "0\n");
+    WriteFileBytes(device("/.no-device-support"), "");
+    WriteFileBytes(device("/.device-status"), "0\n");
     auto result = Status();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "");
@@ -91,7 +91,7 @@ TEST_F(StatusTest, DeviceStatusOverridesNoDeviceSupport)
 
 TEST_F(StatusTest, DeviceStatusLinkedFromOutsideIsIgnored)
 {
-    WriteFile(base() + "/status", "7\n");
+    WriteFileBytes(base() + "/status", "7\n");
     MakeLink(base() + "/status", device("/.device-status"));
     EXPECT_EQ(Status().exitCode, 0);
 }

@@ -126,7 +126,7 @@ TempFolder::TempFolder()
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/bwtest-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = fs::canonical(pattern).string();
 }
 
 TempFolder::~TempFolder()
@@ -190,4 +190,19 @@ std::vector<std::string> FolderNames(const std::string& path)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> TreeSnapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string relative = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            tree[relative] = "<link> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            tree[relative] = "<folder>";
+        else
+            tree[relative] = ReadFileBytes(entry.path().string());
+    }
+    return tree;
 }

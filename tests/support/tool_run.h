@@ -60,3 +60,5 @@ bool FileExists(const std::string& path);
 void MakeFolders(const std::string& path);
 // Names in a folder, sorted, without "." and "..".
 std::vector<std::string> FolderNames(const std::string& path);
+// Every entry below a folder: relative path -> file bytes, "<folder>" or "<link> " + its target.
+std::map<std::string, std::string> TreeSnapshot(const std::string& folder);

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include "errors.h"
+#include "xml_text.h"
 
 namespace foliomake {
 
@@ -40,8 +41,12 @@ std::string LanguageTag(const std::string& language)
 
 BookInfo CompleteInfo(BookInfo given, const std::string& defaultTitle)
 {
+    // Arguments and file names may hold any bytes; the package document takes only XML text.
+    for (std::string* field : {&given.title, &given.author, &given.date, &given.language, &given.subject,
+                               &given.identifier, &given.publisher, &given.description})
+        *field = XmlText(*field);
     if (given.title.empty())
-        given.title = defaultTitle;
+        given.title = XmlText(defaultTitle);
     if (given.language.empty())
         given.language = "en";
     if (given.identifier.empty())

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QUrl>
 #include <map>
+#include <set>
 #include <pugixml.hpp>
 
 #include "errors.h"
@@ -76,15 +77,16 @@ ReadBook ReadEpub(const std::string& path)
 
     std::map<std::string, BookFile> fileOfId;
     std::vector<std::string> manifestOrder;
+    std::set<std::string> filePaths;
     for (pugi::xml_node item : package.child("manifest").children("item")) {
         const std::string properties = item.attribute("properties").value();
-        const std::string path = PackagePath(item.attribute("href").value());
+        const std::string filePath = PackagePath(item.attribute("href").value());
         const std::string id = item.attribute("id").value();
-        if (Listed(properties, "nav") || path.empty() || fileOfId.count(id))
+        if (Listed(properties, "nav") || filePath.empty() || fileOfId.count(id) || !filePaths.insert(filePath).second)
             continue;
         // Only the merged book's own cover is its cover.
         const std::string kept = Listed(properties, "cover-image") ? "" : properties;
-        fileOfId[id] = {path, item.attribute("media-type").value(), archive.Read(folder + path), false, kept};
+        fileOfId[id] = {filePath, item.attribute("media-type").value(), archive.Read(folder + filePath), false, kept};
         manifestOrder.push_back(id);
     }
     for (pugi::xml_node itemref : package.child("spine").children("itemref")) {

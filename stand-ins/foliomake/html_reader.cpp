@@ -35,11 +35,12 @@ bool Named(const xmlNode* node, const char* name)
     return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
-// Scripts, forms and embedded objects have no place in a book.
+// Scripts, forms, embedded objects and media a reading system would fetch have no place in a book.
 bool LeftOut(const std::string& name)
 {
-    static const char* const kNames[] = {"script",   "style",  "noscript", "iframe", "object",  "embed",
-                                         "frameset", "applet", "form",     "head",   "template"};
+    static const char* const kNames[] = {"script",   "style",  "noscript", "iframe", "object",   "embed",
+                                         "frameset", "applet", "form",     "head",   "template", "base",
+                                         "link",     "meta",   "video",    "audio",  "source",   "track"};
     for (const char* left : kNames)
         if (name == left)
             return true;

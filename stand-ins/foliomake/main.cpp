@@ -11,8 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // Taken before Qt sees the command line, which it may shorten.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    QCoreApplication application(argc, argv);
     try {
         const foliomake::Options options = foliomake::ParseCommandLine(arguments);
         if (options.mergeFolder.empty())

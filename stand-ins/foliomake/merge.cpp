@@ -15,6 +15,7 @@
 #include "epub_writer.h"
 #include "errors.h"
 #include "progress.h"
+#include "xml_text.h"
 
 namespace foliomake {
 namespace {
@@ -72,7 +73,7 @@ void Merge(const Options& options)
             merged.info = MergedInfo(options.info, book.info);
         const std::string folder = "book" + std::to_string(i + 1) + "/";
         const std::string title = book.info.title.empty()
-                                      ? QFileInfo(QFile::decodeName(paths[i].c_str())).completeBaseName().toStdString()
+                                      ? XmlText(QFileInfo(QFile::decodeName(paths[i].c_str())).completeBaseName())
                                       : book.info.title;
         merged.contents.push_back({title, folder + book.firstPage});
         for (BookFile& file : book.files) {

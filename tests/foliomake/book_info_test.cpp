@@ -96,6 +96,21 @@ TEST(FoliomakeBookInfo, MissingInformationGetsDefaults)
     EXPECT_EQ(one.StyleSheet().find("font-size"), std::string::npos) << "the reader's own font size is kept";
 }
 
+TEST(FoliomakeBookInfo, TextsThatXmlCannotHoldAreMadeXmlText)
+{
+    TempFolder folder;
+    WriteFileBytes(folder / "in\x02.txt", "Body\n");
+    // A control character is dropped; bytes that are no UTF-8 are read as Latin-1.
+    const ToolRun run = RunFoliomake({"-author",
+                                      "\x01"
+                                      "Bj\xF6rn",
+                                      folder / "in\x02.txt", folder / "book.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const EpubBook book = ReadEpubBook(folder / "book.epub");
+    EXPECT_EQ(book.Metadata("dc:creator"), "Bj\xC3\xB6rn");
+    EXPECT_EQ(book.Metadata("dc:title"), "in");
+}
+
 TEST(FoliomakeBookInfo, LanguageNamesAndTagsBecomeTags)
 {
     const struct {

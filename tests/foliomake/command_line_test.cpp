@@ -72,6 +72,7 @@ TEST(FoliomakeCommandLine, AnUnwritableOutputIsAnErrorWithoutABook)
     TempFolder folder;
     WriteFileBytes(folder / "in.txt", "text");
     WriteFileBytes(folder / "plain", "a file, not a folder");
+    MakeFolders(folder / "sub");
     const struct {
         const char* label;
         std::vector<std::string> arguments;
@@ -81,6 +82,7 @@ TEST(FoliomakeCommandLine, AnUnwritableOutputIsAnErrorWithoutABook)
          {"-odir", folder / "plain/out", folder / "in.txt", folder / "plain/out/b.epub"}},
         {"book path", {folder / "in.txt", folder / "plain/b.epub"}},
         {"merge path", {"-merge", books.path(), folder / "plain/m.epub"}},
+        {"book path that is a folder", {folder / "in.txt", folder / "sub"}},
         {"missing cover", {"-cover", folder / "none.png", folder / "in.txt", folder / "b.epub"}},
     };
     for (const auto& command : kCases) {
@@ -88,7 +90,8 @@ TEST(FoliomakeCommandLine, AnUnwritableOutputIsAnErrorWithoutABook)
         const ToolRun run = RunFoliomake(command.arguments);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.errors.find("foliomake: "), std::string::npos) << run.errors;
-        EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"in.txt", "plain"}));
+        EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"in.txt", "plain", "sub"}));
+        EXPECT_EQ(FolderNames(folder / "sub"), std::vector<std::string>{});
     }
 }
 

@@ -22,7 +22,8 @@ HtmlBook Convert(const TempFolder& folder, std::vector<std::string> options)
                    "<img src='near.png' alt='near'><img src='" +
                        folder / "far.png" +
                        "'><img src='missing.png'>"
-                       "<p><a href='javascript:evil()'>bad link</a></p></body>");
+                       "<p><a href='javascript:evil()'>bad link</a></p>"
+                       "<video src='https://example.org/v.mp4'></video></body>");
     options.push_back(folder / "page.html");
     options.push_back(folder / "page.epub");
     const ToolRun run = RunFoliomake(options);
@@ -42,7 +43,7 @@ TEST(FoliomakeHtml, LinksAndRelativePicturesAreKeptWithoutScripts)
     // Only the picture named relative to the document: an absolute path must not pull files in.
     EXPECT_EQ(html.book.Pictures().size(), 1u);
     EXPECT_NE(html.page.find("alt=\"near\""), std::string::npos);
-    for (const char* gone : {"script", "alert", "onload", "onclick", "steal", "javascript"})
+    for (const char* gone : {"script", "alert", "onload", "onclick", "steal", "javascript", "video"})
         EXPECT_EQ(html.page.find(gone), std::string::npos) << gone;
     EXPECT_NE(html.book.AllText().find("bad link"), std::string::npos);
 }

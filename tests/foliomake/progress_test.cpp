@@ -39,7 +39,7 @@ TEST(FoliomakeProgress, PagesAreTextAmountsOrPicturesReportedInOrder)
     }
 }
 
-TEST(FoliomakeProgress, AKilledRunLeavesNoBookUnderARealName)
+TEST(FoliomakeProgress, AKilledRunLeavesNoBook)
 {
     TempFolder folder;
     WriteFileBytes(folder / "long.txt", std::string(9000, 'y'));
@@ -57,8 +57,7 @@ TEST(FoliomakeProgress, AKilledRunLeavesNoBookUnderARealName)
     converter.kill();
     converter.waitForFinished();
 
-    for (const std::string& name : FolderNames(folder / "out"))
-        EXPECT_EQ(name.find(".epub"), std::string::npos) << name;
+    EXPECT_EQ(FolderNames(folder / "out"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "errors.h"
@@ -126,18 +127,30 @@ private:
         xmlFree(rawSource);
         if (!source.isValid() || !source.isRelative() || source.path().isEmpty() || source.path().startsWith('/'))
             return;
-        const std::optional<PictureFile> picture =
-            LoadPicture(QFile::encodeName(QDir(folder_).filePath(source.path())).toStdString());
-        if (!picture)
+        const std::string path = BookPathOf(QDir::cleanPath(QDir(folder_).filePath(source.path())));
+        if (path.empty())
             return;
         pugi::xml_node image = to.append_child("img");
-        image.append_attribute("src") =
-            content_.AddPicture(picture->bytes, picture->mediaType, picture->extension).c_str();
+        image.append_attribute("src") = path.c_str();
         xmlChar* alt = xmlGetProp(element, reinterpret_cast<const xmlChar*>("alt"));
         image.append_attribute("alt") = XmlText(Text(alt)).c_str();
         xmlFree(alt);
     }
 
+    // A picture shown many times goes into the book once.
+    std::string BookPathOf(const QString& file)
+    {
+        const auto known = picturePaths_.find(file);
+        if (known != picturePaths_.end())
+            return known->second;
+        const std::optional<PictureFile> picture = LoadPicture(QFile::encodeName(file).toStdString());
+        const std::string path =
+            picture ? content_.AddPicture(picture->bytes, picture->mediaType, picture->extension) : "";
+        picturePaths_[file] = path;
+        return path;
+    }
+
+    std::map<QString, std::string> picturePaths_;
     int depth_ = 0;
     QString folder_;
     const HtmlChoices& choices_;

@@ -21,7 +21,7 @@ HtmlBook Convert(const TempFolder& folder, std::vector<std::string> options)
                    "<p>Go <a href=\"https://example.org/a?b=1&amp;c=2\" onclick=\"steal()\">to the quay</a> now.</p>"
                    "<img src='near.png' alt='near'><img src='" +
                        folder / "far.png" +
-                       "'><img src='missing.png'>"
+                       "'><img src='missing.png'><img src='./near.png'>"
                        "<p><a href='javascript:evil()'>bad link</a></p>"
                        "<video src='https://example.org/v.mp4'></video></body>");
     options.push_back(folder / "page.html");
@@ -40,8 +40,13 @@ TEST(FoliomakeHtml, LinksAndRelativePicturesAreKeptWithoutScripts)
     const HtmlBook html = Convert(folder, {});
     EXPECT_NE(html.page.find("<a href=\"https://example.org/a?b=1&amp;c=2\">to the quay</a>"), std::string::npos)
         << html.page;
-    // Only the picture named relative to the document: an absolute path must not pull files in.
+    // Only the picture named relative to the document, once though it is shown twice: an absolute
+    // path must not pull files in.
     EXPECT_EQ(html.book.Pictures().size(), 1u);
+    size_t images = 0;
+    for (size_t at = html.page.find("<img"); at != std::string::npos; at = html.page.find("<img", at + 1))
+        ++images;
+    EXPECT_EQ(images, 2u);
     EXPECT_NE(html.page.find("alt=\"near\""), std::string::npos);
     for (const char* gone : {"script", "alert", "onload", "onclick", "steal", "javascript", "video"})
         EXPECT_EQ(html.page.find(gone), std::string::npos) << gone;

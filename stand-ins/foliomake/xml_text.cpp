@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QStringDecoder>
+#include <string>
 
 namespace foliomake {
 namespace {
@@ -28,12 +29,11 @@ QString DecodeText(const QByteArray& bytes)
 
 std::string XmlText(const QString& text)
 {
-    QString kept;
-    kept.reserve(text.size());
+    std::u32string kept;
     for (char32_t c : text.toUcs4())
         if (AllowedInXml(c))
-            kept += QString::fromUcs4(&c, 1);
-    return kept.toStdString();
+            kept += c;
+    return QString::fromUcs4(kept.data(), static_cast<qsizetype>(kept.size())).toStdString();
 }
 
 std::string XmlText(const std::string& bytes)

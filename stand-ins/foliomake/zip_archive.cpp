@@ -13,8 +13,7 @@ constexpr zip_uint64_t kLargestEntry = 512u * 1024 * 1024;
 
 std::string ZipError(zip_error_t* error)
 {
-    const std::string text = zip_error_strerror(error);
-    return text;
+    return zip_error_strerror(error);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QUrl>
 #include <cctype>
 #include <climits>
@@ -23,6 +25,9 @@ namespace {
 
 // Deeper nesting is left out rather than risk the stack; no real page nests this deep.
 constexpr int kDeepest = 200;
+
+// Where a charset declaration is looked for, as browsers do.
+constexpr int kDeclarationSpan = 1024;
 
 using HtmlDocument = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
@@ -166,12 +171,37 @@ const xmlNode* FindBody(const xmlNode* root)
     return nullptr;
 }
 
-// Valid UTF-8 is read as UTF-8; anything else as the document's own declaration says.
-const char* Encoding(const QByteArray& bytes)
+// Valid UTF-8 is read as UTF-8; anything else as the document's charset declaration says, and
+// without a known one as Windows-1252, which is also what browsers read a Latin-1 declaration as.
+std::string Encoding(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    utf8.decode(bytes);
-    return utf8.hasError() ? nullptr : "UTF-8";
+    // The decoder works only when its result is taken.
+    const QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return "UTF-8";
+    static const QRegularExpression kCharset("charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch declared = kCharset.match(QString::fromLatin1(bytes.left(kDeclarationSpan)));
+    const QString name = declared.hasMatch() ? declared.captured(1).toLower() : "";
+    static const QStringList kWindows1252 = {"",       "utf-8", "utf8",     "iso-8859-1", "iso8859-1",
+                                             "latin1", "l1",    "us-ascii", "ascii"};
+    if (kWindows1252.contains(name))
+        return "windows-1252";
+    // A declared encoding the system does not know would be read as Latin-1.
+    xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(name.toLatin1().constData());
+    if (!handler)
+        return "windows-1252";
+    xmlCharEncCloseFunc(handler);
+    return name.toStdString();
+}
+
+HtmlDocument Parse(const QByteArray& bytes, const std::string& encoding)
+{
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
+    return HtmlDocument(
+        htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, encoding.c_str(), options),
+        xmlFreeDoc);
 }
 
 }  // namespace
@@ -184,10 +214,7 @@ void ReadHtml(const std::string& path, const HtmlChoices& choices, PageContent& 
     const QByteArray bytes = file.readAll();
     if (bytes.size() > INT_MAX)
         throw ConversionError("the HTML document " + path + " is too large");
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    HtmlDocument document(
-        htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, Encoding(bytes), options),
-        xmlFreeDoc);
+    HtmlDocument document = Parse(bytes, Encoding(bytes));
     if (!document)
         throw ConversionError("cannot read the HTML document " + path);
     const xmlNode* body = FindBody(xmlDocGetRootElement(document.get()));

@@ -43,6 +43,19 @@ const std::vector<InputCase> kInputs = {
      },
      {"See the site", "Unclosed & odd", "end"},
      1},
+    {"HTML in Windows-1252 without a declaration",
+     "old.htm",
+     [](const TempFolder&, const std::string& path) { WriteFileBytes(path, "<p>\x93quoted\x94 Caf\xE9 \x80</p>"); },
+     {"\xE2\x80\x9Cquoted\xE2\x80\x9D Caf\xC3\xA9 \xE2\x82\xAC"},
+     0},
+    {"HTML in a declared encoding",
+     "japanese.html",
+     [](const TempFolder&, const std::string& path) {
+         WriteFileBytes(path, "<html><head><meta http-equiv='Content-Type' content='text/html; charset=Shift_JIS'>"
+                              "</head><body><p>\x82\xA0</p></body></html>");
+     },
+     {"\xE3\x81\x82"},
+     0},
     {"PNG picture", "photo.png", [](const TempFolder&, const std::string& path) { MakePng(path, 20, 10); }, {}, 1},
     {"BMP picture", "photo.bmp", [](const TempFolder&, const std::string& path) { MakePicture(path, "BMP"); }, {}, 1},
     {"TIFF picture",

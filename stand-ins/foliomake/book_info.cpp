@@ -1,0 +1,57 @@
+// Converts the date and language options and fills in what every book must have.
+#include "book_info.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QString>
+#include <QUuid>
+
+#include "errors.h"
+#include "xml_text.h"
+
+namespace foliomake {
+
+std::string IsoDate(const std::string& date)
+{
+    const QString text = QString::fromStdString(date);
+    QDate parsed = QDate::fromString(text, "M-d-yyyy");
+    if (!parsed.isValid())
+        parsed = QDate::fromString(text, Qt::ISODate);
+    if (!parsed.isValid())
+        throw UsageError("-date wants a date such as 12-31-2026, not \"" + date + "\"");
+    return parsed.toString(Qt::ISODate).toStdString();
+}
+
+std::string LanguageTag(const std::string& language)
+{
+    static const struct {
+        const char* name;
+        const char* tag;
+    } kNames[] = {{"English", "en"}, {"French", "fr"}, {"German", "de"},   {"Italian", "it"}, {"Portuguese", "pt"},
+                  {"Spanish", "es"}, {"Korean", "ko"}, {"Japanese", "ja"}, {"Chinese", "zh"}};
+    const QString text = QString::fromStdString(language).trimmed();
+    for (const auto& known : kNames)
+        if (text.compare(known.name, Qt::CaseInsensitive) == 0)
+            return known.tag;
+    static const QRegularExpression kTag("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$");
+    if (!kTag.match(text).hasMatch())
+        throw UsageError("-language wants a language such as English or a tag such as en-GB, not \"" + language + "\"");
+    return text.toStdString();
+}
+
+BookInfo CompleteInfo(BookInfo given, const std::string& defaultTitle)
+{
+    // Arguments and file names may hold any bytes; the package document takes only XML text.
+    for (std::string* field : {&given.title, &given.author, &given.date, &given.language, &given.subject,
+                               &given.identifier, &given.publisher, &given.description})
+        *field = XmlText(*field);
+    if (given.title.empty())
+        given.title = XmlText(defaultTitle);
+    if (given.language.empty())
+        given.language = "en";
+    if (given.identifier.empty())
+        given.identifier = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    return given;
+}
+
+}  // namespace foliomake

@@ -1,0 +1,111 @@
+// Follows container.xml to the package document and takes the manifest's files in spine order.
+#include "epub_reader.h"
+
+#include <QDir>
+#include <QUrl>
+#include <map>
+#include <set>
+#include <pugixml.hpp>
+
+#include "errors.h"
+#include "zip_archive.h"
+
+namespace foliomake {
+namespace {
+
+pugi::xml_document Parse(const std::string& xml, const std::string& what)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(xml.data(), xml.size()))
+        throw ConversionError("cannot read " + what);
+    return document;
+}
+
+std::string ChildText(const pugi::xml_node& metadata, const char* name)
+{
+    return metadata.child(name).text().get();
+}
+
+// A manifest href as a path inside the package folder; empty when it would leave the folder or
+// is no plain relative path.
+std::string PackagePath(const std::string& href)
+{
+    const QUrl url(QString::fromStdString(href));
+    if (!url.isValid() || !url.isRelative() || url.path().isEmpty() || url.path().startsWith('/'))
+        return "";
+    const QString path = QDir::cleanPath(url.path());
+    if (path == ".." || path.startsWith("../"))
+        return "";
+    return path.toStdString();
+}
+
+// Whether a space-separated list holds the word.
+bool Listed(const std::string& list, const std::string& word)
+{
+    return QString::fromStdString(list).split(' ', Qt::SkipEmptyParts).contains(QString::fromStdString(word));
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+ReadBook ReadEpub(const std::string& path)
+{
+    const ZipReader archive(path);
+    const pugi::xml_document container = Parse(archive.Read("META-INF/container.xml"), path + "'s container.xml");
+    const std::string packagePath =
+        container.child("container").child("rootfiles").child("rootfile").attribute("full-path").value();
+    if (packagePath.empty())
+        throw ConversionError(path + " names no package document");
+    const pugi::xml_document document = Parse(archive.Read(packagePath), path + "'s package document");
+    const pugi::xml_node package = document.child("package");
+    const pugi::xml_node metadata = package.child("metadata");
+    const std::string folder = FolderOf(packagePath);
+
+    ReadBook book;
+    book.info.title = ChildText(metadata, "dc:title");
+    book.info.author = ChildText(metadata, "dc:creator");
+    book.info.date = ChildText(metadata, "dc:date");
+    book.info.language = ChildText(metadata, "dc:language");
+    book.info.subject = ChildText(metadata, "dc:subject");
+    book.info.publisher = ChildText(metadata, "dc:publisher");
+    book.info.description = ChildText(metadata, "dc:description");
+
+    std::map<std::string, BookFile> fileOfId;
+    std::vector<std::string> manifestOrder;
+    std::set<std::string> filePaths;
+    for (pugi::xml_node item : package.child("manifest").children("item")) {
+        const std::string properties = item.attribute("properties").value();
+        const std::string filePath = PackagePath(item.attribute("href").value());
+        const std::string id = item.attribute("id").value();
+        if (Listed(properties, "nav") || filePath.empty() || fileOfId.count(id) || !filePaths.insert(filePath).second)
+            continue;
+        // Only the merged book's own cover is its cover.
+        const std::string kept = Listed(properties, "cover-image") ? "" : properties;
+        fileOfId[id] = {filePath, item.attribute("media-type").value(), archive.Read(folder + filePath), false, kept};
+        manifestOrder.push_back(id);
+    }
+    for (pugi::xml_node itemref : package.child("spine").children("itemref")) {
+        const auto found = fileOfId.find(itemref.attribute("idref").value());
+        if (found == fileOfId.end())
+            continue;
+        found->second.inSpine = true;
+        book.files.push_back(std::move(found->second));
+        fileOfId.erase(found);
+    }
+    if (book.files.empty())
+        throw ConversionError(path + " has no pages");
+    book.firstPage = book.files.front().path;
+    for (const std::string& id : manifestOrder) {
+        const auto found = fileOfId.find(id);
+        if (found != fileOfId.end())
+            book.files.push_back(std::move(found->second));
+    }
+    return book;
+}
+
+}  // namespace foliomake

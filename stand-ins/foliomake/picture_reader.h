@@ -1,0 +1,24 @@
+// Pictures read through Qt's image readers, ready to go into a book.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "page_content.h"
+
+namespace foliomake {
+
+struct PictureFile {
+    std::string bytes;
+    std::string mediaType;
+    std::string extension;
+};
+
+// The picture in a file: JPEG, PNG and GIF as they are, other formats Qt reads (BMP, TIFF, ...)
+// converted to PNG, which every reading system shows. Nothing when the file is no readable picture.
+std::optional<PictureFile> LoadPicture(const std::string& path);
+
+// A picture document: one page showing the picture; throws ConversionError.
+void ReadPicture(const std::string& path, PageContent& content);
+
+}  // namespace foliomake

@@ -1,0 +1,14 @@
+// Running the built foliomake.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+std::string FoliomakePath();
+
+// Runs foliomake with the arguments; the environment as RunProgramCapture takes it.
+ToolRun RunFoliomake(const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment = {});

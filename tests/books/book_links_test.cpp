@@ -109,15 +109,22 @@ TEST_F(BookLinksTest, DeletingABookThatIsALinkKeepsTheBookItNames)
     EXPECT_EQ(CataloguePaths(device), std::vector<std::string>{"KEEP.epub"});
 }
 
-// The size of a book, and of the book folder, counts each file once and no link.
+// The size of a book, and of the book folder, counts each file once and no link; a book that is
+// itself a link has no size of its own.
 TEST_F(BookLinksTest, SizesCountNoLink)
 {
+    MakeLinkAt("LINK.epub", device.devicePath("/Books/ALIAS.epub"));
+    SaveDeviceCatalog(
+        device, "/Books/Books.plist",
+        CatalogOf({BookEntryOf("Linked", "LINK.epub", "LINK"), BookEntryOf("Alias", "ALIAS.epub", "AL")}));
     const ToolRun list = device.Run({"-list", "-listepubsize"});
-    const std::vector<BookLine> lines = ParseBookLines(list.output);
-    const auto linked = std::find_if(lines.begin(), lines.end(),
-                                     [](const BookLine& line) { return line.devicePath == "/Books/LINK.epub"; });
-    ASSERT_NE(linked, lines.end()) << list.output;
-    EXPECT_EQ(linked->size, "1,572,864");
+    std::vector<BookLine> lines = ParseBookLines(list.output);
+    std::sort(lines.begin(), lines.end());
+    const std::vector<BookLine> expected = {{"AL", "0", "/Books/ALIAS.epub", "Alias"},
+                                            {"BUY1", "11", "/Books/Purchases/BUY1.pdf", "Bought"},
+                                            {"LINK", "1,572,864", "/Books/LINK.epub", "Linked"}};
+    EXPECT_EQ(lines, expected) << list.output;
+    fs::remove(device.devicePath("/Books/ALIAS.epub"));
 
     fs::remove_all(device.devicePath("/Books/KEEP.epub"));
     fs::remove(device.devicePath("/Books/KEEP.pdf"));

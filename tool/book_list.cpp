@@ -72,7 +72,8 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
         std::string sizeText = FormatThousands(static_cast<int64_t>(size));
         const std::string devicePath = folder + "/" + found.cFileName;
         TraceLine(__LINE__);
-        if (size == 0 && countEpubSizes && EqualsNoCase(FileExtension(devicePath), ".epub"))
+        // A book that is a link may lead to any folder of the device.
+        if (size == 0 && countEpubSizes && !IsLinkEntry(found) && EqualsNoCase(FileExtension(devicePath), ".epub"))
             sizeText = FormatThousands(static_cast<int64_t>(GetIOSDirSize(devicePath)));
         PrintBookLine(identifier, sizeText, devicePath, name);
     }

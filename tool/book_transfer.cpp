@@ -112,6 +112,7 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
     if (!PutIOSDir(workFolder, devicePath)) {
         // Half a book on the device is worse than none.
         RemoveBookFolder(devicePath);
+        DeleteLocalDir(workFolder);
         printf("[ERROR] Failed to upload '%s' file.\n", localFile.c_str());
         return -1;
     }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "book_archive.h"
 #include "device_listing.h"
-#include "epub_packing.h"
 #include "output.h"
 #include "path_parts.h"
 #include "platform/local_files.h"
@@ -27,21 +27,28 @@ int GetIOSDir(const std::string& deviceFolder, const std::string& localFolder, i
     std::vector<FsFindData> entries;
     if (!ListDeviceDir(deviceFolder, entries))
         return 0;
-    MakeDir(localFolder);
+    // The walk goes on past a failure, but the caller must learn that the copy is not whole.
+    bool whole = MakeDir(localFolder);
     for (const FsFindData& entry : entries) {
+        // A link may lead into another book, to the catalogues or round in a loop: it is no part of the book.
+        if (IsLinkEntry(entry))
+            continue;
         const std::string deviceChild = deviceFolder + "/" + entry.cFileName;
         const std::string localChild = localFolder + "/" + entry.cFileName;
         if (IsFolderEntry(entry)) {
             MakeDir(localChild);
-            GetIOSDir(deviceChild, localChild, count);
+            if (GetIOSDir(deviceChild, localChild, count) == 0)
+                whole = false;
         } else {
             const int result =
                 gPlugin.FsGetFile(deviceChild.c_str(), localChild.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
             printf("[%d] GetIOSFile: '%s'=>'%s', return %d\n", count, deviceChild.c_str(), localChild.c_str(), result);
+            if (result != FS_FILE_OK)
+                whole = false;
         }
         ++count;
     }
-    return 1;
+    return whole ? 1 : 0;
 }
 
 int RemoveIOSDirContents(const std::string& deviceFolder, int& count)
@@ -51,7 +58,8 @@ int RemoveIOSDirContents(const std::string& deviceFolder, int& count)
         return 0;
     for (const FsFindData& entry : entries) {
         const std::string child = deviceFolder + "/" + entry.cFileName;
-        if (IsFolderEntry(entry)) {
+        // A link goes as itself; what it leads to belongs to some other folder.
+        if (IsFolderEntry(entry) && !IsLinkEntry(entry)) {
             RemoveIOSDirContents(child, count);
             const int result = gPlugin.FsRemoveDir(child.c_str());
             printf("[%d] RemoveIOSDir: '%s', return %d\n", count, child.c_str(), result);
@@ -66,13 +74,45 @@ int RemoveIOSDirContents(const std::string& deviceFolder, int& count)
 
 int RemoveIOSDir(const std::string& deviceFolder, int& count)
 {
+    if (IsDeviceLink(deviceFolder)) {
+        const int result = gPlugin.FsDeleteFile(deviceFolder.c_str());
+        printf("[%d] RemoveIOSFile: '%s', return %d\n", count, deviceFolder.c_str(), result);
+        return result;
+    }
     RemoveIOSDirContents(deviceFolder, count);
     const int result = gPlugin.FsRemoveDir(deviceFolder.c_str());
     printf("[%d] RemoveIOSDir: '%s', return %d\n", count, deviceFolder.c_str(), result);
     return result;
 }
 
-int PutIOSDir(const std::string& localFolder, const std::string& deviceFolder)
+namespace {
+
+// The file a link in an unpacked book names, when that is a file inside the book; "" otherwise.
+std::string LinkedFileInside(const std::string& link, const std::string& bookRoot)
+{
+    const std::string target = RealPath(link);
+    if (target.compare(0, bookRoot.size() + 1, bookRoot + "/") != 0 || !IsRegularFile(target))
+        return "";
+    return target;
+}
+
+// Whether every link that the copy would meet names a file inside the book.
+bool LinksStayInside(const std::string& localFolder, const std::string& bookRoot)
+{
+    std::vector<LocalEntry> entries;
+    if (!ListLocalDir(localFolder, entries))
+        return false;
+    for (const LocalEntry& entry : entries) {
+        const std::string child = localFolder + "/" + entry.name;
+        if (entry.isDirectory && entry.name[0] != '.' && !LinksStayInside(child, bookRoot))
+            return false;
+        if (entry.isLink && LinkedFileInside(child, bookRoot).empty())
+            return false;
+    }
+    return true;
+}
+
+int CopyFolderToDevice(const std::string& localFolder, const std::string& deviceFolder, const std::string& bookRoot)
 {
     if (gPlugin.FsMkDir(deviceFolder.c_str()) == 0)
         return 0;
@@ -84,16 +124,30 @@ int PutIOSDir(const std::string& localFolder, const std::string& deviceFolder)
     for (const LocalEntry& entry : entries) {
         const std::string localChild = localFolder + "/" + entry.name;
         const std::string deviceChild = deviceFolder + "/" + entry.name;
-        // Links are never followed: an unpacked archive may point anywhere.
         if (entry.isDirectory && entry.name[0] != '.') {
-            if (PutIOSDir(localChild, deviceChild) == 0)
+            if (CopyFolderToDevice(localChild, deviceChild, bookRoot) == 0)
                 whole = false;
-        } else if (entry.isRegular) {
-            if (gPlugin.FsPutFile(localChild.c_str(), deviceChild.c_str(), FS_COPYFLAGS_OVERWRITE) != FS_FILE_OK)
+        } else if (entry.isRegular || entry.isLink) {
+            // The device keeps no links: a link stands for the file it names.
+            const std::string source = entry.isLink ? LinkedFileInside(localChild, bookRoot) : localChild;
+            if (source.empty() ||
+                gPlugin.FsPutFile(source.c_str(), deviceChild.c_str(), FS_COPYFLAGS_OVERWRITE) != FS_FILE_OK)
                 whole = false;
         }
     }
     return whole ? 1 : 0;
+}
+
+}  // namespace
+
+int PutIOSDir(const std::string& localFolder, const std::string& deviceFolder)
+{
+    // An unpacked archive may hold a link to anywhere: one that leads out of the book, or to no
+    // file in it, refuses the book before anything is copied.
+    const std::string bookRoot = RealPath(localFolder);
+    if (bookRoot.empty() || !LinksStayInside(bookRoot, bookRoot))
+        return 0;
+    return CopyFolderToDevice(localFolder, deviceFolder, bookRoot);
 }
 
 namespace {
@@ -106,22 +160,16 @@ int GetEpubFromIOS(const std::string& devicePath, const std::string& localPath)
         return 0;
     }
     int count = 0;
-    int result = GetIOSDir(devicePath, workFolder, count);
+    // A book that is itself a link may lead to any folder of the device.
+    const int copied = IsDeviceLink(devicePath) ? 0 : GetIOSDir(devicePath, workFolder, count);
     printf("[Download File] \"%s\" = \"%s\", Download %d files from IOS\n", devicePath.c_str(), localPath.c_str(),
            count);
-    const std::string archivePath = localPath + ".zip";
-    // 7-Zip adds to an archive that is there: the book would be mixed into another.
-    if (PathExists(archivePath)) {
-        printf("[ERROR] '%s' is in the way of packing '%s'.\n", archivePath.c_str(), devicePath.c_str());
-        result = 0;
-    } else if (ZipFolder(workFolder, archivePath) == 0) {
-        printf("[ERROR] Failed to pack '%s' into '%s'.\n", devicePath.c_str(), archivePath.c_str());
-        result = 0;
-    } else if (!RenameNoReplace(archivePath, localPath)) {
-        printf("[ERROR] Failed to move '%s' to '%s', ErrorCode = %d.\n", archivePath.c_str(), localPath.c_str(),
-               LastErrorCode());
-        result = 0;
-    }
+    int result = 0;
+    // An archive that lacks a chapter would pass for the whole book.
+    if (copied == 0)
+        printf("[ERROR] Failed to download '%s' file.\n", devicePath.c_str());
+    else
+        result = PackBookArchive(workFolder, localPath, devicePath);
     RemoveLocalDirTree(workFolder);
     return result;
 }

@@ -25,6 +25,26 @@ bool IsFolderEntry(const FsFindData& entry)
     return (entry.dwFileAttributes & FS_ATTR_DIRECTORY) != 0;
 }
 
+bool IsLinkEntry(const FsFindData& entry)
+{
+    return (entry.dwFileAttributes & FS_ATTR_REPARSE_POINT) != 0;
+}
+
+bool IsDeviceLink(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string name = path.substr(slash + 1);
+    std::vector<FsFindData> entries;
+    if (!ListDeviceDir(slash == 0 ? "/" : path.substr(0, slash), entries))
+        return false;
+    for (const FsFindData& entry : entries)
+        if (name == entry.cFileName)
+            return IsLinkEntry(entry);
+    return false;
+}
+
 uint64_t EntrySize(const FsFindData& entry)
 {
     return (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;

@@ -13,5 +13,11 @@ bool ListDeviceDir(const std::string& folder, std::vector<FsFindData>& entries);
 
 bool IsFolderEntry(const FsFindData& entry);
 
+// A link is never walked into, whatever else its attributes say.
+bool IsLinkEntry(const FsFindData& entry);
+
+// Whether the last element of a device path is a link, by the listing of its folder.
+bool IsDeviceLink(const std::string& path);
+
 // The entry's whole size, high and low halves joined.
 uint64_t EntrySize(const FsFindData& entry);

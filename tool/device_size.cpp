@@ -12,6 +12,9 @@ int SumIOSDirSize(const std::string& deviceFolder, int& count, uint64_t& highSum
     if (!ListDeviceDir(deviceFolder, entries))
         return 0;
     for (const FsFindData& entry : entries) {
+        // A link is no part of the folder: it may lead to another one, or round in a loop.
+        if (IsLinkEntry(entry))
+            continue;
         if (IsFolderEntry(entry)) {
             SumIOSDirSize(deviceFolder + "/" + entry.cFileName, count, highSum, lowSum);
         } else {

@@ -27,7 +27,7 @@ void DeleteLocalDir(const std::string& localFolder)
                 printf("Delete folder '%s' successful.\n", child.c_str());
             else
                 printf("Delete folder '%s' failed.\n", child.c_str());
-        } else if (entry.isRegular) {
+        } else if (entry.isRegular || entry.isLink) {
             if (RemoveFile(child))
                 printf("Delete file '%s' successful.\n", child.c_str());
             else

@@ -11,6 +11,7 @@
 #include "local_files.h"
 #include "plugin/fs_plugin.h"
 #include "plugin_state.h"
+#include "root_files.h"
 
 namespace quaylink {
 namespace {
@@ -40,6 +41,8 @@ int GetFile(const char* remoteName, const char* localName, bool overwrite)
     auto root = DeviceRoot::Find();
     if (!root)
         return Logged(FS_FILE_NOTFOUND, "GetFile", remoteName, localName);
+    if (RootFileHasLine(*root, ".read-errors", remoteName))
+        return Logged(FS_FILE_READERROR, "GetFile", remoteName, localName);
     UniqueFd source = OpenRegularFile(root->Open(remoteName));
     if (!source.valid())
         return Logged(OpenFailure(), "GetFile", remoteName, localName);

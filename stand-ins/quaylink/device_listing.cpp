@@ -9,12 +9,12 @@
 #include <set>
 
 #include "device_root.h"
+#include "root_files.h"
 
 namespace quaylink {
 namespace {
 
 struct Listing {
-    DeviceRoot root;
     DIR* folder;            // owns the descriptor it was opened from
     struct stat ownStatus;  // of the listed folder, for "." and ".."
     int dotsGiven = 0;
@@ -36,9 +36,10 @@ void Fill(FsFindData* data, const char* name, const struct stat& status)
 {
     std::memset(data, 0, sizeof *data);
     const bool isFolder = S_ISDIR(status.st_mode);
-    // A device reports no size for a folder (not the file system's block size).
-    const unsigned long long size = isFolder ? 0 : static_cast<unsigned long long>(status.st_size);
-    data->dwFileAttributes = isFolder ? uint32_t{FS_ATTR_DIRECTORY} : uint32_t{0};
+    const bool isLink = S_ISLNK(status.st_mode);
+    // A device reports no size for a folder (not the file system's block size) nor for a link.
+    const unsigned long long size = isFolder || isLink ? 0 : static_cast<unsigned long long>(status.st_size);
+    data->dwFileAttributes = isFolder ? uint32_t{FS_ATTR_DIRECTORY} : isLink ? uint32_t{FS_ATTR_REPARSE_POINT} : 0;
     data->ftCreationTime = FileTime(status.st_ctim);
     data->ftLastAccessTime = FileTime(status.st_atim);
     data->ftLastWriteTime = FileTime(status.st_mtim);
@@ -47,21 +48,16 @@ void Fill(FsFindData* data, const char* name, const struct stat& status)
     std::strncpy(data->cFileName, name, sizeof data->cFileName - 1);
 }
 
-// The status of an entry as the device shows it: a link that stays inside the root shows what it
-// leads to; one that leads out, or nowhere, is not shown; nor is anything but files and folders.
+// The status of an entry as the device shows it: files, folders and links, a link as itself (what
+// it leads to is never looked at, so that no walk is led into another folder or out of the root);
+// nothing else is shown.
 bool EntryStatus(const Listing& listing, const char* name, struct stat& status)
 {
     if (std::strlen(name) >= FS_MAX_PATH)
         return false;
-    int folderFd = dirfd(listing.folder);
-    if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(dirfd(listing.folder), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    if (S_ISLNK(status.st_mode)) {
-        UniqueFd target = listing.root.OpenAt(folderFd, name);
-        if (!target.valid() || fstat(target.get(), &status) != 0)
-            return false;
-    }
-    return S_ISDIR(status.st_mode) || S_ISREG(status.st_mode);
+    return S_ISDIR(status.st_mode) || S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
 }
 
 bool NextEntry(Listing& listing, FsFindData* data)
@@ -96,7 +92,7 @@ FsFindHandle FindFirst(const char* path, FsFindData* findData)
     if (findData == nullptr)
         return FS_INVALID_HANDLE;
     auto root = DeviceRoot::Find();
-    if (!root)
+    if (!root || RootFileHasLine(*root, ".read-errors", path))
         return FS_INVALID_HANDLE;
     UniqueFd folder = Reopen(root->Open(path), O_RDONLY | O_DIRECTORY);
     struct stat ownStatus;
@@ -106,7 +102,7 @@ FsFindHandle FindFirst(const char* path, FsFindData* findData)
     if (stream == nullptr)
         return FS_INVALID_HANDLE;
     folder.release();
-    auto listing = std::make_unique<Listing>(Listing{std::move(*root), stream, ownStatus});
+    auto listing = std::make_unique<Listing>(Listing{stream, ownStatus});
     NextEntry(*listing, findData);
     openListings.insert(listing.get());
     return reinterpret_cast<FsFindHandle>(listing.release());

@@ -1,4 +1,4 @@
-// Listing a device folder: "." and ".." first, then every file and folder in it.
+// Listing a device folder: "." and ".." first, then every file, folder and link in it.
 #pragma once
 
 #include "plugin/fs_plugin.h"

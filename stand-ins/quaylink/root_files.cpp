@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <sstream>
 #include <string>
 
 #include "local_files.h"
@@ -28,6 +29,19 @@ std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name
     }
     contents.resize(filled);
     return contents;
+}
+
+bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line)
+{
+    constexpr size_t kMaxBytes = 1 << 20;
+    auto contents = ReadRootFile(root, name, kMaxBytes);
+    if (!contents || line == nullptr)
+        return false;
+    std::istringstream lines(*contents);
+    for (std::string candidate; std::getline(lines, candidate);)
+        if (candidate == line)
+            return true;
+    return false;
 }
 
 }  // namespace quaylink

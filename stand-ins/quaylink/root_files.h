@@ -1,4 +1,5 @@
-// Small control files in the device root (.device-status, .device-info), read with a size limit.
+// Small control files in the device root (.device-status, .device-info, .read-errors), read with a
+// size limit.
 #pragma once
 
 #include <optional>
@@ -11,5 +12,8 @@ namespace quaylink {
 // The contents of a regular file in the root, at most maxBytes of it; nothing when it is missing,
 // unreadable, or leads out of the root.
 std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name, size_t maxBytes);
+
+// Whether the root file of that name has a line that is exactly `line`.
+bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line);
 
 }  // namespace quaylink

@@ -223,7 +223,6 @@ TEST(DeleteBook, PathsLeadingOffTheDeviceTouchNothingThere)
         {"/Books/../Books/QKUY.pdf", "Delete IOS File: '/Books/../Books/QKUY.pdf', return 0"},
         {"/Books/Purchases/../../../etc/QKUY.pdf",
          "Delete IOS File: '/Books/Purchases/../../../etc/QKUY.pdf', return 0"},
-        {"/Books/OUT.epub", "Delete IOS File: '/Books/OUT.epub', return 0, deleted 0 files."},
     };
     for (const auto& [target, line] : cases) {
         const ToolRun run = device.Run({"-delfile", "-iosfile", target});
@@ -233,10 +232,16 @@ TEST(DeleteBook, PathsLeadingOffTheDeviceTouchNothingThere)
     EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/Books.plist")), catalogue);
 
     // A link is removed as a link, with its entry; what it pointed at stays.
-    const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/OUT.pdf"});
-    EXPECT_TRUE(HasLine(run.output, "Delete IOS File: '/Books/OUT.pdf', return 1")) << run.output;
-    EXPECT_FALSE(FileExists(device.devicePath("/Books/OUT.pdf")));
-    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 2u);
+    const std::pair<const char*, const char*> links[] = {
+        {"/Books/OUT.pdf", "Delete IOS File: '/Books/OUT.pdf', return 1"},
+        {"/Books/OUT.epub", "Delete IOS File: '/Books/OUT.epub', return 1, deleted 0 files."},
+    };
+    for (const auto& [target, line] : links) {
+        const ToolRun run = device.Run({"-delfile", "-iosfile", target});
+        EXPECT_TRUE(HasLine(run.output, line)) << run.output;
+        EXPECT_FALSE(FileExists(device.devicePath(target)));
+    }
+    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 1u);
     EXPECT_EQ(TreeSnapshot(outside.path()), outsideBefore);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -149,27 +150,154 @@ TEST(GetFile, NeverReplacesAnEpubThatIsThere)
     EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to move '" + target + ".zip' to '" + target + "'")) << run.output;
     EXPECT_EQ(ReadFileBytes(target), "the old book");
     EXPECT_EQ(ReadZip(target + ".zip"), (std::map<std::string, std::string>{{"mimetype", "application/epub+zip"}}));
+    EXPECT_EQ(FolderNames(fixture.workDir()), (std::vector<std::string>{"Book.epub", "Book.epub.zip"}));
     ExpectNoWorkFilesLeft(fixture);
 }
 
-// An archive left beside the target by an earlier download is never added to.
-TEST(GetFile, NeverPacksIntoAnArchiveThatIsThere)
+// An archive left beside the target by an earlier download is neither added to nor replaced; it is
+// in the way only when the target is taken as well.
+TEST(GetFile, LeavesAnArchiveBesideTheTargetAlone)
+{
+    const struct {
+        const char* what;
+        bool targetTaken;
+    } rows[] = {{"the target is free", false}, {"the target is taken", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeviceFixture fixture;
+        MakeFolders(fixture.devicePath("/Books/B.epub"));
+        WriteFileBytes(fixture.devicePath("/Books/B.epub/chapter.xhtml"), "the new book");
+        const std::string target = fixture.workDir() + "/Book.epub";
+        MakeZip(target + ".zip",
+                {{ZipEntry::File, "mimetype", "application/epub+zip"}, {ZipEntry::File, "old.xhtml", "the old book"}});
+        const std::string oldArchive = ReadFileBytes(target + ".zip");
+        if (row.targetTaken)
+            WriteFileBytes(target, "the old book");
+
+        const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", target});
+
+        EXPECT_EQ(ReadFileBytes(target + ".zip"), oldArchive);
+        if (row.targetTaken) {
+            EXPECT_TRUE(Holds(run.output, "[ERROR] '" + target + ".zip' is in the way of packing '/Books/B.epub'.\n"))
+                << run.output;
+            EXPECT_EQ(ReadFileBytes(target), "the old book");
+        } else {
+            EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
+            EXPECT_EQ(ReadZip(target), (std::map<std::string, std::string>{{"chapter.xhtml", "the new book"}}));
+        }
+        EXPECT_EQ(FolderNames(fixture.workDir()), (std::vector<std::string>{"Book.epub", "Book.epub.zip"}));
+        ExpectNoWorkFilesLeft(fixture);
+    }
+}
+
+// "<name>.zip" does not fit the file system beside a name of 252 bytes or more.
+TEST(GetFile, PacksAnEpubUnderTheLongestNames)
 {
     DeviceFixture fixture;
     MakeFolders(fixture.devicePath("/Books/B.epub"));
-    WriteFileBytes(fixture.devicePath("/Books/B.epub/chapter.xhtml"), "the new book");
-    const std::string target = fixture.workDir() + "/Book.epub";
-    MakeZip(target + ".zip",
-            {{ZipEntry::File, "mimetype", "application/epub+zip"}, {ZipEntry::File, "old.xhtml", "the old book"}});
-    const std::string oldArchive = ReadFileBytes(target + ".zip");
+    WriteFileBytes(fixture.devicePath("/Books/B.epub/mimetype"), "application/epub+zip");
+    const std::string accented = "\xc3\xa9";
+    std::string utf8Stem;
+    while (utf8Stem.size() < 250)
+        utf8Stem += accented;
+    const struct {
+        const char* what;
+        std::string name;
+    } rows[] = {
+        {"252 bytes", std::string(247, 'n') + ".epub"},
+        {"255 bytes", std::string(250, 'n') + ".epub"},
+        {"255 bytes of two-byte letters", utf8Stem + ".epub"},
+    };
+    std::vector<std::string> names;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_LE(row.name.size(), 255u);
+        ASSERT_GE(row.name.size(), 252u);
+        const std::string target = fixture.workDir() + "/" + row.name;
 
-    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", target});
+        const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", target});
 
-    EXPECT_TRUE(Holds(run.output, "[ERROR] '" + target + ".zip' is in the way of packing '/Books/B.epub'.\n"))
-        << run.output;
-    EXPECT_EQ(ReadFileBytes(target + ".zip"), oldArchive);
-    EXPECT_FALSE(FileExists(target));
+        EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
+        EXPECT_EQ(ReadZip(target), (std::map<std::string, std::string>{{"mimetype", "application/epub+zip"}}));
+        names.push_back(row.name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(FolderNames(fixture.workDir()), names);
+        ExpectNoWorkFilesLeft(fixture);
+    }
+
+    // Taken, such a target is kept, and no name beside it can hold the new book.
+    const std::string taken = fixture.workDir() + "/" + rows[1].name;
+    WriteFileBytes(taken, "the old book");
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", taken});
+    EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to move '")) << run.output;
+    EXPECT_EQ(ReadFileBytes(taken), "the old book");
+    EXPECT_EQ(FolderNames(fixture.workDir()), names);
     ExpectNoWorkFilesLeft(fixture);
+}
+
+// Links in the book folder lead to the device root and round in a loop: none is followed or packed.
+TEST(GetFile, PacksAnEpubWithoutItsLinks)
+{
+    DeviceFixture fixture;
+    MakeFolders(fixture.devicePath("/Books/L.epub/OEBPS"));
+    WriteFileBytes(fixture.devicePath("/Books/L.epub/mimetype"), "application/epub+zip");
+    WriteFileBytes(fixture.devicePath("/Books/L.epub/OEBPS/ch1.xhtml"), "<ch1/>");
+    WriteFileBytes(fixture.devicePath("/Books/Other.pdf"), "%PDF other");
+    ASSERT_EQ(symlink("../..", fixture.devicePath("/Books/L.epub/OEBPS/up").c_str()), 0);
+    ASSERT_EQ(symlink(".", fixture.devicePath("/Books/L.epub/loop").c_str()), 0);
+    ASSERT_EQ(symlink("mimetype", fixture.devicePath("/Books/L.epub/alias").c_str()), 0);
+    const auto deviceBefore = TreeSnapshot(fixture.root());
+    const std::string target = fixture.workDir() + "/Book.epub";
+
+    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/L.epub", "-pcfile", target});
+
+    EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "Download 3 files from IOS\n")) << run.output;
+    const std::map<std::string, std::string> expected = {{"OEBPS/", ""},
+                                                         {"OEBPS/ch1.xhtml", "<ch1/>"},
+                                                         {"mimetype", "application/epub+zip"}};
+    EXPECT_EQ(ReadZip(target), expected);
+    EXPECT_EQ(TreeSnapshot(fixture.root()), deviceBefore);
+    ExpectNoWorkFilesLeft(fixture);
+}
+
+// A book that cannot be copied whole gives no archive at all, and leaves nothing behind.
+TEST(GetFile, AnEpubThatCannotBeCopiedWholeIsNoDownload)
+{
+    const struct {
+        const char* what;
+        void (*prepare)(const DeviceFixture& fixture);
+    } rows[] = {
+        {"a chapter the device cannot read",
+         [](const DeviceFixture& fixture) {
+             WriteFileBytes(fixture.devicePath("/.read-errors"), "/Books/R.epub/OEBPS/b.xhtml\n");
+         }},
+        {"a chapter folder the device cannot list",
+         [](const DeviceFixture& fixture) {
+             WriteFileBytes(fixture.devicePath("/.read-errors"), "/Books/R.epub/OEBPS\n");
+         }},
+        {"a book that is a link to another book",
+         [](const DeviceFixture& fixture) {
+             std::filesystem::rename(fixture.devicePath("/Books/R.epub"), fixture.devicePath("/Books/Other.epub"));
+             ASSERT_EQ(symlink("Other.epub", fixture.devicePath("/Books/R.epub").c_str()), 0);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeviceFixture fixture;
+        MakeFolders(fixture.devicePath("/Books/R.epub/OEBPS"));
+        WriteFileBytes(fixture.devicePath("/Books/R.epub/mimetype"), "application/epub+zip");
+        WriteFileBytes(fixture.devicePath("/Books/R.epub/OEBPS/a.xhtml"), "<a/>");
+        WriteFileBytes(fixture.devicePath("/Books/R.epub/OEBPS/b.xhtml"), "<b/>");
+        row.prepare(fixture);
+        const std::string target = fixture.workDir() + "/Book.epub";
+
+        const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/R.epub", "-pcfile", target});
+
+        EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to download '/Books/R.epub' file.\n")) << run.output;
+        EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{});
+        ExpectNoWorkFilesLeft(fixture);
+    }
 }
 
 TEST(GetFile, ReportsAnEpubThatIsNotThere)

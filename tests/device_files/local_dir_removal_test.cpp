@@ -74,7 +74,7 @@ TEST(DeleteLocalDir, RemovesTheTreeAndReportsEachEntry)
     EXPECT_FALSE(FileExists(folder));
 }
 
-TEST(DeleteLocalDir, LeavesDotFilesAndNeverFollowsLinks)
+TEST(DeleteLocalDir, LeavesDotFilesAndRemovesLinksAsLinks)
 {
     WorkFolder work;
     WriteFileBytes(work.path + "/.keep", "dot");
@@ -87,6 +87,8 @@ TEST(DeleteLocalDir, LeavesDotFilesAndNeverFollowsLinks)
     EXPECT_EQ(ReadFileBytes(work.path + "/.keep"), "dot");
     EXPECT_EQ(ReadFileBytes(work.outside / "keep.txt"), "outside");
     EXPECT_FALSE(FileExists(work.path + "/mimetype"));
+    EXPECT_FALSE(FileExists(work.path + "/file-link"));
+    EXPECT_FALSE(FileExists(work.path + "/OEBPS/folder-link"));
 }
 
 TEST(DeleteLocalDir, ReportsAFolderThatCannotBeRead)

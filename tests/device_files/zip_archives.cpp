@@ -54,14 +54,14 @@ void MakeZip(const std::string& path, const std::vector<ZipEntry>& entries)
         arguments.push_back(Hex(entry.name));
         arguments.push_back(Hex(entry.data));
     }
-    const ToolRun run = RunProgramCapture("/usr/bin/python3", arguments);
+    const ToolRun run = RunProgramCapture(PYTHON3_PATH, arguments);
     if (run.exitCode != 0)
         throw std::runtime_error("cannot make " + path + ": " + run.errors);
 }
 
 std::map<std::string, std::string> ReadZip(const std::string& path)
 {
-    const ToolRun run = RunProgramCapture("/usr/bin/python3", {"-c", readScript, path});
+    const ToolRun run = RunProgramCapture(PYTHON3_PATH, {"-c", readScript, path});
     if (run.exitCode != 0)
         throw std::runtime_error("cannot read " + path + ": " + run.errors);
     std::map<std::string, std::string> entries;

@@ -204,6 +204,27 @@ TEST_F(QuaylinkTest, GetIntoAMissingLocalFolderIsAWriteError)
               FS_FILE_WRITEERROR);
 }
 
+// The control that stands for damaged files and folders: only the paths it lists, exactly as named,
+// fail.
+TEST_F(QuaylinkTest, PathsListedInReadErrorsCannotBeRead)
+{
+    WriteFileBytes(device("/Books/a.pdf"), "bytes");
+    WriteFileBytes(device("/Books/b.pdf"), "bytes");
+    WriteFileBytes(device("/.read-errors"), "/Books/x.pdf\n/Books/a.pdf\n");
+    EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/a.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+              FS_FILE_READERROR);
+    EXPECT_FALSE(FileExists(local() + "/a.pdf"));
+    EXPECT_EQ(fs.FsGetFile("/Books/b.pdf", (local() + "/b.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_OK);
+    EXPECT_EQ(fs.FsGetFile("/Books/a.pd", (local() + "/c.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+              FS_FILE_NOTFOUND);
+    WriteFileBytes(device("/.read-errors"), "/Books/Purchases\n");
+    FsFindData record{};
+    EXPECT_EQ(fs.FsFindFirst("/Books/Purchases", &record), FS_INVALID_HANDLE);
+    FsFindHandle handle = fs.FsFindFirst("/Books", &record);
+    EXPECT_NE(handle, FS_INVALID_HANDLE);
+    fs.FsFindClose(handle);
+}
+
 TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile)
 {
     WriteFileBytes(local() + "/a.pdf", "bytes");

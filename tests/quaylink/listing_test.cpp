@@ -1,5 +1,5 @@
-// FsFindFirst / FsFindNext / FsFindClose: "." and ".." first, then every file and folder, with
-// the folder attribute, 64-bit sizes split in two halves, and folders of size 0.
+// FsFindFirst / FsFindNext / FsFindClose: "." and ".." first, then every file, folder and link,
+// with the folder and link attributes, 64-bit sizes split in two halves, and folders of size 0.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,15 +16,16 @@ struct Entry {
     std::string name;
     bool isFolder;
     uint64_t size;
+    bool isLink = false;
     bool operator==(const Entry& other) const
     {
-        return name == other.name && isFolder == other.isFolder && size == other.size;
+        return name == other.name && isFolder == other.isFolder && size == other.size && isLink == other.isLink;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const Entry& entry)
 {
-    return out << entry.name << (entry.isFolder ? "/" : "") << " " << entry.size;
+    return out << entry.name << (entry.isFolder ? "/" : "") << (entry.isLink ? "@" : "") << " " << entry.size;
 }
 
 class ListingTest : public QuaylinkTest {
@@ -39,7 +40,8 @@ protected:
             return entries;
         do {
             entries.push_back({record.cFileName, (record.dwFileAttributes & FS_ATTR_DIRECTORY) != 0,
-                               (uint64_t{record.nFileSizeHigh} << 32) | record.nFileSizeLow});
+                               (uint64_t{record.nFileSizeHigh} << 32) | record.nFileSizeLow,
+                               (record.dwFileAttributes & FS_ATTR_REPARSE_POINT) != 0});
         } while (fs.FsFindNext(handle, &record) != 0);
         EXPECT_EQ(fs.FsFindNext(handle, &record), 0) << "the end stays the end";
         fs.FsFindClose(handle);
@@ -116,11 +118,14 @@ TEST_F(ListingTest, LastWriteTimeIsAWindowsFileTime)
     EXPECT_EQ(ticks, 132223104000000000ULL);
 }
 
-TEST_F(ListingTest, LinksShowWhatTheyLeadToInsideAndNothingElse)
+// A link shows as itself, never as the folder it leads to, so that no walk is led through it.
+TEST_F(ListingTest, LinksAreShownAsLinksWhereverTheyLead)
 {
     WriteFileBytes(device("/Books/a.pdf"), "12345");
     MakeLink("a.pdf", device("/Books/alias.pdf"));
     MakeLink("Purchases", device("/Books/bought"));
+    MakeLink("..", device("/Books/up"));
+    MakeLink(".", device("/Books/loop"));
     MakeLink("missing.pdf", device("/Books/dangling.pdf"));
     MakeLink(outside() + "/canary.txt", device("/Books/to-canary"));
     MakeLink(outside(), device("/Books/to-outside"));
@@ -129,8 +134,13 @@ TEST_F(ListingTest, LinksShowWhatTheyLeadToInsideAndNothingElse)
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(Sorted({entries.begin() + 2, entries.end()}), (std::vector<Entry>{{"Purchases", true, 0},
                                                                                 {"a.pdf", false, 5},
-                                                                                {"alias.pdf", false, 5},
-                                                                                {"bought", true, 0}}));
+                                                                                {"alias.pdf", false, 0, true},
+                                                                                {"bought", false, 0, true},
+                                                                                {"dangling.pdf", false, 0, true},
+                                                                                {"loop", false, 0, true},
+                                                                                {"to-canary", false, 0, true},
+                                                                                {"to-outside", false, 0, true},
+                                                                                {"up", false, 0, true}}));
 }
 
 TEST_F(ListingTest, WhatCannotBeListedGivesAnInvalidHandle)

@@ -196,7 +196,8 @@ std::map<std::string, std::string> TreeSnapshot(const std::string& folder)
 {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string relative = fs::relative(entry.path(), folder).string();
+        // Lexically: fs::relative would resolve a link and name what it leads to instead.
+        const std::string relative = entry.path().lexically_relative(folder).string();
         if (entry.is_symlink())
             tree[relative] = "<link> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_directory())

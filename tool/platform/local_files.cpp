@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,22 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string RealPath(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return "";
+    std::string result(real);
+    free(real);
+    return result;
+}
+
 bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries)
 {
     DIR* dir = opendir(folder.c_str());
@@ -33,7 +50,8 @@ bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries)
             continue;
         struct stat status;
         const bool known = fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-        entries.push_back({entry->d_name, known && S_ISDIR(status.st_mode), known && S_ISREG(status.st_mode)});
+        entries.push_back({entry->d_name, known && S_ISDIR(status.st_mode), known && S_ISREG(status.st_mode),
+                           known && S_ISLNK(status.st_mode)});
     }
     closedir(dir);
     return true;
@@ -42,6 +60,12 @@ bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries)
 bool MakeDir(const std::string& path)
 {
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
+}
+
+std::string MakeUniqueDir(const std::string& folder, const char* prefix)
+{
+    std::string pattern = folder + "/" + prefix + "XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : "";
 }
 
 bool RemoveFile(const std::string& path)

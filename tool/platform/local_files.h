@@ -8,15 +8,22 @@ struct LocalEntry {
     std::string name;
     bool isDirectory;  // a real folder, never a link to one
     bool isRegular;    // a real file, never a link to one
+    bool isLink;       // a symbolic link, whatever it leads to
 };
 
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);  // links followed
+
+// The absolute path with every link resolved; "" when it leads nowhere.
+std::string RealPath(const std::string& path);
 
 // Every entry of a folder except "." and ".."; false when the folder cannot be read.
 bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries);
 
 bool MakeDir(const std::string& path);  // an existing folder counts as made
+// A new owner-only folder "<folder>/<prefix>XXXXXX" that nothing held before; "" when none can be made.
+std::string MakeUniqueDir(const std::string& folder, const char* prefix);
 bool RemoveFile(const std::string& path);
 bool RemoveDir(const std::string& path);  // empty folders only
 

@@ -7,7 +7,9 @@
 
 extern "C" {
 
-enum : uint32_t { FS_ATTR_DIRECTORY = 0x10 };
+// Attributes of a find record. A symbolic link is reported as a reparse point, whatever it leads to;
+// a plug-in never gives it the folder attribute, and a caller never walks into it.
+enum : uint32_t { FS_ATTR_DIRECTORY = 0x10, FS_ATTR_REPARSE_POINT = 0x400 };
 
 typedef intptr_t FsFindHandle;
 enum : intptr_t { FS_INVALID_HANDLE = -1 };

@@ -52,8 +52,10 @@ ToolRun RunUnprivileged(const DeviceFixture& device, const std::vector<std::stri
 {
     std::vector<std::string> command = {"--reuid=65534", "--regid=65534", "--clear-groups", BookferryPath()};
     command.insert(command.end(), arguments.begin(), arguments.end());
+    // Without a runtime folder of its own the user's lock lies in the temporary folder.
     return RunProgramCapture("/usr/bin/setpriv", command,
-                             {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}}, device.workDir());
+                             {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"XDG_RUNTIME_DIR", ""}},
+                             device.workDir());
 }
 
 void OpenToEveryone(const std::vector<std::string>& folders)
@@ -205,8 +207,8 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
         {{"-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
         // The ePub folder is copied before the catalogue is read, and goes again.
         {{"-putfile", "-pcfile", local / "new.epub"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
-        // The book is deleted before its catalogue is read.
-        {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, {"Books.plist", "Purchases"}},
+        // The catalogue is read before the book is deleted: the book stays with its entry.
+        {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
         // The failed list skips the upload.
         {{"-list", "-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
     };

@@ -6,12 +6,12 @@
 // A book's entry taken out of the catalogue of its folder before the book is deleted, so that a
 // catalogue that cannot be had or written keeps the book and its entry together.
 struct CatalogRemoval {
-    std::string catalogPath;   // "/Books/Purchases/Purchases.plist", "/Books/Books.plist", or "" for none
-    std::string fileName;      // the book's device file name
-    bool loaded = false;       // the device gave the catalogue
-    bool entryFound = false;   // and it held the entry
-    std::string catalogCopy;   // the catalogue as the device gave it
-    std::string editedCopy;    // the catalogue without the entry, written for upload
+    std::string catalogPath;  // "/Books/Purchases/Purchases.plist", "/Books/Books.plist", or "" for none
+    std::string fileName;     // the book's device file name
+    bool loaded = false;      // the device gave the catalogue
+    bool entryFound = false;  // and it held the entry
+    std::string catalogCopy;  // the catalogue as the device gave it
+    std::string editedCopy;   // the catalogue without the entry, written for upload
 };
 
 // Deletes a PDF file or an ePub folder (any other file is deleted without catalogue work) and

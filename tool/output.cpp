@@ -96,5 +96,7 @@ void MarkRunFailed()
 
 bool RunFailed()
 {
+    // Lines still in the stream's buffer have not been seen yet.
+    fflush(stdout);
     return runFailed;
 }

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <sstream>
+#include <string>
 
 #include "device_root.h"
 #include "file_copy.h"
 #include "local_files.h"
 #include "plugin/fs_plugin.h"
 #include "plugin_state.h"
+#include "root_files.h"
 
 namespace quaylink {
 namespace {
@@ -31,6 +34,21 @@ bool Logged(bool done, const char* operation, const char* path)
 {
     Log(FS_MSGTYPE_DETAILS, "%s '%s': %s", operation, path, done ? "done" : "failed");
     return done;
+}
+
+constexpr size_t kPutFailsFileLimit = 64 * 1024;
+
+// The device paths listed in <root>/.put-fails, one a line: a device that takes no upload there.
+bool PutRefused(const DeviceRoot& root, const char* remoteName)
+{
+    auto text = ReadRootFile(root, ".put-fails", kPutFailsFileLimit);
+    if (!text)
+        return false;
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);)
+        if (line == remoteName)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -61,6 +79,8 @@ int PutFile(const char* localName, const char* remoteName, bool overwrite)
     auto target = root->Entry(remoteName);
     if (!target)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
+    if (PutRefused(*root, remoteName))
+        return Logged(FS_FILE_WRITEERROR, "PutFile", localName, remoteName);
     int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName});
     return Logged(result, "PutFile", localName, remoteName);
 }

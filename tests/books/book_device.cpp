@@ -133,9 +133,13 @@ std::map<std::string, std::string> UnpackArchive(const std::string& archive, con
 
 std::string TodaysBackupName(const std::string& fileName)
 {
-    const std::time_t now = std::time(nullptr);
+    return BackupNameAt(fileName, std::time(nullptr));
+}
+
+std::string BackupNameAt(const std::string& fileName, std::time_t when)
+{
     std::tm today{};
-    localtime_r(&now, &today);
+    localtime_r(&when, &today);
     char date[16];
     strftime(date, sizeof date, "%Y%m%d", &today);
     return std::string("Backup-") + date + "-" + fileName;

@@ -39,8 +39,8 @@ TEST(CatalogueLock, ConcurrentUploadsKeepEveryEntry)
         std::vector<std::thread> threads;
         for (int i = 0; i < runs; ++i)
             threads.emplace_back([&, i] {
-                results[i] = device.Run({"-putfile", "-pcfile", local / ("book " + std::to_string(i) + ".pdf")},
-                                        environment);
+                results[i] =
+                    device.Run({"-putfile", "-pcfile", local / ("book " + std::to_string(i) + ".pdf")}, environment);
             });
         for (std::thread& thread : threads)
             thread.join();

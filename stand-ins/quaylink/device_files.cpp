@@ -36,12 +36,13 @@ bool Logged(bool done, const char* operation, const char* path)
     return done;
 }
 
-constexpr size_t kPutFailsFileLimit = 64 * 1024;
+constexpr size_t kFailsFileLimit = 64 * 1024;
 
-// The device paths listed in <root>/.put-fails, one a line: a device that takes no upload there.
-bool PutRefused(const DeviceRoot& root, const char* remoteName)
+// Whether the control file (.get-fails, .put-fails) lists the device path on a line of its own:
+// a device that refuses that copy.
+bool CopyRefused(const DeviceRoot& root, const char* controlFile, const char* remoteName)
 {
-    auto text = ReadRootFile(root, ".put-fails", kPutFailsFileLimit);
+    auto text = ReadRootFile(root, controlFile, kFailsFileLimit);
     if (!text)
         return false;
     std::istringstream lines(*text);
@@ -61,6 +62,8 @@ int GetFile(const char* remoteName, const char* localName, bool overwrite)
     UniqueFd source = OpenRegularFile(root->Open(remoteName));
     if (!source.valid())
         return Logged(OpenFailure(), "GetFile", remoteName, localName);
+    if (CopyRefused(*root, ".get-fails", remoteName))
+        return Logged(FS_FILE_READERROR, "GetFile", remoteName, localName);
     auto target = OpenLocalTarget(localName);
     if (!target)
         return Logged(FS_FILE_WRITEERROR, "GetFile", remoteName, localName);
@@ -79,7 +82,7 @@ int PutFile(const char* localName, const char* remoteName, bool overwrite)
     auto target = root->Entry(remoteName);
     if (!target)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
-    if (PutRefused(*root, remoteName))
+    if (CopyRefused(*root, ".put-fails", remoteName))
         return Logged(FS_FILE_WRITEERROR, "PutFile", localName, remoteName);
     int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName});
     return Logged(result, "PutFile", localName, remoteName);

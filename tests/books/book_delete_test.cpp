@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,24 +240,9 @@ TEST(DeleteBook, CatalogueThatCannotBeReadKeepsTheBook)
     DeviceFixture device;
     WriteFileBytes(device.devicePath("/Books/QKUY.pdf"), "book");
     SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Q", "QKUY.pdf", "Q")}));
-    chmod(device.devicePath("/Books/Books.plist").c_str(), 0);
-    std::string program = BookferryPath();
-    std::vector<std::string> arguments = {"-delfile", "-iosfile", "/Books/QKUY.pdf"};
-    if (geteuid() == 0) {
-        // Root reads whatever the permission bits say; the run is made as an unprivileged user.
-        if (access("/usr/bin/setpriv", X_OK) != 0)
-            GTEST_SKIP() << "needs setpriv to run bookferry as another user";
-        for (const std::string& folder :
-             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), device.runtimeDir()})
-            chmod(folder.c_str(), 0777);
-        arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-        program = "/usr/bin/setpriv";
-    }
-    const ToolRun run = RunProgramCapture(
-        program, arguments,
-        {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"XDG_RUNTIME_DIR", device.runtimeDir()}},
-        device.workDir());
+    WriteFileBytes(device.root() + "/.get-fails", "/Books/Books.plist\n");
 
+    const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/QKUY.pdf"});
     EXPECT_EQ(TextLines(run.output), (std::vector<std::string>{"[OK] iOS Status: IPOD_ERR_OK",
                                                                "[ERROR] Failed to load '/Books/Books.plist' file.",
                                                                "Delete IOS File: '/Books/QKUY.pdf', return 0"}));

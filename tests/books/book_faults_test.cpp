@@ -69,19 +69,14 @@ void OpenToEveryone(const std::vector<std::string>& folders)
 // empty template.
 TEST_F(BookFaultTest, CatalogueThatCannotBeCopiedIsNeverReplaced)
 {
-    if (!CanRunUnprivileged())
-        GTEST_SKIP() << "needs root and setpriv to run bookferry as another user";
-    OpenToEveryone({device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"), device.tempDir(),
-                    device.workDir(), local.path()});
-    chmod((local / "new.pdf").c_str(), 0644);
-    chmod(device.devicePath("/Books/Books.plist").c_str(), 0);
+    WriteFileBytes(device.root() + "/.get-fails", "/Books/Books.plist\n");
     const auto before = Device();
 
     for (const std::string& book : {local / "new.pdf", local / "new.epub"}) {
         SCOPED_TRACE(book);
-        chmod(book.c_str(), 0644);
-        const ToolRun run = RunUnprivileged(device, {"-putfile", "-pcfile", book});
+        const ToolRun run = device.Run({"-putfile", "-pcfile", book});
         EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file.")) << run.output;
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(Device(), before);
     }
 }

@@ -211,6 +211,18 @@ TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile)
               FS_FILE_NOTFOUND);
 }
 
+TEST_F(QuaylinkTest, GetOfAPathListedInGetFailsIsAReadErrorAndWritesNothing)
+{
+    WriteFileBytes(device("/Books/Books.plist"), "catalogue");
+    WriteFileBytes(device("/Books/a.pdf"), "book");
+    WriteFileBytes(device("/.get-fails"), "/Books/Books.plist\n");
+    EXPECT_EQ(fs.FsGetFile("/Books/Books.plist", (local() + "/copy.plist").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+              FS_FILE_READERROR);
+    EXPECT_EQ(FolderNames(local()), std::vector<std::string>{});
+    EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/a.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_OK)
+        << "a path not listed";
+}
+
 TEST_F(QuaylinkTest, PutToAPathListedInPutFailsIsAWriteErrorAndWritesNothing)
 {
     WriteFileBytes(local() + "/a.pdf", "new");

@@ -2,9 +2,6 @@
 // of them failed, and then its "[ERROR]" line is printed without -debug too.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,23 +89,9 @@ TEST(ExitCodeOfList, IsOneWhenACatalogueCannotBeCopied)
     WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "old");
     WriteFileBytes(device.devicePath("/Books/Books.plist"), kCatalogue);
     WriteFileBytes(device.devicePath("/Books/Purchases/Purchases.plist"), kCatalogue);
-    chmod(device.devicePath("/Books/Purchases/Purchases.plist").c_str(), 0);
-    std::string program = BookferryPath();
-    std::vector<std::string> arguments = {"-list"};
-    if (geteuid() == 0) {
-        // Root reads whatever the permission bits say; the run is made as an unprivileged user.
-        if (access("/usr/bin/setpriv", X_OK) != 0)
-            GTEST_SKIP() << "needs setpriv to run bookferry as another user";
-        for (const std::string& folder :
-             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), device.runtimeDir()})
-            chmod(folder.c_str(), 0777);
-        arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-        program = "/usr/bin/setpriv";
-    }
-    const ToolRun run = RunProgramCapture(
-        program, arguments,
-        {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"XDG_RUNTIME_DIR", device.runtimeDir()}},
-        device.workDir());
+    WriteFileBytes(device.root() + "/.get-fails", "/Books/Purchases/Purchases.plist\n");
+
+    const ToolRun run = device.Run({"-list"});
     EXPECT_EQ(run.output, "[OK] iOS Status: IPOD_ERR_OK\n[]\t[3]\t[/Books/00000000000000AA.pdf]\tOld\n");
     EXPECT_EQ(run.exitCode, 1);
 }

@@ -80,7 +80,8 @@ PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devi
 
 void SaveDeviceCatalog(const DeviceFixture& device, const std::string& devicePath, const PlistDict& catalog)
 {
-    SavePlistXml(device.devicePath(devicePath), PlistValue(catalog));
+    if (!SavePlistXml(device.devicePath(devicePath), PlistValue(catalog)))
+        throw std::runtime_error("cannot write " + device.devicePath(devicePath));
 }
 
 PlistDict CatalogOf(const PlistArray& books)

@@ -22,7 +22,7 @@ TEST(KilledUpload, LeavesNoEntryWithoutItsBook)
                                       {{"QUAYLINK_ROOT", device.root()},
                                        {"TMPDIR", device.tempDir()},
                                        {"XDG_RUNTIME_DIR", device.runtimeDir()},
-                                       {"QUAYLINK_DELAY_MS", "300"}});
+                                       {"QUAYLINK_DELAY_MS", "500"}});
     std::string line;
     bool bookCopyStarted = false;
     while (!bookCopyStarted && ReadLine(run, line, 20000))

@@ -6,10 +6,21 @@
 #include "catalog_backup.h"
 #include "device_files.h"
 #include "path_parts.h"
-#include "plist/plist_xml_writer.h"
 #include "plugin/plugin_api.h"
-#include "temp_files.h"
 #include "text_encoding.h"
+
+namespace {
+
+std::string CatalogOfFolder(const std::string& devicePath)
+{
+    if (devicePath.find("/Books/Purchases/") != std::string::npos)
+        return "/Books/Purchases/Purchases.plist";
+    if (devicePath.find("/Books/") != std::string::npos)
+        return "/Books/Books.plist";
+    return "";
+}
+
+}  // namespace
 
 int DeleteIOSFile(const std::string& devicePath)
 {
@@ -23,16 +34,21 @@ int DeleteIOSFile(const std::string& devicePath)
     }
     const std::string extension = FileExtension(path);
     int result = 0;
+    CatalogRemoval removal;
     if (EqualsNoCase(extension, ".pdf")) {
-        result = gPlugin.FsDeleteFile(path.c_str());
-        if (result)
-            result = DeleteBookFromCatalog(path);
+        if (PrepareCatalogRemoval(path, removal)) {
+            result = gPlugin.FsDeleteFile(path.c_str());
+            if (result)
+                result = DeleteBookFromCatalog(removal);
+        }
         printf("Delete IOS File: '%s', return %d\n", path.c_str(), result);
     } else if (EqualsNoCase(extension, ".epub")) {
         int count = 0;
-        result = RemoveIOSDir(path, count);
-        if (result)
-            result = DeleteBookFromCatalog(path);
+        if (PrepareCatalogRemoval(path, removal)) {
+            result = RemoveIOSDir(path, count);
+            if (result)
+                result = DeleteBookFromCatalog(removal);
+        }
         printf("Delete IOS File: '%s', return %d, deleted %d files.\n", path.c_str(), result, count);
     } else {
         result = gPlugin.FsDeleteFile(path.c_str());
@@ -41,39 +57,56 @@ int DeleteIOSFile(const std::string& devicePath)
     return result;
 }
 
-int DeleteBookFromCatalog(const std::string& devicePath)
+bool PrepareCatalogRemoval(const std::string& devicePath, CatalogRemoval& removal)
 {
-    if (devicePath.empty())
+    removal.catalogPath = CatalogOfFolder(devicePath);
+    removal.fileName = FileName(devicePath);
+    if (removal.catalogPath.empty() || removal.fileName.empty())
+        return true;
+    PlistDict catalog;
+    CatalogDownload download;
+    removal.loaded = DownloadPList(removal.catalogPath, catalog, download) != 0;
+    // A device without the catalogue lists no entry that the book could leave behind.
+    if (!removal.loaded && download.copyResult == FS_FILE_NOTFOUND)
+        return true;
+    if (!removal.loaded) {
+        printf("[ERROR] Failed to load '%s' file.\n", removal.catalogPath.c_str());
+        return false;
+    }
+    removal.catalogCopy = download.localCopy;
+    removal.entryFound = RemoveBookByPath(catalog, removal.fileName) != 0;
+    if (!removal.entryFound)
+        return true;
+    removal.editedCopy = SaveCatalogCopy(catalog);
+    return !removal.editedCopy.empty();
+}
+
+int DeleteBookFromCatalog(const CatalogRemoval& removal)
+{
+    if (removal.catalogPath.empty() || removal.fileName.empty())
         return 0;
-    std::string catalogPath;
-    if (devicePath.find("/Books/Purchases/") != std::string::npos)
-        catalogPath = "/Books/Purchases/Purchases.plist";
-    else if (devicePath.find("/Books/") != std::string::npos)
-        catalogPath = "/Books/Books.plist";
-    else
-        return 0;
-    const std::string fileName = FileName(devicePath);
-    if (fileName.empty())
-        return 0;
-    const int result = DeleteBookFromPList(catalogPath, fileName);
-    printf("Delete '%s' from '%s' file, return %d\n", fileName.c_str(), catalogPath.c_str(), result);
+    const int result = DeleteBookFromPList(removal);
+    printf("Delete '%s' from '%s' file, return %d\n", removal.fileName.c_str(), removal.catalogPath.c_str(), result);
     return result;
 }
 
-int DeleteBookFromPList(const std::string& catalogPath, const std::string& fileName)
+int DeleteBookFromPList(const CatalogRemoval& removal)
 {
-    PlistDict catalog;
-    if (!DownloadPList(catalogPath, catalog))
+    if (!removal.loaded)
         return 0;
-    if (!RemoveBookByPath(catalog, fileName)) {
-        printf("DeleteBookFromPList1: '%s', return %d\n", fileName.c_str(), 0);
+    if (!removal.entryFound) {
+        printf("DeleteBookFromPList1: '%s', return %d\n", removal.fileName.c_str(), 0);
         return 0;
     }
-    printf("DeleteBookFromPList2: '%s', return %d\n", fileName.c_str(), 1);
-    const std::string catalogCopy = MakeTempFileName(".plist");
-    SavePlistXml(catalogCopy, catalog);
-    BackupIOSFile(catalogPath);
-    const int result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
-    printf("PutFileToIOS: '%s', return %d\n", catalogPath.c_str(), result);
+    printf("DeleteBookFromPList2: '%s', return %d\n", removal.fileName.c_str(), 1);
+    // The book is gone already: its entry goes even when no backup can be made.
+    BackupIOSFile(removal.catalogPath, removal.catalogCopy);
+    const int result =
+        gPlugin.FsPutFile(removal.editedCopy.c_str(), removal.catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
+    printf("PutFileToIOS: '%s', return %d\n", removal.catalogPath.c_str(), result);
+    if (result != FS_FILE_OK) {
+        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", removal.catalogPath.c_str(), result);
+        return 0;
+    }
     return 1;
 }

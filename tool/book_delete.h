@@ -3,14 +3,30 @@
 
 #include <string>
 
+// A book's entry taken out of the catalogue of its folder before the book is deleted, so that a
+// catalogue that cannot be had or written keeps the book and its entry together.
+struct CatalogRemoval {
+    std::string catalogPath;  // "/Books/Purchases/Purchases.plist", "/Books/Books.plist", or "" for none
+    std::string fileName;     // the book's device file name
+    bool loaded = false;      // the device gave the catalogue
+    bool entryFound = false;  // and it held the entry
+    std::string catalogCopy;  // the catalogue as the device gave it
+    std::string editedCopy;   // the catalogue without the entry, written for upload
+};
+
 // Deletes a PDF file or an ePub folder (any other file is deleted without catalogue work) and
-// prints its report line; returns the result that line shows.
+// prints its report line; returns the result that line shows. Nothing is deleted when the
+// book's catalogue is on the device but cannot be loaded, or its edit cannot be written.
 int DeleteIOSFile(const std::string& devicePath);
 
-// Removes the entry of a deleted book from the catalogue of its folder ("/Books/Purchases/"
-// or "/Books/"); 1 when an entry was removed.
-int DeleteBookFromCatalog(const std::string& devicePath);
+// Loads the catalogue of the book's folder and takes the book's entry out of it; false after an
+// "[ERROR]" line when the catalogue is on the device but cannot be loaded or written again.
+bool PrepareCatalogRemoval(const std::string& devicePath, CatalogRemoval& removal);
 
-// Removes the first entry whose "Path" is fileName and uploads the catalogue after a backup;
-// 1 when the entry was found and removed.
-int DeleteBookFromPList(const std::string& catalogPath, const std::string& fileName);
+// Uploads the catalogue without the deleted book's entry and prints its report line; 1 when
+// the entry was removed from the device's catalogue.
+int DeleteBookFromCatalog(const CatalogRemoval& removal);
+
+// Backs up the catalogue and uploads it without the entry; 1 when the entry was found and the
+// catalogue uploaded.
+int DeleteBookFromPList(const CatalogRemoval& removal);

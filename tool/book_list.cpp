@@ -10,6 +10,7 @@
 #include "device_size.h"
 #include "output.h"
 #include "path_parts.h"
+#include "plugin/plugin_api.h"
 #include "text_encoding.h"
 #include "tool_settings.h"
 
@@ -37,8 +38,13 @@ void PrintBookLine(const std::string& identifier, const std::string& size, const
 int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog, bool countEpubSizes)
 {
     DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
-    if (!DownloadPList(catalogPath, catalog))
+    CatalogDownload download;
+    if (!DownloadPList(catalogPath, catalog, download)) {
+        // A device without "/Books/Purchases/Purchases.plist" is as it should be.
+        if (download.copyResult != FS_FILE_NOTFOUND)
+            MarkRunFailed();
         return 0;
+    }
     DebugLog("[INFO] Download '%s' file successful.\n", catalogPath.c_str());
     return ListBookFolder(folder, catalog, countEpubSizes);
 }

@@ -10,9 +10,7 @@
 #include "epub_packing.h"
 #include "path_parts.h"
 #include "platform/local_files.h"
-#include "plist/plist_xml_writer.h"
 #include "plugin/plugin_api.h"
-#include "temp_files.h"
 #include "text_encoding.h"
 
 namespace {
@@ -41,25 +39,12 @@ int GetUploadCatalog(const std::string& catalogPath, PlistDict& catalog, Catalog
     return 1;
 }
 
-// The catalogue with the new book's entry, written to a temporary file for upload.
+// The catalogue with the new book's entry, written whole for upload; "" when it could not be.
 std::string WriteCatalogWithBook(PlistDict& catalog, const std::string& localFile, const std::string& bookFile,
                                  const std::string& identifier)
 {
     AddBookToCatalog(catalog, MakeBookEntry(MakeBookName(FileStem(localFile)), bookFile, identifier));
-    const std::string catalogCopy = MakeTempFileName(".plist");
-    SavePlistXml(catalogCopy, catalog);
-    return catalogCopy;
-}
-
-// Puts the device back as the upload found it: the catalogue as downloaded, or none.
-void RestoreCatalog(const std::string& catalogPath, const CatalogDownload& download)
-{
-    const bool restored =
-        download.copyResult == FS_FILE_OK
-            ? gPlugin.FsPutFile(download.localCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE) == FS_FILE_OK
-            : gPlugin.FsDeleteFile(catalogPath.c_str()) != 0;
-    if (!restored)
-        printf("[ERROR] Failed to restore '%s' file.\n", catalogPath.c_str());
+    return SaveCatalogCopy(catalog);
 }
 
 void RemoveBookFolder(const std::string& devicePath)
@@ -81,25 +66,33 @@ int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const
     if (!GetUploadCatalog(catalogPath, catalog, download))
         return 0;
     const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
-    BackupIOSFile(catalogPath);
+    if (catalogCopy.empty())
+        return FS_FILE_WRITEERROR;
+    // Nothing has changed yet: a catalogue that cannot be backed up is not replaced.
+    if (download.copyResult == FS_FILE_OK && !BackupIOSFile(catalogPath, download.localCopy))
+        return FS_FILE_WRITEERROR;
 
-    int result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
-    if (result != FS_FILE_OK) {
-        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
-        return result;
-    }
-    result = gPlugin.FsPutFile(localFile.c_str(), devicePath.c_str(), FS_COPYFLAGS_OVERWRITE);
+    // The book before its entry: a run that ends in between leaves a book the device does not
+    // list, never an entry whose book is missing.
+    int result = gPlugin.FsPutFile(localFile.c_str(), devicePath.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result != FS_FILE_OK) {
         printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", localFile.c_str(), result);
-        RestoreCatalog(catalogPath, download);
+        return result;
+    }
+    result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
+    if (result != FS_FILE_OK) {
+        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
+        gPlugin.FsDeleteFile(devicePath.c_str());
     }
     return result;
 }
 
 int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
 {
-    if (!PathExists(localFile))
+    if (!PathExists(localFile)) {
+        printf("[ERROR] Failed to upload '%s' file.\n", localFile.c_str());
         return -1;
+    }
     std::string workFolder;
     if (!UnzipToTemp(localFile, workFolder)) {
         printf("[ERROR] Failed to unpack '%s' file.\n", localFile.c_str());
@@ -127,6 +120,10 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
             return 0;
         }
         const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
+        if (catalogCopy.empty()) {
+            RemoveBookFolder(devicePath);
+            return FS_FILE_WRITEERROR;
+        }
         const int result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
         if (result != FS_FILE_OK) {
             printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);

@@ -6,6 +6,7 @@
 #include "output.h"
 #include "platform/local_files.h"
 #include "plist/plist_load.h"
+#include "plist/plist_xml_writer.h"
 #include "plugin/plugin_api.h"
 #include "temp_files.h"
 
@@ -34,6 +35,11 @@ const std::string* BookPath(const PlistDict& element)
     return &boost::any_cast<const std::string&>(path->second);
 }
 
+void PrintWriteFailure(const std::string& path)
+{
+    printf("[ERROR] Failed to write '%s' file.\n", path.c_str());
+}
+
 }  // namespace
 
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download)
@@ -41,6 +47,8 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDown
     download.localCopy = MakeTempFileName(".plist");
     download.copyResult =
         gPlugin.FsGetFile(devicePath.c_str(), download.localCopy.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
+    if (download.copyResult == FS_FILE_WRITEERROR)
+        PrintWriteFailure(download.localCopy);
     if (download.copyResult != FS_FILE_OK)
         return 0;
     if (!PathExists(download.localCopy)) {
@@ -62,8 +70,10 @@ int EnsureCatalog(PlistDict& catalog)
     if (!catalog.empty())
         return 1;
     const std::string templatePath = MakeTempFileName(".plist");
-    if (!WriteEmptyCatalog(templatePath))
+    if (!WriteEmptyCatalog(templatePath)) {
+        PrintWriteFailure(templatePath);
         return 0;
+    }
     LoadPlistFile(templatePath, catalog);
     return catalog.empty() ? 0 : 1;
 }
@@ -75,8 +85,17 @@ int WriteEmptyCatalog(const std::string& path)
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
         return 0;
-    const bool written = fputs(EMPTY_CATALOG, file) >= 0;
+    const bool written = fputs(EMPTY_CATALOG, file) >= 0 && fflush(file) == 0;
     return fclose(file) == 0 && written ? 1 : 0;
+}
+
+std::string SaveCatalogCopy(const PlistDict& catalog)
+{
+    const std::string path = MakeTempFileName(".plist");
+    if (SavePlistXml(path, catalog))
+        return path;
+    PrintWriteFailure(path);
+    return "";
 }
 
 BookPathIndex IndexBooksByPath(const PlistDict& catalog)

@@ -9,19 +9,24 @@
 #include "book_entry.h"
 #include "plist/plist_value.h"
 
-// What became of a catalogue download, for the uploads, which must tell a catalogue the
-// device does not have from one it has but cannot give, and may have to put it back.
+// What became of a catalogue download, for the edits, which must tell a catalogue the
+// device does not have from one it has but cannot give, and back up the one it gave.
 struct CatalogDownload {
     int copyResult = 0;     // the plug-in's result; FS_FILE_NOTFOUND: the device has no such file
     std::string localCopy;  // the file as the device held it
 };
 
 // 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw.
+// A local copy that cannot be written prints its "[ERROR]" line.
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download);
 int DownloadPList(const std::string& devicePath, PlistDict& catalog);
 
 // Gives an empty catalogue the empty template; 1 when the catalogue then holds entries.
 int EnsureCatalog(PlistDict& catalog);
+
+// Writes the catalogue whole into a new temporary ".plist" file for upload and gives its path;
+// "" after an "[ERROR]" line naming the file when it could not be written.
+std::string SaveCatalogCopy(const PlistDict& catalog);
 
 // Writes the empty catalogue template (CR LF line ends), replacing a file that is there;
 // 0 for an empty path or a file that cannot be written.

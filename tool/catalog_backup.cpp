@@ -5,7 +5,6 @@
 
 #include "output.h"
 #include "plugin/plugin_api.h"
-#include "temp_files.h"
 
 namespace {
 
@@ -19,16 +18,13 @@ std::string BackupName(const std::string& devicePath, const std::tm& localDate)
 
 }  // namespace
 
-int BackupIOSFile(const std::string& devicePath)
+int BackupIOSFile(const std::string& devicePath, const std::string& localCopy)
 {
     const std::time_t now = std::time(nullptr);
     std::tm today{};
     localtime_r(&now, &today);
     const std::string backupName = BackupName(devicePath, today);
-    const std::string copy = MakeTempFileName(".plist");
-    if (gPlugin.FsGetFile(devicePath.c_str(), copy.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr) != FS_FILE_OK)
-        return 0;
-    const int result = gPlugin.FsPutFile(copy.c_str(), backupName.c_str(), FS_COPYFLAGS_OVERWRITE);
+    const int result = gPlugin.FsPutFile(localCopy.c_str(), backupName.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result == FS_FILE_OK)
         return 1;
     DebugLog("[ERROR] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);

@@ -1,4 +1,3 @@
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,8 +14,10 @@
 #include "path_parts.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
+#include "platform/user_lock.h"
 #include "plugin/plugin_api.h"
 #include "temp_files.h"
+#include "text_encoding.h"
 #include "tool_settings.h"
 
 // Trace lines tell a developer how far a run got, by source line alone.
@@ -26,6 +27,7 @@ namespace {
 
 enum ExitCode {
     EXIT_DONE = 0,
+    EXIT_FAILED = 1,
     EXIT_USAGE = -2,
     EXIT_PLUGIN_MISSING = -3,
     EXIT_PLUGIN_UNUSABLE = -4,
@@ -80,13 +82,25 @@ bool AnswerQuery()
     return false;
 }
 
+// Runs on one computer take turns at the catalogues: two runs that read the same catalogue
+// and upload it again one after the other would lose the first one's entry.
+template <typename Edit> void WithCatalogsLocked(Edit edit)
+{
+    UserLock lock;
+    if (!lock.held()) {
+        printf("[ERROR] Failed to lock '%s' file.\n", lock.path().c_str());
+        return;
+    }
+    edit();
+}
+
 void PutFile()
 {
     const std::string extension = FileExtension(gSettings.pcfile);
     if (EqualsNoCase(extension, ".pdf"))
-        PutPdfToIOS("/Books", "/Books/Books.plist", gSettings.pcfile);
+        WithCatalogsLocked([] { PutPdfToIOS("/Books", "/Books/Books.plist", gSettings.pcfile); });
     else if (EqualsNoCase(extension, ".epub"))
-        PutEpubToIOS("/Books", "/Books/Books.plist", gSettings.pcfile);
+        WithCatalogsLocked([] { PutEpubToIOS("/Books", "/Books/Books.plist", gSettings.pcfile); });
 }
 
 // An exception skips the operations that had not run yet; the run still ends cleanly.
@@ -107,7 +121,7 @@ void RunOperations()
         if (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0])
             GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
         if (gSettings.delfile && gSettings.iosfile[0])
-            DeleteIOSFile(gSettings.iosfile);
+            WithCatalogsLocked([] { DeleteIOSFile(gSettings.iosfile); });
     } catch (const std::exception&) {
         DebugLog("[ERROR] Something is wrong.\n");
     } catch (...) {
@@ -119,8 +133,8 @@ void RunOperations()
 
 int main(int argc, char** argv)
 {
-    // Local file names and texts are in the locale's character set.
-    setlocale(LC_ALL, "");
+    WatchForErrorLines();
+    UseEnvironmentLocaleWhenNeeded();
     gSettings = ToolSettings{};
     if (!ParseCommandLine(argc, argv))
         return EXIT_USAGE;
@@ -157,7 +171,7 @@ int main(int argc, char** argv)
     if (!ReportDeviceStatus(gPlugin.FsGetValue("getstatus")))
         return EXIT_DONE;
     if (AnswerQuery())
-        return EXIT_DONE;
+        return RunFailed() ? EXIT_FAILED : EXIT_DONE;
 
     DebugLog("[INFO] Start to work...\n");
     RunOperations();
@@ -166,5 +180,5 @@ int main(int argc, char** argv)
     ReleasePlugin(plugin);
     DeleteTempFiles();
     TRACE_LINE();
-    return EXIT_DONE;
+    return RunFailed() ? EXIT_FAILED : EXIT_DONE;
 }

@@ -2,13 +2,37 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/watched_stdout.h"
 #include "tool_settings.h"
 
 namespace {
 
 enum { DEBUG_LINE_SIZE = 2048, LOG_LINE_SIZE = 4096 };
+
+const char ERROR_MARK[] = "[ERROR]";
+const size_t ERROR_MARK_LENGTH = sizeof ERROR_MARK - 1;
+const size_t NOT_AN_ERROR_LINE = static_cast<size_t>(-1);
+
+bool runFailed = false;
+// How much of ERROR_MARK the current output line begins with so far.
+size_t errorMarkSeen = 0;
+
+void WatchErrorMark(const char* bytes, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] == '\n') {
+            errorMarkSeen = 0;
+        } else if (errorMarkSeen < ERROR_MARK_LENGTH && bytes[i] == ERROR_MARK[errorMarkSeen]) {
+            if (++errorMarkSeen == ERROR_MARK_LENGTH)
+                runFailed = true;
+        } else {
+            errorMarkSeen = NOT_AN_ERROR_LINE;
+        }
+    }
+}
 
 std::string WithCrLf(const char* text)
 {
@@ -25,7 +49,8 @@ std::string WithCrLf(const char* text)
 
 void DebugLog(const char* format, ...)
 {
-    if (!gSettings.debug)
+    // A caller without -debug learns of a failure from its "[ERROR]" line alone.
+    if (!gSettings.debug && strncmp(format, ERROR_MARK, ERROR_MARK_LENGTH) != 0)
         return;
     char line[DEBUG_LINE_SIZE] = {};
     va_list args;
@@ -57,4 +82,21 @@ bool AppendCrLfText(const char* path, const char* text)
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
     return true;
+}
+
+void WatchForErrorLines()
+{
+    WatchStandardOutput(WatchErrorMark);
+}
+
+void MarkRunFailed()
+{
+    runFailed = true;
+}
+
+bool RunFailed()
+{
+    // Lines still in the stream's buffer have not been seen yet.
+    fflush(stdout);
+    return runFailed;
 }

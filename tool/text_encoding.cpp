@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -109,16 +110,24 @@ std::string Utf16ToUtf8(const std::u16string& wide)
     return utf8;
 }
 
+bool environmentLocaleWanted = false;
+
 // The locale's character set takes the place of the ANSI code page.
 const char* LocaleCharset()
 {
+    if (environmentLocaleWanted) {
+        environmentLocaleWanted = false;
+        setlocale(LC_CTYPE, "");
+    }
     return nl_langinfo(CODESET);
 }
 
-bool LocaleIsUtf8()
+// Plain ASCII is what a run started without a locale (a service, env -i, LANG=C) sees; the
+// names it is given are still UTF-8, as the system names its files.
+bool NamesAreUtf8()
 {
     const char* charset = LocaleCharset();
-    return strcmp(charset, "UTF-8") == 0 || strcmp(charset, "utf8") == 0;
+    return strcmp(charset, "UTF-8") == 0 || strcmp(charset, "utf8") == 0 || strcmp(charset, "ANSI_X3.4-1968") == 0;
 }
 
 // Converts with iconv; a character the target lacks, or an input byte that is not
@@ -161,7 +170,7 @@ bool Convert(const char* from, const char* to, const std::string& input, const s
 // From the locale's character set to UTF-8; a byte the character set does not know becomes U+FFFD.
 bool LocaleToUtf8(const std::string& local, std::string& utf8)
 {
-    if (LocaleIsUtf8()) {
+    if (NamesAreUtf8()) {
         utf8 = Utf16ToUtf8(Utf8ToUtf16(local));
         return true;
     }
@@ -175,7 +184,7 @@ bool LocaleToUtf8(const std::string& local, std::string& utf8)
 // the system's default character.
 bool Utf8ToLocale(const std::string& utf8, std::string& local)
 {
-    if (LocaleIsUtf8()) {
+    if (NamesAreUtf8()) {
         local = utf8;
         return true;
     }
@@ -187,6 +196,11 @@ bool Utf8ToLocale(const std::string& utf8, std::string& local)
 }
 
 }  // namespace
+
+void UseEnvironmentLocaleWhenNeeded()
+{
+    environmentLocaleWanted = true;
+}
 
 std::optional<std::u16string> Utf8ToWide(const char* utf8)
 {

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+// Has the first conversion take the character set of the environment's locale, so that a run
+// that converts nothing (-ping, every few seconds) never reads the locale's files.
+void UseEnvironmentLocaleWhenNeeded();
+
 std::optional<std::u16string> Utf8ToWide(const char* utf8);
 // Writes a UTF-8 book name to standard output.
 void PrintUtf8(const char* utf8);

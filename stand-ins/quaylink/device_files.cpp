@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "device_root.h"
 #include "file_copy.h"
@@ -64,6 +65,8 @@ int PutFile(const char* localName, const char* remoteName, bool overwrite)
     auto target = root->Entry(remoteName);
     if (!target)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
+    if (RootFileHasLine(*root, ".put-fails", remoteName))
+        return Logged(FS_FILE_WRITEERROR, "PutFile", localName, remoteName);
     int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName});
     return Logged(result, "PutFile", localName, remoteName);
 }

@@ -201,6 +201,55 @@ TEST(DeleteBook, EpubFolderGoesDeepestFirstWithItsEntry)
     EXPECT_EQ(TextOf(books[0], "Path"), "KEEP.pdf");
 }
 
+// The book is gone by the time the catalogue goes up: a catalogue the device refuses is a
+// failure the caller must hear of, in the line it looks for.
+TEST(DeleteBook, CatalogueThatCannotBeUploadedIsAFailure)
+{
+    for (const char* book : {"/Books/QKUY.pdf", "/Books/QKUY.epub"}) {
+        SCOPED_TRACE(book);
+        DeviceFixture device;
+        const std::string fileName = std::string(book).substr(7);
+        MakeFolders(device.devicePath("/Books/QKUY.epub"));
+        WriteFileBytes(device.devicePath("/Books/QKUY.pdf"), "book");
+        SaveDeviceCatalog(device, "/Books/Books.plist",
+                          CatalogOf({BookEntryOf("Q", "QKUY.pdf", "Q1"), BookEntryOf("Q", "QKUY.epub", "Q2")}));
+        const std::string catalogue = ReadFileBytes(device.devicePath("/Books/Books.plist"));
+        WriteFileBytes(device.root() + "/.put-fails", "/Books/Books.plist\n");
+
+        const ToolRun run = device.Run({"-delfile", "-iosfile", book});
+        const std::vector<std::string> lines = TextLines(run.output);
+        const std::vector<std::string> expected = {
+            "DeleteBookFromPList2: '" + fileName + "', return 1",
+            "PutFileToIOS: '/Books/Books.plist', return 4",
+            "[ERROR] Failed to upload '/Books/Books.plist' file, ErrorCode = 4.",
+            "Delete '" + fileName + "' from '/Books/Books.plist' file, return 0",
+        };
+        ASSERT_GE(lines.size(), expected.size() + 1) << run.output;
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 1 - expected.size(), lines.end() - 1), expected);
+        EXPECT_EQ(lines.back().rfind(std::string("Delete IOS File: '") + book + "', return 0", 0), 0u) << run.output;
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(FileExists(device.devicePath(book)));
+        EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/Books.plist")), catalogue);
+    }
+}
+
+// The entry of a book must never outlive it: a catalogue the device has but does not give keeps
+// the book where it is.
+TEST(DeleteBook, CatalogueThatCannotBeReadKeepsTheBook)
+{
+    DeviceFixture device;
+    WriteFileBytes(device.devicePath("/Books/QKUY.pdf"), "book");
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Q", "QKUY.pdf", "Q")}));
+    WriteFileBytes(device.root() + "/.read-errors", "/Books/Books.plist\n");
+
+    const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/QKUY.pdf"});
+    EXPECT_EQ(TextLines(run.output), (std::vector<std::string>{"[OK] iOS Status: IPOD_ERR_OK",
+                                                               "[ERROR] Failed to load '/Books/Books.plist' file.",
+                                                               "Delete IOS File: '/Books/QKUY.pdf', return 0"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(FileExists(device.devicePath("/Books/QKUY.pdf")));
+}
+
 // Paths the plug-in refuses, or links that lead off the device: reported with the usual
 // lines, and nothing outside the device is touched.
 TEST(DeleteBook, PathsLeadingOffTheDeviceTouchNothingThere)

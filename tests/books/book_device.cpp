@@ -80,7 +80,8 @@ PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devi
 
 void SaveDeviceCatalog(const DeviceFixture& device, const std::string& devicePath, const PlistDict& catalog)
 {
-    SavePlistXml(device.devicePath(devicePath), PlistValue(catalog));
+    if (!SavePlistXml(device.devicePath(devicePath), PlistValue(catalog)))
+        throw std::runtime_error("cannot write " + device.devicePath(devicePath));
 }
 
 PlistDict CatalogOf(const PlistArray& books)
@@ -133,9 +134,13 @@ std::map<std::string, std::string> UnpackArchive(const std::string& archive, con
 
 std::string TodaysBackupName(const std::string& fileName)
 {
-    const std::time_t now = std::time(nullptr);
+    return BackupNameAt(fileName, std::time(nullptr));
+}
+
+std::string BackupNameAt(const std::string& fileName, std::time_t when)
+{
     std::tm today{};
-    localtime_r(&now, &today);
+    localtime_r(&when, &today);
     char date[16];
     strftime(date, sizeof date, "%Y%m%d", &today);
     return std::string("Backup-") + date + "-" + fileName;

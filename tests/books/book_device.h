@@ -1,6 +1,7 @@
 // Books and catalogues on a stand-in device folder, and what bookferry says about them.
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <ostream>
 #include <string>
@@ -39,6 +40,8 @@ std::map<std::string, std::string> UnpackArchive(const std::string& archive, con
 
 // The name of a backup made today of the catalogue named fileName: "Backup-YYYYMMDD-" + fileName.
 std::string TodaysBackupName(const std::string& fileName);
+// The same for a backup made at the given time.
+std::string BackupNameAt(const std::string& fileName, std::time_t when);
 
 // A name made for a new book: 16 upper-case hex digits + the extension (any when it is "").
 bool IsNewBookName(const std::string& name, const std::string& extension);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "book_device.h"
@@ -52,8 +53,10 @@ ToolRun RunUnprivileged(const DeviceFixture& device, const std::vector<std::stri
 {
     std::vector<std::string> command = {"--reuid=65534", "--regid=65534", "--clear-groups", BookferryPath()};
     command.insert(command.end(), arguments.begin(), arguments.end());
+    // Without a runtime folder of its own the user's lock lies in the temporary folder.
     return RunProgramCapture("/usr/bin/setpriv", command,
-                             {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}}, device.workDir());
+                             {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"XDG_RUNTIME_DIR", ""}},
+                             device.workDir());
 }
 
 void OpenToEveryone(const std::vector<std::string>& folders)
@@ -66,19 +69,14 @@ void OpenToEveryone(const std::vector<std::string>& folders)
 // empty template.
 TEST_F(BookFaultTest, CatalogueThatCannotBeCopiedIsNeverReplaced)
 {
-    if (!CanRunUnprivileged())
-        GTEST_SKIP() << "needs root and setpriv to run bookferry as another user";
-    OpenToEveryone({device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"), device.tempDir(),
-                    device.workDir(), local.path()});
-    chmod((local / "new.pdf").c_str(), 0644);
-    chmod(device.devicePath("/Books/Books.plist").c_str(), 0);
+    WriteFileBytes(device.root() + "/.read-errors", "/Books/Books.plist\n");
     const auto before = Device();
 
     for (const std::string& book : {local / "new.pdf", local / "new.epub"}) {
         SCOPED_TRACE(book);
-        chmod(book.c_str(), 0644);
-        const ToolRun run = RunUnprivileged(device, {"-putfile", "-pcfile", book});
+        const ToolRun run = device.Run({"-putfile", "-pcfile", book});
         EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file.")) << run.output;
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(Device(), before);
     }
 }
@@ -151,6 +149,32 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     EXPECT_EQ(Device(), before);
 }
 
+// A backup the device refuses: an upload has changed nothing yet and stops; a deletion has
+// already removed its book and must still take its entry out.
+TEST_F(BookFaultTest, BackupThatCannotBeMadeIsAFailure)
+{
+    // A run that starts just before midnight may make tomorrow's backup.
+    const std::time_t now = std::time(nullptr);
+    WriteFileBytes(device.root() + "/.put-fails", "/Books/" + BackupNameAt("Books.plist", now) + "\n/Books/" +
+                                                      BackupNameAt("Books.plist", now + 24 * 60 * 60) + "\n");
+    const auto before = Device();
+    const std::string backupFailure = "[ERROR] Failed to Backup '/Books/Backup-";
+
+    const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"});
+    EXPECT_EQ(TextLines(upload.output).back().rfind(backupFailure, 0), 0u) << upload.output;
+    EXPECT_EQ(upload.exitCode, 1);
+    EXPECT_EQ(Device(), before);
+
+    const ToolRun deletion = device.Run({"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"});
+    const std::vector<std::string> lines = TextLines(deletion.output);
+    ASSERT_EQ(lines.size(), 6u) << deletion.output;
+    EXPECT_EQ(lines[2].rfind(backupFailure, 0), 0u) << deletion.output;
+    EXPECT_EQ(lines[3], "PutFileToIOS: '/Books/Books.plist', return 0");
+    EXPECT_EQ(deletion.exitCode, 1);
+    EXPECT_FALSE(FileExists(device.devicePath("/Books/00000000000000AA.pdf")));
+    EXPECT_TRUE(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).empty());
+}
+
 TEST_F(BookFaultTest, EpubThatCannotBeUnpackedCopiesNothing)
 {
     const std::pair<const char*, std::string> archives[] = {
@@ -205,8 +229,8 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
         {{"-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
         // The ePub folder is copied before the catalogue is read, and goes again.
         {{"-putfile", "-pcfile", local / "new.epub"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
-        // The book is deleted before its catalogue is read.
-        {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, {"Books.plist", "Purchases"}},
+        // The catalogue is read before the book is deleted: the book stays with its entry.
+        {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
         // The failed list skips the upload.
         {{"-list", "-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
     };

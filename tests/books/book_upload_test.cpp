@@ -98,6 +98,28 @@ TEST_F(BookUploadTest, EpubBecomesAFolderWithAnEntryAndNoBackup)
     EXPECT_EQ(TextOf(entries[1], "Persistent ID"), books[0].substr(0, 16));
 }
 
+// Started by a service or with env -i, the run sees plain ASCII; names are UTF-8 all the same.
+TEST_F(BookUploadTest, TitleKeepsItsLettersWhateverTheLocale)
+{
+    const std::map<std::string, std::string> noLocale = {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", ""}};
+    const std::pair<const char*, std::map<std::string, std::string>> locales[] = {
+        {"no locale at all", noLocale},
+        {"C", {{"LC_ALL", "C"}}},
+        {"POSIX", {{"LC_ALL", "POSIX"}}},
+        {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}}},
+    };
+    const std::string title = "Caf\xc3\xa9 \xe4\xb8\xad";
+    for (const auto& [behaviour, environment] : locales) {
+        SCOPED_TRACE(behaviour);
+        DeviceFixture fresh;
+        const ToolRun run = fresh.Run({"-putfile", "-pcfile", LocalBook(title + ".pdf", "%PDF")}, environment);
+        ASSERT_EQ(run.output, kStatusLine);
+        const PlistArray entries = CatalogBooks(LoadDeviceCatalog(fresh, "/Books/Books.plist"));
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(TextOf(entries[0], "Name"), title);
+    }
+}
+
 TEST_F(BookUploadTest, OtherExtensionsAreNotUploaded)
 {
     const ToolRun run = device.Run({"-putfile", "-pcfile", LocalBook("notes.txt", "notes")});

@@ -100,15 +100,23 @@ private:
     bool ok_;
 };
 
-TEST(AnsiToUtf8, UnderAsciiLocaleMarksForeignBytes)
+// A run started without a locale (a service, env -i) is given UTF-8 names all the same.
+TEST(AnsiToUtf8, UnderAsciiLocaleTakesNamesAsUtf8)
 {
-    LocaleSwitch locale("C");
-    ASSERT_TRUE(locale.ok());
-    std::string utf8;
-    EXPECT_TRUE(AnsiToUtf8("Book 1", utf8));
-    EXPECT_EQ(utf8, "Book 1");
-    EXPECT_TRUE(AnsiToUtf8("caf\xe9", utf8));
-    EXPECT_EQ(utf8, "caf\xef\xbf\xbd");
+    const AnsiCase cases[] = {
+        {"Book 1", "Book 1"},
+        {"Caf\xc3\xa9 \xe4\xb8\xad", "Caf\xc3\xa9 \xe4\xb8\xad"},
+        {"caf\xe9", "caf\xef\xbf\xbd"},  // not UTF-8: the byte is marked, as under a UTF-8 locale
+    };
+    for (const char* name : {"C", "POSIX"}) {
+        LocaleSwitch locale(name);
+        ASSERT_TRUE(locale.ok()) << name;
+        for (const AnsiCase& c : cases) {
+            std::string utf8;
+            EXPECT_TRUE(AnsiToUtf8(c.ansi, utf8));
+            EXPECT_EQ(utf8, c.utf8) << name << ": " << c.ansi;
+        }
+    }
 }
 
 // A Latin-1 locale compiled into a folder of the test's own, as few systems install one.
@@ -163,12 +171,12 @@ TEST(WideToAnsi, GivesTheIdentifierInSingleBytes)
     EXPECT_EQ(WideToAnsi(u"\u4e2d\u6587"), "\xe4\xb8\xad\xe6\x96\x87");
 }
 
-TEST(WideToAnsi, UnderAsciiLocaleUsesTheDefaultCharacter)
+TEST(WideToAnsi, UnderAsciiLocaleGivesUtf8)
 {
     LocaleSwitch locale("C");
     ASSERT_TRUE(locale.ok());
     EXPECT_EQ(WideToAnsi(u"0123456789ABCDEF"), "0123456789ABCDEF");
-    EXPECT_EQ(WideToAnsi(u"caf\u00e9 \xd83d\xdcd6!"), "caf? ?!");
+    EXPECT_EQ(WideToAnsi(u"caf\u00e9 \xd83d\xdcd6!"), "caf\xc3\xa9 \xf0\x9f\x93\x96!");
 }
 
 TEST(WideToAnsi, EndsAtTheFirstZero)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -143,10 +144,21 @@ TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile)
     }
 }
 
-TEST(PlistXmlWriter, ReportsNothingWhenTheFileCannotBeCreated)
+// A catalogue cut short by a full disk must never pass for a written one.
+TEST(PlistXmlWriter, TellsAFileThatWasNotWrittenWhole)
 {
     TempFolder folder;
-    EXPECT_EQ(ThrowsWhat([&] { SavePlistXml(folder / "missing/out.plist", PlistDict()); }), "no exception");
+    PlistArray books(2000, PlistDict{{"Name", std::string(100, 'n')}});
+    const std::pair<const char*, PlistDict> large = {"larger than the stream's buffer", {{"Books", books}}};
+    const std::pair<const char*, PlistDict> small = {"left in the stream's buffer until closed", {}};
+    EXPECT_FALSE(SavePlistXml(folder / "missing/out.plist", PlistDict())) << "a file that cannot be created";
+    EXPECT_TRUE(SavePlistXml(folder / "out.plist", large.second));
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    for (const auto& [what, value] : {large, small}) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(SavePlistXml("/dev/full", value));
+    }
 }
 
 // A catalogue with every kind the readers produce, nested.

@@ -232,6 +232,19 @@ TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile)
               FS_FILE_NOTFOUND);
 }
 
+TEST_F(QuaylinkTest, PutToAPathListedInPutFailsIsAWriteErrorAndWritesNothing)
+{
+    WriteFileBytes(local() + "/a.pdf", "new");
+    WriteFileBytes(device("/Books/Books.plist"), "old");
+    WriteFileBytes(device("/.put-fails"), "/Books/Other.plist\n/Books/Books.plist\n");
+    EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/Books.plist", FS_COPYFLAGS_OVERWRITE),
+              FS_FILE_WRITEERROR);
+    EXPECT_EQ(FolderNames(device("/Books")), (std::vector<std::string>{"Books.plist", "Purchases"}));
+    EXPECT_EQ(ReadFileBytes(device("/Books/Books.plist")), "old");
+    EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK)
+        << "a path not listed";
+}
+
 TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile)
 {
     WriteFileBytes(local() + "/a.pdf", "bytes");

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +77,8 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err)
 }  // namespace
 
 ToolRun RunProgramCapture(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::map<std::string, std::string>& environment, const std::string& workingDir)
+                          const std::map<std::string, std::string>& environment, const std::string& workingDir,
+                          long long fileSizeLimit)
 {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -96,6 +99,12 @@ ToolRun RunProgramCapture(const std::string& program, const std::vector<std::str
         dup2(devNull, STDIN_FILENO);
         if (!workingDir.empty() && chdir(workingDir.c_str()) != 0)
             _exit(126);
+        if (fileSizeLimit != NO_FILE_SIZE_LIMIT) {
+            const rlimit limit = {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(125);
+        }
         execve(program.c_str(), argvPointers.data(), envPointers.data());
         _exit(127);
     }
@@ -148,12 +157,14 @@ DeviceFixture::DeviceFixture()
 }
 
 ToolRun DeviceFixture::Run(const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& environment) const
+                           const std::map<std::string, std::string>& environment, long long fileSizeLimit) const
 {
-    std::map<std::string, std::string> env = {{"QUAYLINK_ROOT", device_.path()}, {"TMPDIR", temp_.path()}};
+    std::map<std::string, std::string> env = {{"QUAYLINK_ROOT", device_.path()},
+                                              {"TMPDIR", temp_.path()},
+                                              {"XDG_RUNTIME_DIR", runtime_.path()}};
     for (const auto& [name, value] : environment)
         env[name] = value;
-    return RunProgramCapture(BookferryPath(), arguments, env, work_.path());
+    return RunProgramCapture(BookferryPath(), arguments, env, work_.path(), fileSizeLimit);
 }
 
 std::string ReadFileBytes(const std::string& path)

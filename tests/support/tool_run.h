@@ -12,11 +12,15 @@ struct ToolRun {
     std::string errors;  // standard error
 };
 
+// No limit on the size of the files a child writes.
+const long long NO_FILE_SIZE_LIMIT = -1;
+
 // Runs a program with the given arguments and extra environment variables;
-// variables mapped to "" are removed from the environment.
+// variables mapped to "" are removed from the environment. A file-size limit makes every write
+// beyond it fail in the child (RLIMIT_FSIZE, with SIGXFSZ ignored), as a full disk would.
 ToolRun RunProgramCapture(const std::string& program, const std::vector<std::string>& arguments,
                           const std::map<std::string, std::string>& environment = {},
-                          const std::string& workingDir = "");
+                          const std::string& workingDir = "", long long fileSizeLimit = NO_FILE_SIZE_LIMIT);
 
 // The built bookferry in the program folder, beside quaylink.so and 7z.
 std::string BookferryPath();
@@ -36,8 +40,9 @@ private:
     std::string path_;
 };
 
-// A device root for the stand-in, with /Books and /Books/Purchases, and a private
-// temporary folder for bookferry's work files; Run starts bookferry on it.
+// A device root for the stand-in, with /Books and /Books/Purchases, a private temporary folder
+// for bookferry's work files and a runtime folder of its own for its lock; Run starts bookferry
+// on it.
 class DeviceFixture {
 public:
     DeviceFixture();
@@ -45,13 +50,15 @@ public:
     std::string devicePath(const std::string& path) const { return device_.path() + path; }
     const std::string& tempDir() const { return temp_.path(); }
     const std::string& workDir() const { return work_.path(); }
-    ToolRun Run(const std::vector<std::string>& arguments,
-                const std::map<std::string, std::string>& environment = {}) const;
+    const std::string& runtimeDir() const { return runtime_.path(); }
+    ToolRun Run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment = {},
+                long long fileSizeLimit = NO_FILE_SIZE_LIMIT) const;
 
 private:
     TempFolder device_;
     TempFolder temp_;
     TempFolder work_;
+    TempFolder runtime_;
 };
 
 std::string ReadFileBytes(const std::string& path);

@@ -68,7 +68,7 @@ TEST(OperationStep, ExceptionSkipsTheRestAndStillCleansUp)
     WriteFileBytes(device.devicePath("/Books/Purchases/Purchases.plist"), CatalogueWithOldBook());
 
     const ToolRun run = device.Run({"-debug", "-list", "-delfile", "-iosfile", oldBook});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("\n[ERROR] Something is wrong.\n"), std::string::npos) << run.output;
     // Neither the second catalogue nor the delete was touched.
     EXPECT_EQ(run.output.find("Purchases.plist"), std::string::npos) << run.output;

@@ -113,14 +113,17 @@ struct FileCloser {
 
 }  // namespace
 
-void SavePlistXml(const std::string& path, const PlistValue& value)
+bool SavePlistXml(const std::string& path, const PlistValue& value)
 {
     // The file is emptied first, so a value that cannot be written leaves an empty file.
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     pugi::xml_document document;
     BuildPlistDocument(document, value);
     if (!file)
-        return;
+        return false;
     pugi::xml_writer_file writer(file.get());
     document.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+    // The writer drops the results of its writes: a full disk shows only in the stream's state.
+    const bool written = !std::ferror(file.get()) && std::fflush(file.get()) == 0;
+    return std::fclose(file.release()) == 0 && written;
 }

@@ -39,7 +39,7 @@ HOME::HOME(QWidget* parent) : QWidget(parent), ui(new Ui::HomeForm)
     setMask(roundedMask(size()));
     appDir = programFolder();
 
-    infoThread = new getfileThread;
+    infoThread = new getfileThread(this);
     connect(infoThread, &getfileThread::exe_ok, this, &HOME::getinfo);
 
     // Created without a parent and adopted afterwards, so that they stack above the form.

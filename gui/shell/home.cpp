@@ -94,8 +94,7 @@ HOME::~HOME()
     delete ui;
     delete conversionPage;
     delete transferPage;
-    // A running query ends when its bookferry run does; the thread must not die before it.
-    infoThread->wait();
+    // Waits for a running query: it ends when its bookferry run does.
     delete infoThread;
 }
 

@@ -224,6 +224,9 @@ void DevicePanelTest::queryAskedWhileOneRunsIsNotStartedAgain()
 void DevicePanelTest::quittingWaitsForARunningQuery()
 {
     HomeFixture fixture;
+    fixture.settle();
+    QFile::remove(fixture.workPath("info.txt"));
+    fixture.home().pad_info();
     QVERIFY(fixture.infoThread()->isRunning());
     fixture.destroyHome();
     // The run was not cut off: bookferry appended its last line, the book-folder size.

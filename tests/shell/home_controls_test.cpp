@@ -133,6 +133,7 @@ void HomeControlsTest::tileRunsOnReleaseOnIt()
     QFETCH(QList<QPoint>, path);
     QFETCH(bool, opens);
     HomeFixture fixture;
+    fixture.settle();
     QWidget* page = fixture.conversionPage();
     QTest::mousePress(&fixture.home(), Qt::LeftButton, {}, kToepubTile);
     QCOMPARE(fixture.label("label_toepub")->margin(), 10);

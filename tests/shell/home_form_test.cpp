@@ -98,6 +98,7 @@ void HomeFormTest::objectsInCreationOrder()
     QCOMPARE(names, expected);
     QCOMPARE(fixture.home().objectName(), QString("HOME"));
     QCOMPARE(fixture.home().windowTitle(), QString("Tarnwik Bookwharf"));
+    QVERIFY(!fixture.home().windowIcon().isNull());
 }
 
 // Objects the window leaves as the form made them; an empty font family means the default one.

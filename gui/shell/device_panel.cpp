@@ -1,0 +1,110 @@
+// The home window's device panel: the device-information query and what it shows.
+#include "shell/home.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+
+#include "common/image_button.h"
+#include "common/program_files.h"
+#include "common/program_runner.h"
+#include "shell/device_info.h"
+#include "shell/getfile_thread.h"
+#include "transfer/transfer.h"
+#include "ui_home.h"
+
+namespace {
+
+// "%1 GB" with as many significant digits as the label has room for; the unit always shows.
+QString availableLegend(double availableGB, const QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    QString text;
+    for (int digits = 6; digits >= 1; --digits) {
+        text = QString::number(availableGB, 'g', digits) + " GB";
+        if (metrics.horizontalAdvance(text) <= label->width())
+            break;
+    }
+    return text;
+}
+
+QString devicePicture(const QString& type)
+{
+    if (type == "iPod")
+        return "ipod.png";
+    if (type == "iPhone")
+        return "iphone.png";
+    if (type == "iPad")
+        return "ipad_home.png";
+    return QString();
+}
+
+}  // namespace
+
+void HOME::pad_info()
+{
+    const QString program = appDir + kBookferryProgram;
+    const QStringList arguments{"-showinfo", "-showbooksize", "-logfile", tempDir + "info.txt"};
+    if (!infoThread->isRunning()) {
+        infoThread->program = program;
+        infoThread->arguments = arguments;
+        infoThread->start(QThread::InheritPriority);
+    }
+    logCommandLine(program, arguments);
+}
+
+void HOME::getinfo()
+{
+    const DeviceInfo info = parseDeviceInfo(readInfoLines(tempDir + "info.txt"));
+    ui->label_Brix->setText(info.name);
+    ui->label_type->setText(info.type);
+    ui->label_capacity->setText(info.capacityText);
+    ui->label_version->setText(info.version);
+    ui->label_serial->setText(info.serial);
+    const QString picture = devicePicture(info.type);
+    if (!picture.isEmpty())
+        showPicture(ui->label_iphone, imageDir + picture);
+
+    const QRect bar = ui->label_bar->geometry();
+    const BarWidths widths = barWidths(info, bar.width());
+    ui->label_book->setGeometry(bar.x(), bar.y(), widths.books, bar.height());
+    ui->label_other->setGeometry(ui->label_book->x() + widths.books, bar.y(), widths.other, bar.height());
+    ui->label_avilable->setGeometry(ui->label_other->x() + widths.other, bar.y(), widths.available, bar.height());
+
+    ui->label_Capsacity_size->setText(legendNumber(info.capacityGB) + " GB");
+    ui->label_Book_size->setText(legendNumber(info.booksMB) + " MB");
+    ui->label_other_size->setText(legendNumber(info.otherMB) + " MB");
+    ui->label_Available_space_size->setText(availableLegend(info.availableGB, ui->label_Available_space_size));
+
+    if (!info.type.isEmpty()) {
+        ui->label_format->setText("Mac");
+        ui->widget_info->hide();
+        if (!transferPage->pageShown)
+            show_info();
+    } else {
+        hide_info();
+        show_tiles();
+        if (!transferPage->pageShown)
+            ui->widget_info->show();
+    }
+}
+
+void HOME::onConnect()
+{
+    qDebug() << "onConnect";
+    if (!transferPage->pageEntered) {
+        show_info();
+        ui->widget_info->hide();
+        show_tiles();
+    }
+    pad_info();
+}
+
+void HOME::breakConnect()
+{
+    qDebug() << "breakConnect";
+    if (transferPage->pageEntered)
+        return;
+    hide_info();
+    ui->widget_info->show();
+    show_tiles();
+}

@@ -1,0 +1,14 @@
+#include "shell/getfile_thread.h"
+
+#include "common/program_runner.h"
+
+getfileThread::~getfileThread()
+{
+    wait();
+}
+
+void getfileThread::run()
+{
+    runToEnd(program, arguments);
+    emit exe_ok();
+}

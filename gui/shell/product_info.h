@@ -1,0 +1,10 @@
+// Who makes shelfdesk and where users find it: what the About box shows and Help opens.
+#pragma once
+
+#include <QString>
+
+inline const QString kProductName = QStringLiteral("Tarnwik Bookwharf");
+inline const QString kMakerName = QStringLiteral("Tarnwik Harbour Works");
+inline const QString kWebSite = QStringLiteral("https://tarnwik.example/");
+inline const QString kSupportAddress = QStringLiteral("support@tarnwik.example");
+inline const QString kProductPage = QStringLiteral("https://tarnwik.example/bookwharf/");

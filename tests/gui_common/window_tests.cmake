@@ -1,0 +1,24 @@
+# Shared by the window's test areas: QtTest programs run offscreen from a folder of their own
+# that holds what shelfdesk finds beside itself.
+set(WINDOW_TEST_DIR ${CMAKE_BINARY_DIR}/test-bin/shelfdesk)
+set(WINDOW_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
+find_package(Qt6 REQUIRED COMPONENTS Test)
+include_guard(GLOBAL)
+
+# bookferry is a link: it finds its plug-in and 7z beside its real file in the program folder.
+add_custom_target(window_test_folder ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WINDOW_TEST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:bookferry> ${WINDOW_TEST_DIR}/bookferry
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${PROGRAM_DIR}/myimage ${WINDOW_TEST_DIR}/myimage
+  DEPENDS bookferry quaylink seven_zip_link shelfdesk_pictures)
+
+# A QtTest program of the window, registered with ctest as shelfdesk.<name>.
+function(add_window_test name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${WINDOW_TEST_SUPPORT_DIR})
+  target_link_libraries(${name} PRIVATE shelfdesk_core Qt6::Test)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${WINDOW_TEST_DIR})
+  add_dependencies(${name} window_test_folder)
+  add_test(NAME shelfdesk.${name} COMMAND ${name})
+  set_tests_properties(shelfdesk.${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()

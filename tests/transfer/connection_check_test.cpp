@@ -68,24 +68,24 @@ void ConnectionCheckTest::deviceStates_data()
     QTest::newRow("found, page hidden") << "present" << false << false << false << 1 << 0 << true << false << false
                                         << "kept";
     QTest::newRow("still there") << "present" << true << true << false << 0 << 0 << true << false << false << "kept";
-    QTest::newRow("found, reminder was off") << "present" << true << true << true << 0 << 0 << true << false << false
-                                             << "kept";
+    QTest::newRow("found, reminder was off")
+        << "present" << true << true << true << 0 << 0 << true << false << false << "kept";
     // No device: every check says so; a shown page empties its lists and reminds.
     QTest::newRow("missing, page shown") << "missing" << true << true << false << 0 << 1 << false << false << true
                                          << "cleared";
-    QTest::newRow("missing, never found") << "missing" << true << false << false << 0 << 1 << false << false << true
-                                          << "cleared";
-    QTest::newRow("missing, reminder off") << "missing" << true << true << true << 0 << 1 << false << true << false
-                                           << "cleared";
-    QTest::newRow("missing, page hidden") << "missing" << false << true << false << 0 << 1 << false << false << false
-                                          << "kept";
+    QTest::newRow("missing, never found")
+        << "missing" << true << false << false << 0 << 1 << false << false << true << "cleared";
+    QTest::newRow("missing, reminder off")
+        << "missing" << true << true << true << 0 << 1 << false << true << false << "cleared";
+    QTest::newRow("missing, page hidden")
+        << "missing" << false << true << false << 0 << 1 << false << false << false << "kept";
     QTest::newRow("cannot connect") << "cannot-connect" << true << true << false << 0 << 1 << false << false << true
                                     << "cleared";
     // Both texts: the no-device handling, then the first warning of the run.
     QTest::newRow("no device support") << "no-support" << true << true << false << 0 << 2 << false << false << true
                                        << "cleared";
-    QTest::newRow("no device support, hidden") << "no-support" << false << false << false << 0 << 2 << false << false
-                                               << false << "kept";
+    QTest::newRow("no device support, hidden")
+        << "no-support" << false << false << false << 0 << 2 << false << false << false << "kept";
 }
 
 void ConnectionCheckTest::deviceStates()
@@ -144,7 +144,8 @@ void ConnectionCheckTest::deviceStates()
         QVERIFY(!load->isHidden());
         QVERIFY(!page->listThread->isRunning());
     } else {
-        QVERIFY(listed.wait(30000));
+        QVERIFY(waitForLists(*page));
+        QCOMPARE(listed.count(), 1);
         QCOMPARE(epub->rowCount(), 0);
         QCOMPARE(columnTexts(pdf, 1), QStringList{"Alpha"});
         QVERIFY(load->isHidden());

@@ -110,8 +110,8 @@ void DeviceListsTest::readsTheListFile_data()
     // A name keeps one "]"; from a second one on the rest is dropped.
     QTest::newRow("brackets in names") << QByteArray("[E]\t[1,000]\t[/Books/E.epub]\tTom]s Book\r\n"
                                                      "[F]\t[1,000]\t[/Books/F.epub]\tA]B]C\r\n")
-                                       << QStringList{"Tom]s Book", "A]B"} << QStringList{"1KB", "1KB"}
-                                       << QStringList() << QStringList() << "2 books, 0.002 MB in total";
+                                       << QStringList{"Tom]s Book", "A]B"} << QStringList{"1KB", "1KB"} << QStringList()
+                                       << QStringList() << "2 books, 0.002 MB in total";
     // Lines that name no ePub or PDF book do not count.
     QTest::newRow("empty and other lines")
         << QByteArray("\r\n[G]\t[4,000]\t[/Books/G.pdf]\tKept\r\n[H]\t[9,000]\t[/Books/H.txt]\tNot a book\r\n"
@@ -121,16 +121,16 @@ void DeviceListsTest::readsTheListFile_data()
                                                 "[B]\t[2,000]\t[/Books/B.pdf]\tTwo K\n")
                                   << QStringList{"Big"} << QStringList{"1,234KB"} << QStringList{"Two K"}
                                   << QStringList{"2KB"} << "2 books, 1.236 MB in total";
-    QTest::newRow("last line unended") << QByteArray("[B]\t[2,000]\t[/Books/B.pdf]\tTwo K")
-                                       << QStringList() << QStringList() << QStringList{"Two K"} << QStringList{"2KB"}
+    QTest::newRow("last line unended") << QByteArray("[B]\t[2,000]\t[/Books/B.pdf]\tTwo K") << QStringList()
+                                       << QStringList() << QStringList{"Two K"} << QStringList{"2KB"}
                                        << "1 books, 0.002 MB in total";
     QTest::newRow("UTF-8 names") << bookLine("I", "3,000", "/Books/I.epub", "Søren's Bøger — 書")
                                  << QStringList{"Søren's Bøger — 書"} << QStringList{"3KB"} << QStringList()
                                  << QStringList() << "1 books, 0.003 MB in total";
     // The summary switches to exponent notation from a million megabytes on.
-    QTest::newRow("huge total") << QByteArray("[J]\t[1,500,000,000,000]\t[/Books/J.pdf]\tHuge\r\n")
-                                << QStringList() << QStringList() << QStringList{"Huge"}
-                                << QStringList{"1,500,000,000KB"} << "1 books, 1.5e+06 MB in total";
+    QTest::newRow("huge total") << QByteArray("[J]\t[1,500,000,000,000]\t[/Books/J.pdf]\tHuge\r\n") << QStringList()
+                                << QStringList() << QStringList{"Huge"} << QStringList{"1,500,000,000KB"}
+                                << "1 books, 1.5e+06 MB in total";
 }
 
 void DeviceListsTest::readsTheListFile()
@@ -214,14 +214,16 @@ void DeviceListsTest::booksOfADeviceFillTheTablesWhenThePageIsEntered()
     const auto home = std::make_unique<HOME>();
     auto* page = home->findChild<Transfer*>();
     page->pingTimer->stop();
-    QSignalSpy listed(page->listThread, &TransferThread::all_ok);
     QSignalSpy found(page, &Transfer::conncetOn);
     const QPoint transferTile = home->findChild<QLabel*>("label_transfer")->geometry().center();
     QTest::mouseClick(home.get(), Qt::LeftButton, {}, transferTile);
     QVERIFY(page->pageShown && page->pageEntered);
     QVERIFY(!page->findChild<QLabel*>("label_load")->isHidden());
 
-    QVERIFY(listed.wait(30000));
+    // The check that came with the page found the device, which lists the books once more.
+    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 30000);
+    QVERIFY(page->deviceConnected);
+    QVERIFY(waitForLists(*page));
     QCOMPARE(columnTexts(table(*page, "tableWidget_epub"), 1), QStringList{"Sea Tales"});
     QCOMPARE(columnTexts(table(*page, "tableWidget_epub"), 2), QStringList{"5KB"});
     QCOMPARE(columnTexts(table(*page, "tableWidget_pdf"), 1), QStringList{"Alpha Notes"});
@@ -232,9 +234,6 @@ void DeviceListsTest::booksOfADeviceFillTheTablesWhenThePageIsEntered()
     QVERIFY(page->findChild<QLabel*>("label_load")->isHidden());
     QVERIFY(!page->findChild<QLabel*>("label_epub")->isHidden());
     QVERIFY(!page->findChild<QLabel*>("label_pdf")->isHidden());
-    // Entering the page also checked the connection at once.
-    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 30000);
-    QVERIFY(page->deviceConnected);
 }
 
 void DeviceListsTest::checkedRowsInTheOrderChecked()
@@ -363,7 +362,7 @@ void DeviceListsTest::refreshWhileAListRunsStartsNoSecondRun()
     QCOMPARE(table(*page, "tableWidget_pdf")->item(0, 1), nullptr);
     QVERIFY(!page->findChild<QLabel*>("label_load")->isHidden());
 
-    QVERIFY(listed.wait(30000));
+    QVERIFY(waitForLists(*page));
     qunsetenv("QUAYLINK_DELAY_MS");
     QCOMPARE(columnTexts(table(*page, "tableWidget_pdf"), 1), QStringList{"Alpha"});
     QTest::qWait(100);
@@ -372,8 +371,9 @@ void DeviceListsTest::refreshWhileAListRunsStartsNoSecondRun()
 
     // Once the run has reported, the next refresh lists again.
     page->refresh_books();
-    QVERIFY(listed.wait(30000));
+    QVERIFY(waitForLists(*page));
     QCOMPARE(started.count(), 2);
+    QCOMPARE(listed.count(), 2);
 }
 
 QTEST_MAIN(DeviceListsTest)

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "common/program_files.h"
 #include "transfer/transfer.h"
+#include "transfer/transfer_thread.h"
 
 WorkingFolder::WorkingFolder()
 {
@@ -72,6 +74,12 @@ std::unique_ptr<Transfer> makePage()
     auto page = std::make_unique<Transfer>();
     page->pingTimer->stop();
     return page;
+}
+
+bool waitForLists(const Transfer& page)
+{
+    const QLabel* load = page.findChild<QLabel*>("label_load");
+    return QTest::qWaitFor([&] { return load->isHidden() && !page.listThread->isRunning(); }, 30000);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

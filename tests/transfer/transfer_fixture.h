@@ -65,6 +65,9 @@ public slots:
 // starts them.
 std::unique_ptr<Transfer> makePage();
 
+// Waits until the list run under way has filled the tables; false when that takes over 30 s.
+bool waitForLists(const Transfer& page);
+
 // Writes the bytes to a new file; false when that fails.
 bool writeFile(const QString& path, const QByteArray& bytes);
 

@@ -74,13 +74,19 @@ void TransferPageTest::rememberedFolders_data()
     QTest::addColumn<QString>("iosToPcSave");
 
     // First start: nothing remembered yet, both dialogs start one folder up.
-    QTest::newRow("missing") << QByteArray() << "../" << "../";
-    QTest::newRow("one line") << QByteArray("/home/reader/books\n") << "/home/reader/books" << "";
-    QTest::newRow("two lines") << QByteArray("/a/in\n/b/out/\n") << "/a/in" << "/b/out/";
-    QTest::newRow("three lines") << QByteArray("/a/in\n/b/out/\n/c/extra\n") << "/a/in" << "/b/out/";
-    QTest::newRow("UTF-8 names") << QByteArray("/home/søren/bøger\n/tmp/書/\n") << "/home/søren/bøger" << "/tmp/書/";
+    QTest::newRow("missing") << QByteArray() << "../"
+                             << "../";
+    QTest::newRow("one line") << QByteArray("/home/reader/books\n") << "/home/reader/books"
+                              << "";
+    QTest::newRow("two lines") << QByteArray("/a/in\n/b/out/\n") << "/a/in"
+                               << "/b/out/";
+    QTest::newRow("three lines") << QByteArray("/a/in\n/b/out/\n/c/extra\n") << "/a/in"
+                                 << "/b/out/";
+    QTest::newRow("UTF-8 names") << QByteArray("/home/søren/bøger\n/tmp/書/\n") << "/home/søren/bøger"
+                                 << "/tmp/書/";
     // Unreadable even for root: a folder stands where the file should be.
-    QTest::newRow("unreadable") << QByteArray("folder") << "" << "";
+    QTest::newRow("unreadable") << QByteArray("folder") << ""
+                                << "";
 }
 
 void TransferPageTest::rememberedFolders()

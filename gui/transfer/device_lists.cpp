@@ -18,7 +18,13 @@ namespace {
 // Look and behaviour shared by the page's three tables.
 void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWidths)
 {
-    table->setStyleSheet(".QTableWidget{background-color:rgba(0, 0, 0, 0)}");
+    // Transparent over the page's picture. A style sheet saying so would make Qt's style paint every
+    // row's check box solid black, checked or not; a transparent base colour does not.
+    table->setStyleSheet(QString());
+    QPalette palette = table->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    table->setPalette(palette);
+    table->setFrameShape(QFrame::NoFrame);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

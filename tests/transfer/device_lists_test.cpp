@@ -67,6 +67,7 @@ private slots:
     void moreBooksThanATableHolds();
     void booksOfADeviceFillTheTablesWhenThePageIsEntered();
     void checkedRowsInTheOrderChecked();
+    void checkedRowsLookChecked();
     void checkingEveryPdfRowChecksTheBox();
     void checkBoxAndSelectAllSetEveryRow();
     void refreshWhileAListRunsStartsNoSecondRun();
@@ -270,6 +271,32 @@ void DeviceListsTest::checkedRowsInTheOrderChecked()
     QCOMPARE(page->checkedDeviceCount, 0);
     QVERIFY(page->toComputerDisabled);
     QVERIFY(showsPicture(toComputer, "transfer_ios_to_pc_false.png"));
+}
+
+// The table lets the page's picture show through it, and still draws what each check box says.
+void DeviceListsTest::checkedRowsLookChecked()
+{
+    WorkingFolder work;
+    QVERIFY(work.isValid());
+    QByteArray lines;
+    for (int i = 0; i < 3; ++i)
+        lines += bookLine(QString("E%1").arg(i), "1,000", QString("/Books/E%1.epub").arg(i), "Tale");
+    QVERIFY(writeFile(work.file("book.txt"), lines));
+    const auto page = makePage();
+    page->read_file();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QTableWidget* epub = table(*page, "tableWidget_epub");
+    // Set by program, so that no selection or focus frame sets the rows apart; the first row lies
+    // partly under the headings and is left out.
+    page->epubCheckItems[1]->setCheckState(Qt::Checked);
+
+    const QImage shown = page->grab().toImage();
+    const auto cell = [&](int row) {
+        const QRect area = epub->visualItemRect(epub->item(row, 0));
+        return shown.copy(QRect(epub->viewport()->mapTo(page.get(), area.topLeft()), area.size()));
+    };
+    QVERIFY(cell(1) != cell(2));
 }
 
 void DeviceListsTest::checkingEveryPdfRowChecksTheBox()

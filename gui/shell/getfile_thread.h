@@ -10,6 +10,7 @@ class getfileThread : public QThread {
 
 public:
     using QThread::QThread;
+    // Waits for a running query before the thread goes.
     ~getfileThread() override;
 
     // Written before the thread is started, never while it runs.

@@ -39,7 +39,7 @@ HOME::HOME(QWidget* parent) : QWidget(parent), ui(new Ui::HomeForm)
     setMask(roundedMask(size()));
     appDir = programFolder();
 
-    infoThread = new getfileThread;
+    infoThread = new getfileThread(this);
     connect(infoThread, &getfileThread::exe_ok, this, &HOME::getinfo);
 
     // Created without a parent and adopted afterwards, so that they stack above the form.
@@ -94,8 +94,7 @@ HOME::~HOME()
     delete ui;
     delete conversionPage;
     delete transferPage;
-    // A running query ends when its bookferry run does; the thread must not die before it.
-    infoThread->wait();
+    // Waits for a running query: it ends when its bookferry run does.
     delete infoThread;
 }
 

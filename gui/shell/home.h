@@ -105,5 +105,5 @@ private:
     QString appDir;
     QString tempDir;
     QString imageDir;
-    getfileThread* infoThread;  // owned; waited for before it is deleted
+    getfileThread* infoThread;  // owned, a child object; waited for before it is deleted
 };

@@ -1,0 +1,241 @@
+// The device panel filled from real bookferry runs on a temporary device, and from info files
+// that bookferry cannot produce.
+#include <QFile>
+#include <QTest>
+
+#include "home_fixture.h"
+#include "shell/getfile_thread.h"
+#include "shell/home.h"
+
+class DevicePanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answersOfADevice_data();
+    void answersOfADevice();
+    void noDeviceShowsTheHint();
+    void unknownTypeKeepsThePicture();
+    void infoFiles_data();
+    void infoFiles();
+    void freeSpaceLegendKeepsItsUnit();
+    void queryAskedWhileOneRunsIsNotStartedAgain();
+    void quittingWaitsForARunningQuery();
+};
+
+namespace {
+
+constexpr qint64 kGiB = 1024LL * 1024 * 1024;
+
+// The device's answers with capacity and free space in bytes.
+QString deviceInfo(qint64 capacity, qint64 freeSpace, const QString& more = QString())
+{
+    return QString("TotalCapacity=%1\nFreeSpace=%2\n%3").arg(capacity).arg(freeSpace).arg(more);
+}
+
+// Positions and widths of the three bar segments.
+QList<QRect> segments(const HomeFixture& fixture)
+{
+    return {fixture.label("label_book")->geometry(), fixture.label("label_other")->geometry(),
+            fixture.label("label_avilable")->geometry()};
+}
+
+// Segments of the given widths laid end to end on the bar at (150, 370), 20 high.
+QList<QRect> laidOut(int books, int other, int available)
+{
+    return {QRect(150, 370, books, 20), QRect(150 + books, 370, other, 20),
+            QRect(150 + books + other, 370, available, 20)};
+}
+
+QStringList legend(const HomeFixture& fixture)
+{
+    return {fixture.label("label_Capsacity_size")->text(), fixture.label("label_Book_size")->text(),
+            fixture.label("label_other_size")->text(), fixture.label("label_Available_space_size")->text()};
+}
+
+// The nine lines the plug-in writes, with the given last words of lines 7 and 8.
+QByteArray pluginLines(const QByteArray& available, const QByteArray& capacity)
+{
+    return "UniqueDeviceID=1\nProductType=iPhone14,5\nProductVersion=16.5\nDeviceClass=iPhone\n"
+           "DeviceName=Pocket\nSerialNumber=S1\nCPUArchitecture=arm64e\nAvailable space: " +
+           available + "\nTotal capacity: " + capacity + "\n";
+}
+
+}  // namespace
+
+void DevicePanelTest::answersOfADevice_data()
+{
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<qint64>("bookBytes");
+    QTest::addColumn<QString>("capacityText");
+    QTest::addColumn<QList<QRect>>("bar");
+    QTest::addColumn<QStringList>("legendTexts");
+
+    QTest::newRow("16 GB, 1024 MB of books, 8 GB free")
+        << deviceInfo(16 * kGiB, 8 * kGiB) << kGiB << "16.00GB" << laidOut(37, 262, 300)
+        << QStringList{"16 GB", "1024 MB", "7168 MB", "8 GB"};
+    QTest::newRow("14.8 GB is the bar's whole")
+        << deviceInfo(15891378995, 7945689498) << 0LL << "14.80GB" << laidOut(0, 300, 300)
+        << QStringList{"14.8 GB", "0 MB", "7577.6 MB", "7.4 GB"};
+    QTest::newRow("capacity 0: every segment 0 wide")
+        << deviceInfo(0, 0) << 1024LL * 1024 << "0.00GB" << laidOut(0, 0, 0)
+        << QStringList{"0 GB", "1 MB", "-1 MB", "0 GB"};
+    QTest::newRow("books and free space beyond the capacity")
+        << deviceInfo(kGiB, kGiB) << kGiB / 2 << "1.00GB" << laidOut(300, 0, 601)
+        << QStringList{"1 GB", "512 MB", "-512 MB", "1 GB"};
+}
+
+void DevicePanelTest::answersOfADevice()
+{
+    QFETCH(QString, info);
+    QFETCH(qint64, bookBytes);
+    QFETCH(QString, capacityText);
+    QFETCH(QList<QRect>, bar);
+    QFETCH(QStringList, legendTexts);
+    const QString device = "ProductVersion=17.1.2\nDeviceClass=iPad\nDeviceName=Reading Pad\nSerialNumber=DMPX=42\n";
+    HomeFixture fixture(device + info);
+    if (bookBytes)
+        fixture.addBook("ABCDEF0123456789.pdf", bookBytes);
+    fixture.settle();
+    // The first query ran before the book was there: ask again.
+    fixture.home().pad_info();
+    fixture.settle();
+
+    QCOMPARE(fixture.label("label_Brix")->text(), QString("Reading Pad"));
+    QCOMPARE(fixture.label("label_type")->text(), QString("iPad"));
+    QCOMPARE(fixture.label("label_version")->text(), QString("17.1.2"));
+    QCOMPARE(fixture.label("label_serial")->text(), QString("DMPX"));
+    QCOMPARE(fixture.label("label_format")->text(), QString("Mac"));
+    QCOMPARE(fixture.label("label_capacity")->text(), capacityText);
+    QCOMPARE(segments(fixture), bar);
+    QCOMPARE(legend(fixture), legendTexts);
+    QVERIFY(fixture.label("label_Brix")->isVisible());
+    QVERIFY(fixture.label("label_bar")->isVisible());
+    QVERIFY(!fixture.home().findChild<QWidget*>("widget_info")->isVisible());
+    QVERIFY(fixture.label("label_transfer")->isVisible());
+}
+
+void DevicePanelTest::noDeviceShowsTheHint()
+{
+    HomeFixture fixture(QString(), false);
+    fixture.settle();
+    QVERIFY(!QFile::exists(fixture.workPath("info.txt")));
+    QVERIFY(fixture.home().findChild<QWidget*>("widget_info")->isVisible());
+    for (const char* name : {"label_Brix", "label_type", "label_bar", "label_iphone", "label_Book_size"})
+        QVERIFY2(!fixture.label(name)->isVisible(), name);
+    for (const char* name : {"label_home", "label_toepub", "label_transfer"})
+        QVERIFY2(fixture.label(name)->isVisible(), name);
+    QCOMPARE(fixture.label("label_type")->text(), QString());
+    QCOMPARE(segments(fixture), laidOut(0, 0, 0));
+}
+
+void DevicePanelTest::unknownTypeKeepsThePicture()
+{
+    HomeFixture fixture("DeviceClass=iPhone\n");
+    fixture.settle();
+    const QPixmap phone = fixture.label("label_iphone")->pixmap();
+    QVERIFY2(!phone.isNull(), "myimage/iphone.png is shown");
+
+    fixture.setDeviceInfo("DeviceClass=iPhone \n");
+    fixture.home().pad_info();
+    fixture.settle();
+    QCOMPARE(fixture.label("label_type")->text(), QString("iPhone "));
+    QCOMPARE(fixture.label("label_format")->text(), QString("Mac"));
+    QCOMPARE(fixture.label("label_iphone")->pixmap().cacheKey(), phone.cacheKey());
+    QVERIFY(fixture.label("label_Brix")->isVisible());
+}
+
+// Files bookferry never writes, read as they are: the window reads the lines it relies on only.
+void DevicePanelTest::infoFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QList<QRect>>("bar");
+    QTest::addColumn<QStringList>("legendTexts");
+
+    QTest::newRow("nine lines, no book size") << pluginLines("8.00GB", "16.00GB") << "iPhone" << laidOut(0, 300, 300)
+                                              << QStringList{"16 GB", "0 MB", "8192 MB", "8 GB"};
+    QByteArray longFile = pluginLines("8.00GB", "16.00GB") + "BookFolderSize=1024.00MB\n";
+    for (int line = 10; line < 3000; ++line)
+        longFile += "BookFolderSize=9999.00MB\n";
+    QTest::newRow("more than 1024 lines")
+        << longFile << "iPhone" << laidOut(37, 262, 300) << QStringList{"16 GB", "1024 MB", "7168 MB", "8 GB"};
+    QTest::newRow("numbers that do not parse")
+        << pluginLines("lotsGB", "bigGB") + "BookFolderSize=someMB\n"
+        << "iPhone" << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
+    QTest::newRow("infinity and NaN spelt out")
+        << pluginLines("nanGB", "infGB") + "BookFolderSize=infMB\n"
+        << "iPhone" << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
+    QTest::newRow("shares far beyond the bar stay within it")
+        << pluginLines("1e300GB", "1e-300GB") + "BookFolderSize=1e300MB\n"
+        << "iPhone" << laidOut(601, 0, 601) << QStringList{"1e-300 GB", "1e+300 MB", "-1.025e+303 MB", "1e+300 GB"};
+    QTest::newRow("units too short to cut") << QByteArray("\n\n\nDeviceClass=X\n\n\n\nA B\nC D\nE=F=G\n") << "X"
+                                            << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
+    QTest::newRow("empty file: no device")
+        << QByteArray() << "" << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
+}
+
+void DevicePanelTest::infoFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, type);
+    QFETCH(QList<QRect>, bar);
+    QFETCH(QStringList, legendTexts);
+    HomeFixture fixture(QString(), false);
+    fixture.settle();
+    fixture.writeInfoFile(file);
+    fixture.home().getinfo();
+    QCOMPARE(fixture.label("label_type")->text(), type);
+    QCOMPARE(segments(fixture), bar);
+    QCOMPARE(legend(fixture), legendTexts);
+    QCOMPARE(fixture.home().findChild<QWidget*>("widget_info")->isVisible(), type.isEmpty());
+}
+
+void DevicePanelTest::freeSpaceLegendKeepsItsUnit()
+{
+    HomeFixture fixture(QString(), false);
+    fixture.settle();
+    fixture.writeInfoFile(pluginLines("-123456789.123456789e-300GB", "16.00GB"));
+    fixture.home().getinfo();
+    QLabel* free = fixture.label("label_Available_space_size");
+    QVERIFY2(free->text().endsWith(" GB"), qPrintable(free->text()));
+    QVERIFY2(free->fontMetrics().horizontalAdvance(free->text()) <= free->width(), qPrintable(free->text()));
+}
+
+void DevicePanelTest::queryAskedWhileOneRunsIsNotStartedAgain()
+{
+    HomeFixture fixture("DeviceClass=iPod\n");
+    fixture.settle();
+    int answers = 0;
+    QObject context;
+    connect(
+        fixture.infoThread(), &getfileThread::exe_ok, &context, [&answers] { ++answers; }, Qt::QueuedConnection);
+    QFile::remove(fixture.workPath("info.txt"));
+
+    fixture.home().pad_info();
+    QVERIFY(fixture.infoThread()->isRunning());
+    fixture.home().pad_info();
+    fixture.settle();
+    QTest::qWait(100);
+
+    QCOMPARE(answers, 1);
+    QCOMPARE(fixture.label("label_type")->text(), QString("iPod"));
+}
+
+void DevicePanelTest::quittingWaitsForARunningQuery()
+{
+    HomeFixture fixture;
+    fixture.settle();
+    QFile::remove(fixture.workPath("info.txt"));
+    fixture.home().pad_info();
+    QVERIFY(fixture.infoThread()->isRunning());
+    fixture.destroyHome();
+    // The run was not cut off: bookferry appended its last line, the book-folder size.
+    QFile info(fixture.workPath("info.txt"));
+    QVERIFY(info.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = info.readAll().split('\n');
+    QVERIFY(lines.size() >= 10);
+    QVERIFY(lines[9].startsWith("BookFolderSize="));
+}
+
+QTEST_MAIN(DevicePanelTest)
+#include "device_panel_test.moc"

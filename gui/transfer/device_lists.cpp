@@ -66,10 +66,10 @@ void Transfer::init_tables()
     setUpTable(ui->tableWidget_epub, QRect(558, 108, 174, 243), {20, 105, 48});
     setUpTable(ui->tableWidget_pc, QRect(90, 107, 330, 242), {20, 253, 55});
 
-    auto* pdfSelectAllAction = new QAction("Select All", ui->tableWidget_pdf);
+    pdfSelectAllAction = new QAction("Select All", ui->tableWidget_pdf);
     connect(pdfSelectAllAction, &QAction::triggered, this, &Transfer::all_pdf_slot);
     ui->tableWidget_pdf->addAction(pdfSelectAllAction);
-    auto* epubSelectAllAction = new QAction("Select All", ui->tableWidget_epub);
+    epubSelectAllAction = new QAction("Select All", ui->tableWidget_epub);
     connect(epubSelectAllAction, &QAction::triggered, this, &Transfer::all_epub_slot);
     ui->tableWidget_epub->addAction(epubSelectAllAction);
 }

@@ -11,6 +11,7 @@
 #include "transfer/page_lists.h"
 #include "transfer/remembered_folders.h"
 
+class QAction;
 class QCheckBox;
 class QMessageBox;
 class QMovie;
@@ -45,14 +46,16 @@ public:
     RememberedFolders path;
     QFile limadFile;  // the remembered-folders file, named once by the constructor
 
-    QProcess* pingProcess;       // the connection check; owned, no parent
-    QTimer* pingTimer;           // starts a connection check every 5000 ms; owned, no parent
-    TransferThread* listThread;  // runs the book-list command; owned, no parent
-    QMovie* waitMovie;           // the wait animation of a batch; owned, no parent
-    QMovie* loadMovie;           // the loading animation of the device lists; owned, no parent
-    QMessageBox* notFoundBox;    // "Device is not found."; owned, no parent
-    QCheckBox* dontRemindBox;    // "Don't remind me", inside notFoundBox
-    bool itunesWarned = false;   // the missing device support has been reported in this run
+    QProcess* pingProcess;         // the connection check; owned, no parent
+    QTimer* pingTimer;             // starts a connection check every 5000 ms; owned, no parent
+    TransferThread* listThread;    // runs the book-list command; owned, no parent
+    QMovie* waitMovie;             // the wait animation of a batch; owned, no parent
+    QMovie* loadMovie;             // the loading animation of the device lists; owned, no parent
+    QMessageBox* notFoundBox;      // "Device is not found."; owned, no parent
+    QCheckBox* dontRemindBox;      // "Don't remind me", inside notFoundBox
+    bool itunesWarned = false;     // the missing device support has been reported in this run
+    QAction* pdfSelectAllAction;   // "Select All" of the PDF table; owned by the table
+    QAction* epubSelectAllAction;  // "Select All" of the ePub table; owned by the table
 
     // The device lists: one record and one check cell per table row.
     std::array<BookRecord, kPageListCapacity> epubBooks;

@@ -102,10 +102,14 @@ void Transfer::list_books()
     const QString program = appDir + kBookferryProgram;
     const QStringList arguments{"-list", "-listepubsize", "-logfile", tempDir + "book.txt"};
     ui->label_load->show();
+    // A run that has reported is only returning, and its result may have been read already.
+    if (listThread->reported)
+        listThread->wait();
     // A list still under way is not started again: its result fills the tables as usual.
     if (!listThread->isRunning()) {
         listThread->commands[0] = {program, arguments};
         listThread->count = 1;
+        listThread->reported = false;
         listThread->start(QThread::InheritPriority);
     }
     logCommandLine(program, arguments);
@@ -114,8 +118,6 @@ void Transfer::list_books()
 void Transfer::read_file()
 {
     qDebug() << "read_file";
-    // all_ok() is the run's last step; once the thread has ended, the next refresh can start a run.
-    listThread->wait();
     ui->label_load->hide();
     ui->tableWidget_epub->setRowCount(0);
     ui->tableWidget_pdf->setRowCount(0);

@@ -14,5 +14,6 @@ void TransferThread::run()
             break;
         runToEnd(commands[i].program, commands[i].arguments);
     }
+    reported = true;
     emit all_ok();
 }

@@ -28,6 +28,8 @@ public:
     int count = 0;
     // Set by the page while it is destroyed: start no further command.
     std::atomic<bool> cancel = false;
+    // Set once the run has reported: from then on it only returns. Cleared by the page before a start.
+    std::atomic<bool> reported = false;
 
 signals:
     // The commands have ended, or were cut short by `cancel`.

@@ -71,6 +71,7 @@ private slots:
     void checkingEveryPdfRowChecksTheBox();
     void checkBoxAndSelectAllSetEveryRow();
     void refreshWhileAListRunsStartsNoSecondRun();
+    void refreshRightAfterARunHasReportedListsAgain();
 };
 
 void DeviceListsTest::cleanup()
@@ -401,6 +402,30 @@ void DeviceListsTest::refreshWhileAListRunsStartsNoSecondRun()
     QVERIFY(waitForLists(*page));
     QCOMPARE(started.count(), 2);
     QCOMPARE(listed.count(), 2);
+}
+
+// A run whose result has been read may still be returning; a refresh then must not be lost.
+void DeviceListsTest::refreshRightAfterARunHasReportedListsAgain()
+{
+    WorkingFolder work;
+    DeviceRoot device;
+    QVERIFY(work.isValid() && device.isValid());
+    QVERIFY(writeFile(work.file("Alpha.pdf"), "%PDF-1.4 alpha"));
+    QVERIFY(device.putBook(work.file("Alpha.pdf")));
+    const auto page = makePage();
+    QSignalSpy started(page->listThread, &QThread::started);
+    // Holds the worker thread for a while after each report, after the page's own notice was posted.
+    connect(
+        page->listThread, &TransferThread::all_ok, page->listThread, [] { QThread::msleep(2000); },
+        Qt::DirectConnection);
+
+    page->refresh_books();
+    QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QLabel*>("label_load")->isHidden(), 30000);
+    QVERIFY(page->listThread->isRunning());
+    page->refresh_books();
+    QVERIFY(waitForLists(*page));
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(columnTexts(table(*page, "tableWidget_pdf"), 1), QStringList{"Alpha"});
 }
 
 QTEST_MAIN(DeviceListsTest)

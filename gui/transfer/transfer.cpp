@@ -14,6 +14,7 @@
 #include "transfer/transfer_thread.h"
 #include "ui_transfer.h"
 
+// The picture folder comes first: it sets the prefix "myimage:" through which the form names its pictures.
 Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder()), ui(new Ui::TransferForm)
 {
     ui->setupUi(this);

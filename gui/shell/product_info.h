@@ -8,3 +8,5 @@ inline const QString kMakerName = QStringLiteral("Tarnwik Harbour Works");
 inline const QString kWebSite = QStringLiteral("https://tarnwik.example/");
 inline const QString kSupportAddress = QStringLiteral("support@tarnwik.example");
 inline const QString kProductPage = QStringLiteral("https://tarnwik.example/bookwharf/");
+// Where the transfer page sends users whose computer lacks Apple's device support.
+inline const QString kItunesDownloadPage = QStringLiteral("https://www.apple.com/itunes/download/");

@@ -1,28 +1,112 @@
+// The transfer page's construction and teardown.
 #include "transfer/transfer.h"
 
+#include <QCheckBox>
+#include <QDebug>
+#include <QMessageBox>
+#include <QMovie>
 #include <QProcess>
+#include <QTimer>
 
+#include "common/image_button.h"
+#include "common/program_files.h"
+#include "common/working_folder.h"
+#include "transfer/transfer_thread.h"
 #include "ui_transfer.h"
 
-Transfer::Transfer(QWidget* parent) : QWidget(parent), pingProcess(new QProcess), ui(new Ui::TransferForm)
+// The picture folder comes first: it sets the prefix "myimage:" through which the form names its pictures.
+Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder()), ui(new Ui::TransferForm)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
+    connect(ui->tableWidget_epub, &QTableWidget::cellChanged, this, &Transfer::changecombox_epub);
+    connect(ui->tableWidget_pdf, &QTableWidget::cellChanged, this, &Transfer::changecombox_pdf);
+
+    pingTimer = new QTimer;
+    connect(pingTimer, &QTimer::timeout, this, &Transfer::ping_slot);
+    pingTimer->start(5000);
+    ui->tableWidget_pdf->hide();
+    init_tables();
+
+    appDir = programFolder();
+    tempDir = workingFolder();
+    if (!tempDir.endsWith('/'))
+        tempDir += '/';
+    limadFile.setFileName(tempDir + ".limad");
+    path = readRememberedFolders(limadFile);
+    qDebug() << "path.getPcFile" << path.getPcFile;
+    qDebug() << "path.iosToPcSave" << path.iosToPcSave;
+
+    showPicture(ui->label_epub, imageDir + "epub_enable.png");
+    showPicture(ui->label_pdf, imageDir + "pdf_disable.png");
+    showPicture(ui->label_pc, imageDir + "pc.png");
+    showPicture(ui->label_ipad, imageDir + "ipad.png");
+    showPicture(ui->label_ratBg, imageDir + "ratBg.png");
+    ui->label_epub->hide();
+    ui->label_pdf->hide();
+    init_button_images();
+
+    pingProcess = new QProcess;
+    connect(pingProcess, &QProcess::readyReadStandardOutput, this, &Transfer::read_ping);
+    // A check that cannot start prints nothing and so changes nothing; only the reason is kept.
+    connect(pingProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            qDebug() << "ping" << pingProcess->errorString();
+    });
+    pageShown = false;
+
+    listThread = new TransferThread;
+    connect(listThread, &TransferThread::all_ok, this, &Transfer::read_file);
+
+    showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc_false.png");
+    showPicture(ui->label_pc_to_ios, imageDir + "transfer_pc_ios_false.png");
+
+    // Both animations run for the page's whole life; hiding their labels hides them.
+    waitMovie = new QMovie(imageDir + "wait.gif");
+    loadMovie = new QMovie(imageDir + "load.gif");
+    ui->label_wait->setMovie(waitMovie);
+    ui->label_load->setMovie(loadMovie);
+    loadMovie->start();
+    waitMovie->start();
+    ui->label_wait->hide();
+    ui->label_cancel->resize(0, 0);
+    ui->label_load->hide();
+    ui->widget_rat->hide();
+
+    notFoundBox =
+        new QMessageBox(QMessageBox::Warning, "warn", "Device is not found. Please connect it to PC.", QMessageBox::Ok);
+    notFoundBox->setModal(true);
+    dontRemindBox = new QCheckBox("Don't remind me", notFoundBox);
+    notFoundBox->addButton(dontRemindBox, QMessageBox::ActionRole);
+    dontRemindBox->move(200, 60);
+    // A box button closes the box when clicked; ticking this one must not.
+    dontRemindBox->blockSignals(true);
 }
 
 Transfer::~Transfer()
 {
-    delete ui;
+    delete notFoundBox;
+    // The last output of a check must not reach a page that is going away.
+    pingProcess->disconnect(this);
     pingProcess->kill();
+    // A running list command runs to its end; its bookferry must not outlive the thread.
+    listThread->cancel = true;
+    listThread->wait();
     pingProcess->waitForFinished(30000);
     delete pingProcess;
+    delete pingTimer;
+    delete listThread;
+    delete waitMovie;
+    delete loadMovie;
+    delete ui;
 }
 
-void Transfer::refresh_books()
+void Transfer::init_button_images()
 {
-}
-
-void Transfer::ping_slot()
-{
+    showPicture(ui->label_add, imageDir + "add.png");
+    showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc.png");
+    showPicture(ui->label_pc_to_ios, imageDir + "transfer_pc_ios.png");
+    showPicture(ui->label_refresh, imageDir + "refresh.png");
+    ui->label_refresh->setMouseTracking(true);
 }

@@ -1,0 +1,245 @@
+// The device's book lists: the list run, the two tables and the checked device books.
+#include "transfer/transfer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDebug>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include "common/image_button.h"
+#include "common/program_files.h"
+#include "common/program_runner.h"
+#include "transfer/transfer_thread.h"
+#include "ui_transfer.h"
+
+namespace {
+
+// Look and behaviour shared by the page's three tables.
+void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWidths)
+{
+    // Transparent over the page's picture. A style sheet saying so would make Qt's style paint every
+    // row's check box solid black, checked or not; a transparent base colour does not.
+    table->setStyleSheet(QString());
+    QPalette palette = table->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    table->setPalette(palette);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->hide();
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    table->setGeometry(geometry);
+    for (int column = 0; column < columnWidths.size(); ++column)
+        table->setColumnWidth(column, columnWidths[column]);
+}
+
+// An item that shows its text also as its tool tip.
+QTableWidgetItem* textItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setToolTip(text);
+    return item;
+}
+
+// Books past the table's capacity stay out of it; the debug stream says how many.
+int rowsFor(const QList<BookRecord>& books, const char* kind)
+{
+    if (books.size() <= kPageListCapacity)
+        return books.size();
+    qDebug() << "read_file:" << books.size() - kPageListCapacity << kind << "books left out, a table holds"
+             << kPageListCapacity;
+    return kPageListCapacity;
+}
+
+}  // namespace
+
+void Transfer::init_tables()
+{
+    ui->checkBox_pdf->hide();
+    ui->tableWidget_pdf->hide();
+    setUpTable(ui->tableWidget_pdf, QRect(558, 108, 174, 243), {20, 105, 48});
+    setUpTable(ui->tableWidget_epub, QRect(558, 108, 174, 243), {20, 105, 48});
+    setUpTable(ui->tableWidget_pc, QRect(90, 107, 330, 242), {20, 253, 55});
+
+    pdfSelectAllAction = new QAction("Select All", ui->tableWidget_pdf);
+    connect(pdfSelectAllAction, &QAction::triggered, this, &Transfer::all_pdf_slot);
+    ui->tableWidget_pdf->addAction(pdfSelectAllAction);
+    epubSelectAllAction = new QAction("Select All", ui->tableWidget_epub);
+    connect(epubSelectAllAction, &QAction::triggered, this, &Transfer::all_epub_slot);
+    ui->tableWidget_epub->addAction(epubSelectAllAction);
+}
+
+void Transfer::refresh_books()
+{
+    clear_device_lists();
+    list_books();
+    ui->label_epub->show();
+    ui->label_pdf->show();
+}
+
+void Transfer::clear_device_lists()
+{
+    ui->tableWidget_epub->clearContents();
+    ui->tableWidget_pdf->clearContents();
+    // The check cells went with the table items.
+    devic_epub_file_num = 0;
+    devic_pdf_file_num = 0;
+    std::fill_n(checkedDevicePaths.begin(), checkedDeviceCount, QString());
+    std::fill_n(choose_file_name.begin(), checkedDeviceCount, QString());
+    checkedDeviceCount = 0;
+    choose_pdf_num = 0;
+    choose_epub_num = 0;
+    show_checked_books();
+}
+
+void Transfer::list_books()
+{
+    const QString program = appDir + kBookferryProgram;
+    const QStringList arguments{"-list", "-listepubsize", "-logfile", tempDir + "book.txt"};
+    ui->label_load->show();
+    // A run that has reported is only returning, and its result may have been read already.
+    if (listThread->reported)
+        listThread->wait();
+    // A list still under way is not started again: its result fills the tables as usual.
+    if (!listThread->isRunning()) {
+        listThread->commands[0] = {program, arguments};
+        listThread->count = 1;
+        listThread->reported = false;
+        listThread->start(QThread::InheritPriority);
+    }
+    logCommandLine(program, arguments);
+}
+
+void Transfer::read_file()
+{
+    qDebug() << "read_file";
+    ui->label_load->hide();
+    ui->tableWidget_epub->setRowCount(0);
+    ui->tableWidget_pdf->setRowCount(0);
+
+    const BookList list = readBookList(tempDir + "book.txt");
+    devic_epub_file_num = rowsFor(list.epubBooks, "ePub");
+    devic_pdf_file_num = rowsFor(list.pdfBooks, "PDF");
+    std::copy_n(list.epubBooks.begin(), devic_epub_file_num, epubBooks.begin());
+    std::copy_n(list.pdfBooks.begin(), devic_pdf_file_num, pdfBooks.begin());
+
+    double totalKB = fill_device_table(ui->tableWidget_epub, epubBooks, devic_epub_file_num, epubCheckItems);
+    totalKB += fill_device_table(ui->tableWidget_pdf, pdfBooks, devic_pdf_file_num, pdfCheckItems);
+    ui->label_bookInfo->setText(bookSummary(devic_epub_file_num + devic_pdf_file_num, totalKB));
+}
+
+double Transfer::fill_device_table(QTableWidget* table, const std::array<BookRecord, kPageListCapacity>& books,
+                                   int rows, std::array<QTableWidgetItem*, kPageListCapacity>& checkItems)
+{
+    double totalKB = 0;
+    table->setRowCount(rows);
+    for (int i = 0; i < rows; ++i) {
+        table->setRowHeight(i, 20);
+        checkItems[i] = new QTableWidgetItem;
+        checkItems[i]->setCheckState(Qt::Unchecked);
+        table->setItem(i, 0, checkItems[i]);
+        table->setItem(i, 1, textItem(books[i].name));
+        const QString size = sizeInKB(books[i].sizeText);
+        table->setItem(i, 2, textItem(size));
+        totalKB += kilobytesOf(size);
+    }
+    return totalKB;
+}
+
+void Transfer::changecombox_pdf(int row, int column)
+{
+    if (row >= devic_pdf_file_num ||
+        !follow_check(ui->tableWidget_pdf, row, column, pdfBooks[row], ".pdf", choose_pdf_num))
+        return;
+    qDebug() << "chosefile" << checkedDeviceCount;
+    show_checked_books();
+    qDebug() << "choose_pdf_num" << choose_pdf_num << "devic_pdf_file_num" << devic_pdf_file_num;
+    ui->checkBox_pdf->setChecked(choose_pdf_num == devic_pdf_file_num);
+}
+
+void Transfer::changecombox_epub(int row, int column)
+{
+    if (row >= devic_epub_file_num ||
+        !follow_check(ui->tableWidget_epub, row, column, epubBooks[row], ".epub", choose_epub_num))
+        return;
+    show_checked_books();
+    ui->checkBox_epub->setChecked(choose_epub_num == devic_epub_file_num);
+}
+
+bool Transfer::follow_check(QTableWidget* table, int row, int column, const BookRecord& book, const QString& extension,
+                            int& tableChecked)
+{
+    // Only the check cell carries a check state; the other cells of a row do not change it.
+    QTableWidgetItem* item = table->item(row, column);
+    if (column != 0 || item == nullptr)
+        return false;
+    if (item->checkState() == Qt::Checked) {
+        if (checkedDeviceCount == kPageListCapacity) {
+            qDebug() << "chosefile: no more than" << kPageListCapacity << "books can be checked";
+            const QSignalBlocker blocker(table);
+            item->setCheckState(Qt::Unchecked);
+            return false;
+        }
+        checkedDevicePaths[checkedDeviceCount] = book.devicePath;
+        choose_file_name[checkedDeviceCount] = book.name + extension;
+        ++checkedDeviceCount;
+        ++tableChecked;
+        return true;
+    }
+    const auto end = checkedDevicePaths.begin() + checkedDeviceCount;
+    const auto found = std::find(checkedDevicePaths.begin(), end, book.devicePath);
+    if (found == end)
+        return false;
+    const auto index = found - checkedDevicePaths.begin();
+    std::move(found + 1, end, found);
+    std::move(choose_file_name.begin() + index + 1, choose_file_name.begin() + checkedDeviceCount,
+              choose_file_name.begin() + index);
+    --checkedDeviceCount;
+    checkedDevicePaths[checkedDeviceCount].clear();
+    choose_file_name[checkedDeviceCount].clear();
+    tableChecked = qMax(0, tableChecked - 1);
+    return true;
+}
+
+void Transfer::show_checked_books()
+{
+    toComputerDisabled = checkedDeviceCount == 0;
+    if (toComputerDisabled) {
+        showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc_false.png");
+        ui->checkBox_epub->setChecked(false);
+        ui->checkBox_pdf->setChecked(false);
+    } else {
+        showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc.png");
+    }
+}
+
+void Transfer::on_checkBox_pdf_clicked(bool checked)
+{
+    for (int i = 0; i < devic_pdf_file_num; ++i)
+        pdfCheckItems[i]->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    pdfAllChecked = checked;
+}
+
+void Transfer::on_checkBox_epub_clicked(bool checked)
+{
+    for (int i = 0; i < devic_epub_file_num; ++i)
+        epubCheckItems[i]->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    epubAllChecked = checked;
+}
+
+void Transfer::all_pdf_slot()
+{
+    qDebug() << "all_pdf_slot";
+    on_checkBox_pdf_clicked(!pdfAllChecked);
+}
+
+void Transfer::all_epub_slot()
+{
+    qDebug() << "all_epub_slot";
+    on_checkBox_epub_clicked(!epubAllChecked);
+}

@@ -34,23 +34,6 @@ long DelayPerBlockMs()
     return std::min(value, kLongestDelayMs);
 }
 
-// Reads until the block is full or the file ends; the byte count, or -1 on a read error.
-ssize_t ReadBlock(int fd, char* buffer, size_t size)
-{
-    size_t filled = 0;
-    while (filled < size) {
-        ssize_t count = read(fd, buffer + filled, size - filled);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return -1;
-        if (count == 0)
-            break;
-        filled += static_cast<size_t>(count);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
 bool WriteAll(int fd, const char* buffer, size_t size)
 {
     while (size > 0) {
@@ -64,6 +47,79 @@ bool WriteAll(int fd, const char* buffer, size_t size)
     }
     return true;
 }
+
+// Moves the bytes of one open file to another from their current offsets: inside the kernel with
+// copy_file_range where the two file systems allow it, else through a buffer.
+class BlockMover {
+public:
+    BlockMover(int from, int to) : from_(from), to_(to) { }
+
+    // Moves up to `size` (at most kBlockSize) bytes: the count, less than size only at the end of
+    // the source, or -1 with failure() FS_FILE_READERROR or FS_FILE_WRITEERROR.
+    ssize_t Move(size_t size)
+    {
+        size_t moved = 0;
+        while (moved < size) {
+            ssize_t count = inKernel_ ? MoveInKernel(size - moved) : MoveThroughBuffer(size - moved);
+            if (count < 0)
+                return -1;
+            if (count == 0)
+                break;
+            moved += static_cast<size_t>(count);
+        }
+        return static_cast<ssize_t>(moved);
+    }
+
+    int failure() const { return failure_; }
+
+private:
+    ssize_t MoveInKernel(size_t size)
+    {
+        ssize_t count;
+        do
+            count = copy_file_range(from_, nullptr, to_, nullptr, size, 0);
+        while (count < 0 && errno == EINTR);
+        if (count > 0 || (count == 0 && movedInKernel_)) {
+            movedInKernel_ = movedInKernel_ || count > 0;
+            return count;
+        }
+        // Another file system (EXDEV, EINVAL, EOPNOTSUPP, ENOSYS), or a failure that the buffer
+        // tells apart as a read or a write one; and a file whose size its file system does not
+        // report (/proc) gives 0 before its end. The buffer takes over from the offsets reached.
+        inKernel_ = false;
+        return MoveThroughBuffer(size);
+    }
+
+    ssize_t MoveThroughBuffer(size_t size)
+    {
+        if (!buffer_)
+            buffer_.reset(new (std::nothrow) char[kBlockSize]);
+        if (!buffer_) {
+            failure_ = FS_FILE_WRITEERROR;
+            return -1;
+        }
+        ssize_t count;
+        do
+            count = read(from_, buffer_.get(), std::min(size, kBlockSize));
+        while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            failure_ = FS_FILE_READERROR;
+            return -1;
+        }
+        if (!WriteAll(to_, buffer_.get(), static_cast<size_t>(count))) {
+            failure_ = FS_FILE_WRITEERROR;
+            return -1;
+        }
+        return count;
+    }
+
+    int from_;
+    int to_;
+    bool inKernel_ = true;
+    bool movedInKernel_ = false;
+    std::unique_ptr<char[]> buffer_;  // only once the kernel cannot copy
+    int failure_ = FS_FILE_OK;
+};
 
 int Percent(unsigned long long done, unsigned long long total)
 {
@@ -95,19 +151,15 @@ int CopyIntoFolder(int sourceFd, int folderFd, const std::string& name, bool ove
     if (!target.valid())
         return FS_FILE_WRITEERROR;
 
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
-    if (!buffer)
-        return FS_FILE_WRITEERROR;
+    BlockMover mover(sourceFd, target.fd());
     const long delayMs = DelayPerBlockMs();
     unsigned long long done = 0;
     for (;;) {
-        ssize_t count = ReadBlock(sourceFd, buffer.get(), kBlockSize);
+        ssize_t count = mover.Move(kBlockSize);
         if (count < 0)
-            return FS_FILE_READERROR;
+            return mover.failure();
         if (count == 0)
             break;
-        if (!WriteAll(target.fd(), buffer.get(), static_cast<size_t>(count)))
-            return FS_FILE_WRITEERROR;
         done += static_cast<unsigned long long>(count);
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

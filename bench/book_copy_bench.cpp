@@ -1,6 +1,6 @@
 // Copies a book of 200 MB and one of 1 GiB to a stand-in device and back through bookferry, and
-// the same files with cp; each direction is timed on its own, bookferry and cp alternating round
-// by round, and bookferry's speed is given as a share of cp's (medians).
+// the same files with cp; each direction is timed on its own, bookferry and cp taking turns,
+// and bookferry's speed is given as a share of cp's (medians).
 // Usage: book_copy_bench [rounds] [megabytes ...]   (default: 5 rounds of 200 and 1024 MiB)
 #include <unistd.h>
 
@@ -98,12 +98,23 @@ void BenchSize(long megabytes, int rounds)
 
     Direction toDevice, fromDevice;
     for (int round = 0; round < rounds; ++round) {
-        toDevice.ferry.push_back(Seconds("bookferry -putfile", "", {"-putfile", "-pcfile", book}, &device));
-        toDevice.cp.push_back(Seconds("cp to the device", "/bin/cp", {book, cpOnDevice}, nullptr));
+        // Which side goes first changes from round to round, so that neither always meets the
+        // page cache as the other left it.
+        const bool ferryFirst = round % 2 == 0;
+        for (bool ferry : {ferryFirst, !ferryFirst}) {
+            if (ferry)
+                toDevice.ferry.push_back(Seconds("bookferry -putfile", "", {"-putfile", "-pcfile", book}, &device));
+            else
+                toDevice.cp.push_back(Seconds("cp to the device", "/bin/cp", {book, cpOnDevice}, nullptr));
+        }
         const std::string onDevice = OnlyBook(device);
-        fromDevice.ferry.push_back(
-            Seconds("bookferry -getfile", "", {"-getfile", "-iosfile", onDevice, "-pcfile", back}, &device));
-        fromDevice.cp.push_back(Seconds("cp from the device", "/bin/cp", {cpOnDevice, cpBack}, nullptr));
+        for (bool ferry : {ferryFirst, !ferryFirst}) {
+            if (ferry)
+                fromDevice.ferry.push_back(
+                    Seconds("bookferry -getfile", "", {"-getfile", "-iosfile", onDevice, "-pcfile", back}, &device));
+            else
+                fromDevice.cp.push_back(Seconds("cp from the device", "/bin/cp", {cpOnDevice, cpBack}, nullptr));
+        }
         if (!SameBytes(back, book)) {
             fprintf(stderr, "the book came back changed\n");
             exit(1);

@@ -1,6 +1,7 @@
 // Uploads an ePub of 2,000 small files to a stand-in device with bookferry, against doing the
-// same by hand: `7z x` into a folder, then `cp -r` of that folder to the device. The two
-// alternate round by round; the medians are compared.
+// same by hand: `7z x` into a folder, then `cp -r` of that folder to the device. The two take
+// turns; the medians are compared. bookferry also removes the unpacked folder, so the time of an
+// `rm -r` of it is shown beside.
 // Usage: epub_copy_bench [rounds] [files]   (default: 7 rounds, 2000 files)
 #include <unistd.h>
 
@@ -87,24 +88,36 @@ int main(int argc, char** argv)
     const std::string unpacked = local / "unpacked";
     const std::string byHandOnDevice = device.devicePath("/Books/by-hand.epub");
 
-    std::vector<double> ferry, byHand;
+    std::vector<double> ferry, byHand, removal;
     for (int round = 0; round < rounds; ++round) {
-        ferry.push_back(Seconds("bookferry -putfile", "", {"-putfile", "-pcfile", epub}, &device));
-        double seconds = Seconds("7z x", ProgramFolder() + "/7z", {"x", "-y", "-spd", "-o" + unpacked, epub}, nullptr);
-        seconds += Seconds("cp -r", "/bin/cp", {"-r", unpacked, byHandOnDevice}, nullptr);
-        byHand.push_back(seconds);
+        // Which side goes first changes from round to round, so that neither always meets the
+        // page cache as the other left it.
+        const bool ferryFirst = round % 2 == 0;
+        for (bool ferrySide : {ferryFirst, !ferryFirst}) {
+            if (ferrySide) {
+                ferry.push_back(Seconds("bookferry -putfile", "", {"-putfile", "-pcfile", epub}, &device));
+                continue;
+            }
+            double seconds =
+                Seconds("7z x", ProgramFolder() + "/7z", {"x", "-y", "-spd", "-o" + unpacked, epub}, nullptr);
+            seconds += Seconds("cp -r", "/bin/cp", {"-r", unpacked, byHandOnDevice}, nullptr);
+            byHand.push_back(seconds);
+        }
         const std::string book = OnlyBook(device);
         if (FileCount(book) != static_cast<size_t>(files) || FileCount(byHandOnDevice) != static_cast<size_t>(files)) {
             fprintf(stderr, "a copy of the book is not whole\n");
             return 1;
         }
-        for (const std::string& folder : {book, byHandOnDevice, unpacked})
+        removal.push_back(Seconds("rm -r", "/bin/rm", {"-r", unpacked}, nullptr));
+        for (const std::string& folder : {book, byHandOnDevice})
             std::filesystem::remove_all(folder);
     }
-    const double ferryMedian = Median(ferry), byHandMedian = Median(byHand);
+    const double ferryMedian = Median(ferry), byHandMedian = Median(byHand), removalMedian = Median(removal);
     printf("ePub of %d files, %d rounds, medians\n", files, rounds);
     printf("bookferry -putfile: %.3f s\n", ferryMedian);
     printf("7z x + cp -r:       %.3f s\n", byHandMedian);
-    printf("bookferry / by hand: %.2f\n", ferryMedian / byHandMedian);
+    printf("rm -r of the unpacked folder: %.3f s\n", removalMedian);
+    printf("bookferry / by hand: %.2f   (by hand with rm -r: %.2f)\n", ferryMedian / byHandMedian,
+           ferryMedian / (byHandMedian + removalMedian));
     return 0;
 }

@@ -2,15 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <thread>
 
+#include "block_mover.h"
 #include "pending_file.h"
 #include "plugin/fs_plugin.h"
 #include "plugin_state.h"
@@ -33,93 +31,6 @@ long DelayPerBlockMs()
         return 0;
     return std::min(value, kLongestDelayMs);
 }
-
-bool WriteAll(int fd, const char* buffer, size_t size)
-{
-    while (size > 0) {
-        ssize_t count = write(fd, buffer, size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        buffer += count;
-        size -= static_cast<size_t>(count);
-    }
-    return true;
-}
-
-// Moves the bytes of one open file to another from their current offsets: inside the kernel with
-// copy_file_range where the two file systems allow it, else through a buffer.
-class BlockMover {
-public:
-    BlockMover(int from, int to) : from_(from), to_(to) { }
-
-    // Moves up to `size` (at most kBlockSize) bytes: the count, less than size only at the end of
-    // the source, or -1 with failure() FS_FILE_READERROR or FS_FILE_WRITEERROR.
-    ssize_t Move(size_t size)
-    {
-        size_t moved = 0;
-        while (moved < size) {
-            ssize_t count = inKernel_ ? MoveInKernel(size - moved) : MoveThroughBuffer(size - moved);
-            if (count < 0)
-                return -1;
-            if (count == 0)
-                break;
-            moved += static_cast<size_t>(count);
-        }
-        return static_cast<ssize_t>(moved);
-    }
-
-    int failure() const { return failure_; }
-
-private:
-    ssize_t MoveInKernel(size_t size)
-    {
-        ssize_t count;
-        do
-            count = copy_file_range(from_, nullptr, to_, nullptr, size, 0);
-        while (count < 0 && errno == EINTR);
-        if (count > 0 || (count == 0 && movedInKernel_)) {
-            movedInKernel_ = movedInKernel_ || count > 0;
-            return count;
-        }
-        // Another file system (EXDEV, EINVAL, EOPNOTSUPP, ENOSYS), or a failure that the buffer
-        // tells apart as a read or a write one; and a file whose size its file system does not
-        // report (/proc) gives 0 before its end. The buffer takes over from the offsets reached.
-        inKernel_ = false;
-        return MoveThroughBuffer(size);
-    }
-
-    ssize_t MoveThroughBuffer(size_t size)
-    {
-        if (!buffer_)
-            buffer_.reset(new (std::nothrow) char[kBlockSize]);
-        if (!buffer_) {
-            failure_ = FS_FILE_WRITEERROR;
-            return -1;
-        }
-        ssize_t count;
-        do
-            count = read(from_, buffer_.get(), std::min(size, kBlockSize));
-        while (count < 0 && errno == EINTR);
-        if (count < 0) {
-            failure_ = FS_FILE_READERROR;
-            return -1;
-        }
-        if (!WriteAll(to_, buffer_.get(), static_cast<size_t>(count))) {
-            failure_ = FS_FILE_WRITEERROR;
-            return -1;
-        }
-        return count;
-    }
-
-    int from_;
-    int to_;
-    bool inKernel_ = true;
-    bool movedInKernel_ = false;
-    std::unique_ptr<char[]> buffer_;  // only once the kernel cannot copy
-    int failure_ = FS_FILE_OK;
-};
 
 int Percent(unsigned long long done, unsigned long long total)
 {

@@ -1,7 +1,6 @@
 // Uploads an ePub of 2,000 small files to a stand-in device with bookferry, against doing the
 // same by hand: `7z x` into a folder, then `cp -r` of that folder to the device. The two take
-// turns; the medians are compared. bookferry also removes the unpacked folder, so the time of an
-// `rm -r` of it is shown beside.
+// turns; the medians are compared.
 // Usage: epub_copy_bench [rounds] [files]   (default: 7 rounds, 2000 files)
 #include <unistd.h>
 
@@ -88,7 +87,7 @@ int main(int argc, char** argv)
     const std::string unpacked = local / "unpacked";
     const std::string byHandOnDevice = device.devicePath("/Books/by-hand.epub");
 
-    std::vector<double> ferry, byHand, removal;
+    std::vector<double> ferry, byHand;
     for (int round = 0; round < rounds; ++round) {
         // Which side goes first changes from round to round, so that neither always meets the
         // page cache as the other left it.
@@ -108,16 +107,13 @@ int main(int argc, char** argv)
             fprintf(stderr, "a copy of the book is not whole\n");
             return 1;
         }
-        removal.push_back(Seconds("rm -r", "/bin/rm", {"-r", unpacked}, nullptr));
-        for (const std::string& folder : {book, byHandOnDevice})
+        for (const std::string& folder : {book, byHandOnDevice, unpacked})
             std::filesystem::remove_all(folder);
     }
-    const double ferryMedian = Median(ferry), byHandMedian = Median(byHand), removalMedian = Median(removal);
+    const double ferryMedian = Median(ferry), byHandMedian = Median(byHand);
     printf("ePub of %d files, %d rounds, medians\n", files, rounds);
     printf("bookferry -putfile: %.3f s\n", ferryMedian);
     printf("7z x + cp -r:       %.3f s\n", byHandMedian);
-    printf("rm -r of the unpacked folder: %.3f s\n", removalMedian);
-    printf("bookferry / by hand: %.2f   (by hand with rm -r: %.2f)\n", ferryMedian / byHandMedian,
-           ferryMedian / (byHandMedian + removalMedian));
+    printf("bookferry / by hand: %.2f\n", ferryMedian / byHandMedian);
     return 0;
 }

@@ -114,10 +114,11 @@ UniqueFd DeviceRoot::OpenInside(int folderFd, const char* relative, int flags) c
     long fd = syscall(SYS_openat2, folderFd, relative, &how, sizeof how);
     if (fd >= 0)
         return UniqueFd(static_cast<int>(fd));
-    // The kernel refuses every step out of the folder, also one that comes back into the root (an
-    // absolute link, a link to a sibling folder), and may lack openat2 or give up on a concurrent
-    // rename: then the object reached is kept only if its real location lies inside the root.
-    if (errno != EXDEV && errno != ENOSYS && errno != EAGAIN)
+    // Only a missing or unreachable path is a final answer. The kernel refuses every step out of
+    // the folder, also one that comes back into the root (an absolute link, a link to a sibling
+    // folder); a kernel or sandbox may lack openat2; a concurrent rename makes it give up. Then
+    // the object reached is kept only if its real location lies inside the root.
+    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == ELOOP || errno == ENAMETOOLONG)
         return UniqueFd();
     return KeepInside(UniqueFd(openat(folderFd, relative, flags | O_PATH | O_CLOEXEC)));
 }

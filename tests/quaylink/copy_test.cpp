@@ -131,6 +131,16 @@ TEST_P(CopyTest, FolderAsSourceIsNotFound)
     EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
 }
 
+// A FIFO without a writer would block an open for reading for good: it must not be opened at all.
+TEST_P(CopyTest, FifoAsSourceIsNotFoundAtOnce)
+{
+    ASSERT_EQ(mkfifo(sourceFile("pipe.pdf").c_str(), 0600), 0);
+    alarm(10);  // a copy that blocks ends the test program instead of stalling it
+    EXPECT_EQ(Copy("pipe.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
+    alarm(0);
+    EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
+}
+
 TEST_P(CopyTest, FolderAsTargetIsAWriteErrorAndStays)
 {
     WriteFileBytes(sourceFile("a.pdf"), "bytes");

@@ -77,7 +77,7 @@ bool IsInside(const std::string& location, const std::string& root)
 
 std::optional<DeviceRoot> DeviceRoot::Find()
 {
-    // A run names one root: resolving it again for every call cost a dozen system calls per file.
+    // A run names one root; resolving it for every call would walk its real path once per file.
     static std::string resolvedFor;
     static std::shared_ptr<const Resolved> resolved;
     const char* variable = std::getenv("QUAYLINK_ROOT");

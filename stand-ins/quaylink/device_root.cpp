@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,14 +37,14 @@ std::optional<std::vector<std::string>> SplitDevicePath(const char* devicePath)
     return elements;
 }
 
-std::string Join(const std::string& root, const std::vector<std::string>& elements, size_t count)
+// The first `count` elements as a path relative to the root; "." for none.
+std::string Relative(const std::vector<std::string>& elements, size_t count)
 {
-    std::string path = root;
-    for (size_t i = 0; i < count; ++i) {
-        if (path.empty() || path.back() != '/')
-            path += '/';
-        path += elements[i];
-    }
+    if (count == 0)
+        return ".";
+    std::string path = elements[0];
+    for (size_t i = 1; i < count; ++i)
+        path += "/" + elements[i];
     return path;
 }
 
@@ -74,23 +77,55 @@ bool IsInside(const std::string& location, const std::string& root)
 
 std::optional<DeviceRoot> DeviceRoot::Find()
 {
+    // A run names one root; resolving it for every call would walk its real path once per file.
+    static std::string resolvedFor;
+    static std::shared_ptr<const Resolved> resolved;
     const char* variable = std::getenv("QUAYLINK_ROOT");
     if (variable == nullptr || variable[0] == '\0')
         return std::nullopt;
+    if (!resolved || resolvedFor != variable) {
+        resolved = Resolve(variable);
+        resolvedFor = variable;
+    }
+    if (!resolved)
+        return std::nullopt;
+    return DeviceRoot(resolved);
+}
+
+std::shared_ptr<const DeviceRoot::Resolved> DeviceRoot::Resolve(const char* variable)
+{
     char* real = realpath(variable, nullptr);
     if (real == nullptr)
-        return std::nullopt;
-    std::string path(real);
+        return nullptr;
+    auto resolved = std::make_shared<Resolved>();
+    resolved->path = real;
     std::free(real);
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return std::nullopt;
-    return DeviceRoot(std::move(path));
+    resolved->folder = UniqueFd(open(resolved->path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!resolved->folder.valid())
+        return nullptr;
+    return resolved;
+}
+
+UniqueFd DeviceRoot::OpenInside(int folderFd, const char* relative, int flags) const
+{
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_PATH | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH;
+    long fd = syscall(SYS_openat2, folderFd, relative, &how, sizeof how);
+    if (fd >= 0)
+        return UniqueFd(static_cast<int>(fd));
+    // Only a missing or unreachable path is a final answer. The kernel refuses every step out of
+    // the folder, also one that comes back into the root (an absolute link, a link to a sibling
+    // folder); a kernel or sandbox may lack openat2; a concurrent rename makes it give up. Then
+    // the object reached is kept only if its real location lies inside the root.
+    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == ELOOP || errno == ENAMETOOLONG)
+        return UniqueFd();
+    return KeepInside(UniqueFd(openat(folderFd, relative, flags | O_PATH | O_CLOEXEC)));
 }
 
 UniqueFd DeviceRoot::KeepInside(UniqueFd fd) const
 {
-    if (!fd.valid() || !IsInside(RealLocation(fd.get()), path_))
+    if (!fd.valid() || !IsInside(RealLocation(fd.get()), path()))
         return UniqueFd();
     return fd;
 }
@@ -100,13 +135,12 @@ UniqueFd DeviceRoot::Open(const char* devicePath) const
     auto elements = SplitDevicePath(devicePath);
     if (!elements)
         return UniqueFd();
-    std::string path = Join(path_, *elements, elements->size());
-    return KeepInside(UniqueFd(open(path.c_str(), O_PATH | O_CLOEXEC)));
+    return OpenInside(resolved_->folder.get(), Relative(*elements, elements->size()).c_str(), 0);
 }
 
 UniqueFd DeviceRoot::OpenAt(int folderFd, const char* name) const
 {
-    return KeepInside(UniqueFd(openat(folderFd, name, O_PATH | O_CLOEXEC)));
+    return OpenInside(folderFd, name, 0);
 }
 
 std::optional<EntryInside> DeviceRoot::Entry(const char* devicePath) const
@@ -114,8 +148,8 @@ std::optional<EntryInside> DeviceRoot::Entry(const char* devicePath) const
     auto elements = SplitDevicePath(devicePath);
     if (!elements || elements->empty())
         return std::nullopt;
-    std::string folderPath = Join(path_, *elements, elements->size() - 1);
-    UniqueFd folder = KeepInside(UniqueFd(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+    const std::string folderPath = Relative(*elements, elements->size() - 1);
+    UniqueFd folder = OpenInside(resolved_->folder.get(), folderPath.c_str(), O_DIRECTORY);
     if (!folder.valid())
         return std::nullopt;
     return EntryInside{std::move(folder), elements->back()};
@@ -124,7 +158,7 @@ std::optional<EntryInside> DeviceRoot::Entry(const char* devicePath) const
 bool DeviceRoot::Holds(const char* name) const
 {
     struct stat status;
-    return fstatat(AT_FDCWD, Join(path_, {name}, 1).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    return fstatat(resolved_->folder.get(), name, &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 UniqueFd Reopen(const UniqueFd& pathFd, int flags)

@@ -2,6 +2,7 @@
 // openable here and only here, so that nothing outside that folder is ever read, written or removed.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,10 +21,11 @@ struct EntryInside {
 class DeviceRoot {
 public:
     // The root from QUAYLINK_ROOT, by its real path; nothing when the variable is unset or empty
-    // or does not name a folder.
+    // or does not name a folder. Resolved at the first call and again only when the variable
+    // names another folder; copies share the one resolved root.
     static std::optional<DeviceRoot> Find();
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return resolved_->path; }
 
     // An O_PATH descriptor of what the device path reaches, following symbolic links; invalid when
     // the path is refused (not absolute, a "." or ".." element), missing, or lands outside the root.
@@ -37,11 +39,19 @@ public:
     bool Holds(const char* name) const;
 
 private:
-    explicit DeviceRoot(std::string path) : path_(std::move(path)) { }
+    struct Resolved {
+        std::string path;  // real path, no trailing "/" (except for "/" itself)
+        UniqueFd folder;   // O_PATH descriptor of the root, where every look-up starts
+    };
+    explicit DeviceRoot(std::shared_ptr<const Resolved> resolved) : resolved_(std::move(resolved)) { }
+    static std::shared_ptr<const Resolved> Resolve(const char* variable);
+    // An O_PATH descriptor of a path relative to a folder inside the root, kept only if it lands
+    // inside the root.
+    UniqueFd OpenInside(int folderFd, const char* relative, int flags) const;
     // Keeps the descriptor only if the object it pins lies inside the root.
     UniqueFd KeepInside(UniqueFd fd) const;
 
-    std::string path_;  // real path, no trailing "/" (except for "/" itself)
+    std::shared_ptr<const Resolved> resolved_;
 };
 
 // Reopens an O_PATH descriptor for real access with the given open flags.

@@ -2,15 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <thread>
 
+#include "block_mover.h"
 #include "pending_file.h"
 #include "plugin/fs_plugin.h"
 #include "plugin_state.h"
@@ -32,37 +30,6 @@ long DelayPerBlockMs()
     if (*end != '\0' || value <= 0)
         return 0;
     return std::min(value, kLongestDelayMs);
-}
-
-// Reads until the block is full or the file ends; the byte count, or -1 on a read error.
-ssize_t ReadBlock(int fd, char* buffer, size_t size)
-{
-    size_t filled = 0;
-    while (filled < size) {
-        ssize_t count = read(fd, buffer + filled, size - filled);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return -1;
-        if (count == 0)
-            break;
-        filled += static_cast<size_t>(count);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
-bool WriteAll(int fd, const char* buffer, size_t size)
-{
-    while (size > 0) {
-        ssize_t count = write(fd, buffer, size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        buffer += count;
-        size -= static_cast<size_t>(count);
-    }
-    return true;
 }
 
 int Percent(unsigned long long done, unsigned long long total)
@@ -95,19 +62,15 @@ int CopyIntoFolder(int sourceFd, int folderFd, const std::string& name, bool ove
     if (!target.valid())
         return FS_FILE_WRITEERROR;
 
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
-    if (!buffer)
-        return FS_FILE_WRITEERROR;
+    BlockMover mover(sourceFd, target.fd());
     const long delayMs = DelayPerBlockMs();
     unsigned long long done = 0;
     for (;;) {
-        ssize_t count = ReadBlock(sourceFd, buffer.get(), kBlockSize);
+        ssize_t count = mover.Move(kBlockSize);
         if (count < 0)
-            return FS_FILE_READERROR;
+            return mover.failure();
         if (count == 0)
             break;
-        if (!WriteAll(target.fd(), buffer.get(), static_cast<size_t>(count)))
-            return FS_FILE_WRITEERROR;
         done += static_cast<unsigned long long>(count);
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

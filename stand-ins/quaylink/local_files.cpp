@@ -10,12 +10,9 @@
 namespace quaylink {
 namespace {
 
-// errno for a descriptor that is open but no regular file; 0 for a regular file.
-int NotRegularError(int fd)
+// errno for something that is no regular file; 0 for a regular file.
+int NotRegularError(const struct stat& status)
 {
-    struct stat status;
-    if (fstat(fd, &status) != 0)
-        return errno;
     if (S_ISDIR(status.st_mode))
         return EISDIR;
     return S_ISREG(status.st_mode) ? 0 : EINVAL;
@@ -45,8 +42,24 @@ UniqueFd OpenRegularFile(const char* path)
         errno = ENOENT;
         return UniqueFd();
     }
-    UniqueFd pinned(open(path, O_PATH | O_CLOEXEC));
-    return OpenRegularFile(pinned);
+    // Looked at before it is opened, so that a FIFO or a device is never opened at all.
+    struct stat before;
+    if (stat(path, &before) != 0)
+        return UniqueFd();
+    if (int error = NotRegularError(before)) {
+        errno = error;
+        return UniqueFd();
+    }
+    UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened;
+    if (!file.valid() || fstat(file.get(), &opened) != 0)
+        return UniqueFd();
+    // Something else put in its place meanwhile is refused, as if it had been there all along.
+    if (opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
+        errno = EINVAL;
+        return UniqueFd();
+    }
+    return file;
 }
 
 UniqueFd OpenRegularFile(const UniqueFd& pathFd)
@@ -55,7 +68,10 @@ UniqueFd OpenRegularFile(const UniqueFd& pathFd)
         errno = ENOENT;  // refused or missing: both read as a missing file
         return UniqueFd();
     }
-    if (int error = NotRegularError(pathFd.get())) {
+    struct stat status;
+    if (fstat(pathFd.get(), &status) != 0)
+        return UniqueFd();
+    if (int error = NotRegularError(status)) {
         errno = error;
         return UniqueFd();
     }

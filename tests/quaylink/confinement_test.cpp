@@ -147,19 +147,34 @@ TEST_F(QuaylinkTest, ShowInfoIgnoresADeviceInfoLinkedFromOutside)
     EXPECT_EQ(ReadFileBytes(infoPath).find("Outsider"), std::string::npos);
 }
 
-// Links that stay inside the root are followed like the device's own entries.
+// Links that stay inside the root are followed like the device's own entries, also those that
+// reach their target from above the root or by an absolute path.
 TEST_F(QuaylinkTest, LinksThatStayInsideTheRootAreFollowed)
 {
     WriteFileBytes(device("/Books/a.pdf"), "inside");
     MakeLink("a.pdf", device("/Books/alias.pdf"));
     MakeLink("Books", device("/shelf"));
-    EXPECT_EQ(fs.FsGetFile("/shelf/alias.pdf", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+    MakeLink("../a.pdf", device("/Books/Purchases/up.pdf"));
+    MakeLink("../root/Books/a.pdf", device("/out-and-back.pdf"));
+    MakeLink(device("/Books/a.pdf"), device("/Books/absolute.pdf"));
+    MakeLink(device("/Books"), device("/absolute-shelf"));
+    for (const char* path : {"/shelf/alias.pdf", "/Books/Purchases/up.pdf", "/out-and-back.pdf", "/Books/absolute.pdf",
+                             "/absolute-shelf/alias.pdf"}) {
+        SCOPED_TRACE(path);
+        remove((local() + "/got").c_str());
+        EXPECT_EQ(fs.FsGetFile(path, (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_OK);
+        EXPECT_EQ(ReadFileBytes(local() + "/got"), "inside");
+    }
+    WriteFileBytes(local() + "/upload.pdf", "upload");
+    EXPECT_EQ(fs.FsPutFile((local() + "/upload.pdf").c_str(), "/absolute-shelf/up.pdf", FS_COPYFLAGS_OVERWRITE),
               FS_FILE_OK);
-    EXPECT_EQ(ReadFileBytes(local() + "/got"), "inside");
+    EXPECT_EQ(ReadFileBytes(device("/Books/up.pdf")), "upload");
     FsFindData record{};
-    FsFindHandle handle = fs.FsFindFirst("/shelf", &record);
-    ASSERT_NE(handle, FS_INVALID_HANDLE);
-    fs.FsFindClose(handle);
+    for (const char* folder : {"/shelf", "/absolute-shelf"}) {
+        FsFindHandle handle = fs.FsFindFirst(folder, &record);
+        EXPECT_NE(handle, FS_INVALID_HANDLE) << folder;
+        fs.FsFindClose(handle);
+    }
 }
 
 // A root given through a link is used by its real path; paths inside it work as usual.
@@ -171,6 +186,19 @@ TEST_F(QuaylinkTest, RootGivenThroughALinkWorks)
     EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_OK);
     EXPECT_EQ(fs.FsGetFile("/../root/Books/a.pdf", (local() + "/got2").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
               FS_FILE_NOTFOUND);
+}
+
+// The root is resolved once, yet a process that names another root is served from that one.
+TEST_F(QuaylinkTest, ANewRootVariableIsFollowed)
+{
+    const std::string second = base() + "/second-root";
+    MakeFolders(second + "/Books");
+    WriteFileBytes(local() + "/a.pdf", "bytes");
+    ASSERT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/first.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
+    setenv("QUAYLINK_ROOT", second.c_str(), 1);
+    ASSERT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/second.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
+    EXPECT_EQ(FolderNames(device("/Books")), (std::vector<std::string>{"Purchases", "first.pdf"}));
+    EXPECT_EQ(FolderNames(second + "/Books"), (std::vector<std::string>{"second.pdf"}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // result codes, and a target that appears under its real name only when complete.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -129,6 +131,16 @@ TEST_P(CopyTest, FolderAsSourceIsNotFound)
     EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
 }
 
+// A FIFO without a writer would block an open for reading for good: it must not be opened at all.
+TEST_P(CopyTest, FifoAsSourceIsNotFoundAtOnce)
+{
+    ASSERT_EQ(mkfifo(sourceFile("pipe.pdf").c_str(), 0600), 0);
+    alarm(10);  // a copy that blocks ends the test program instead of stalling it
+    EXPECT_EQ(Copy("pipe.pdf", "copy.pdf"), FS_FILE_NOTFOUND);
+    alarm(0);
+    EXPECT_FALSE(FileExists(targetFile("copy.pdf")));
+}
+
 TEST_P(CopyTest, FolderAsTargetIsAWriteErrorAndStays)
 {
     WriteFileBytes(sourceFile("a.pdf"), "bytes");
@@ -250,6 +262,28 @@ TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile)
     WriteFileBytes(local() + "/a.pdf", "bytes");
     unsetenv("QUAYLINK_ROOT");
     EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_NOTFOUND);
+}
+
+// A source on another file system than the device (a memory file), or one whose size its file
+// system does not report (/proc), cannot be copied by the kernel alone: still every byte arrives,
+// with a report per block.
+TEST_F(QuaylinkTest, PutFromFileSystemsTheKernelCannotCopyBetween)
+{
+    const int memory = memfd_create("book", MFD_CLOEXEC);
+    ASSERT_GE(memory, 0);
+    const std::string memoryFile = "/proc/self/fd/" + std::to_string(memory);
+    WriteFileBytes(memoryFile, PatternBytes(9 * kMiB + 123));
+    for (const std::string& source : {memoryFile, std::string("/proc/self/cmdline")}) {
+        SCOPED_TRACE(source);
+        progress.clear();
+        ASSERT_EQ(fs.FsPutFile(source.c_str(), "/Books/copy.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
+        const std::string bytes = ReadFileBytes(source);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(ReadFileBytes(device("/Books/copy.pdf")), bytes);
+        EXPECT_GE(progress.size(), 2 + bytes.size() / (4 * kMiB)) << "a report per block";
+        EXPECT_EQ(progress.back().percent, 100);
+    }
+    close(memory);
 }
 
 TEST_F(QuaylinkTest, CopyWithinTheDeviceReportsProgressAndKeepsTheSource)

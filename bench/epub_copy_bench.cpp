@@ -1,0 +1,119 @@
+// Uploads an ePub of 2,000 small files to a stand-in device with bookferry, against doing the
+// same by hand: `7z x` into a folder, then `cp -r` of that folder to the device. The two take
+// turns; the medians are compared.
+// Usage: epub_copy_bench [rounds] [files]   (default: 7 rounds, 2000 files)
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "tool_run.h"
+
+namespace {
+
+double Seconds(const std::string& what, const std::string& program, const std::vector<std::string>& arguments,
+               const DeviceFixture* device)
+{
+    // Dirty pages of the last round are written out first, so that neither side pays for the other's.
+    sync();
+    const auto start = std::chrono::steady_clock::now();
+    const ToolRun run = device ? device->Run(arguments) : RunProgramCapture(program, arguments);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (run.exitCode != 0 || run.output.find("[ERROR]") != std::string::npos) {
+        fprintf(stderr, "%s failed:\n%s%s", what.c_str(), run.output.c_str(), run.errors.c_str());
+        exit(1);
+    }
+    return seconds;
+}
+
+// An ePub as a converter writes one: the mimetype, the container, the package file, and chapters,
+// pictures and style sheets of a few kilobytes in a handful of folders.
+std::string MakeEpub(const TempFolder& local, int files)
+{
+    const std::string tree = local / "tree";
+    MakeFolders(tree + "/META-INF");
+    WriteFileBytes(tree + "/mimetype", "application/epub+zip");
+    WriteFileBytes(tree + "/META-INF/container.xml", std::string(250, 'c'));
+    for (int i = 0; i < files - 2; ++i) {
+        const std::string folder = tree + "/OEBPS/part" + std::to_string(i % 8);
+        if (i < 8)
+            MakeFolders(folder);
+        std::string bytes(1000 + (i * 7919) % 6000, '\0');
+        for (size_t j = 0; j < bytes.size(); ++j)
+            bytes[j] = static_cast<char>('a' + (i + j * 31) % 26);
+        WriteFileBytes(folder + "/file" + std::to_string(i) + ".xhtml", bytes);
+    }
+    const std::string epub = local / "book.epub";
+    Seconds("7z a", ProgramFolder() + "/7z", {"a", "-tzip", "-mx=1", epub, tree + "/*"}, nullptr);
+    std::filesystem::remove_all(tree);
+    return epub;
+}
+
+std::string OnlyBook(const DeviceFixture& device)
+{
+    for (const std::string& name : FolderNames(device.devicePath("/Books")))
+        if (name.size() == 21 && name.compare(16, 5, ".epub") == 0)
+            return device.devicePath("/Books/" + name);
+    fprintf(stderr, "the book did not reach the device\n");
+    exit(1);
+}
+
+size_t FileCount(const std::string& folder)
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        count += entry.is_regular_file();
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? atoi(argv[1]) : 7;
+    const int files = argc > 2 ? atoi(argv[2]) : 2000;
+    if (rounds <= 0 || files < 3) {
+        fprintf(stderr, "usage: %s [rounds] [files]\n", argv[0]);
+        return 2;
+    }
+    TempFolder local;
+    const std::string epub = MakeEpub(local, files);
+    DeviceFixture device;
+    const std::string unpacked = local / "unpacked";
+    const std::string byHandOnDevice = device.devicePath("/Books/by-hand.epub");
+
+    std::vector<double> ferry, byHand;
+    for (int round = 0; round < rounds; ++round) {
+        // Which side goes first changes from round to round, so that neither always meets the
+        // page cache as the other left it.
+        const bool ferryFirst = round % 2 == 0;
+        for (bool ferrySide : {ferryFirst, !ferryFirst}) {
+            if (ferrySide) {
+                ferry.push_back(Seconds("bookferry -putfile", "", {"-putfile", "-pcfile", epub}, &device));
+                continue;
+            }
+            double seconds =
+                Seconds("7z x", ProgramFolder() + "/7z", {"x", "-y", "-spd", "-o" + unpacked, epub}, nullptr);
+            seconds += Seconds("cp -r", "/bin/cp", {"-r", unpacked, byHandOnDevice}, nullptr);
+            byHand.push_back(seconds);
+        }
+        const std::string book = OnlyBook(device);
+        if (FileCount(book) != static_cast<size_t>(files) || FileCount(byHandOnDevice) != static_cast<size_t>(files)) {
+            fprintf(stderr, "a copy of the book is not whole\n");
+            return 1;
+        }
+        for (const std::string& folder : {book, byHandOnDevice, unpacked})
+            std::filesystem::remove_all(folder);
+    }
+    const double ferryMedian = Median(ferry), byHandMedian = Median(byHand);
+    printf("ePub of %d files, %d rounds, medians\n", files, rounds);
+    printf("bookferry -putfile: %.3f s\n", ferryMedian);
+    printf("7z x + cp -r:       %.3f s\n", byHandMedian);
+    printf("bookferry / by hand: %.2f\n", ferryMedian / byHandMedian);
+    return 0;
+}

@@ -138,11 +138,6 @@ UniqueFd DeviceRoot::Open(const char* devicePath) const
     return OpenInside(resolved_->folder.get(), Relative(*elements, elements->size()).c_str(), 0);
 }
 
-UniqueFd DeviceRoot::OpenAt(int folderFd, const char* name) const
-{
-    return OpenInside(folderFd, name, 0);
-}
-
 std::optional<EntryInside> DeviceRoot::Entry(const char* devicePath) const
 {
     auto elements = SplitDevicePath(devicePath);

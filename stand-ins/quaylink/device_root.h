@@ -30,8 +30,6 @@ public:
     // An O_PATH descriptor of what the device path reaches, following symbolic links; invalid when
     // the path is refused (not absolute, a "." or ".." element), missing, or lands outside the root.
     UniqueFd Open(const char* devicePath) const;
-    // The same for one name inside an open folder of the device.
-    UniqueFd OpenAt(int folderFd, const char* name) const;
     // The folder holding the path's last element, and that element; nothing when the path is
     // refused, names the root itself, or its folder is missing or outside the root.
     std::optional<EntryInside> Entry(const char* devicePath) const;

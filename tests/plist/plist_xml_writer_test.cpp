@@ -182,6 +182,44 @@ TEST(PlistXmlWriter, WriteLoadWriteGivesTheSameBytes)
     EXPECT_EQ(ReadFileBytes(folder / "second.plist"), ReadFileBytes(folder / "first.plist"));
 }
 
+// Writes value as a root dictionary's entries, loads the file and writes it again.
+struct RoundTrip {
+    std::string first;
+    std::string second;
+    std::string loaded;
+};
+
+RoundTrip WriteLoadWrite(const PlistDict& root)
+{
+    TempFolder folder;
+    SavePlistXml(folder / "first.plist", root);
+    PlistDict loaded;
+    const std::string failure = ThrowsWhat([&] { LoadPlistFile(folder / "first.plist", loaded); });
+    if (failure != "no exception")
+        return {ReadFileBytes(folder / "first.plist"), "", failure};
+    SavePlistXml(folder / "second.plist", loaded);
+    return {ReadFileBytes(folder / "first.plist"), ReadFileBytes(folder / "second.plist"), Describe(loaded)};
+}
+
+TEST(PlistXmlWriter, ReadsBackEveryDateItWrites)
+{
+    const int64_t firstSecondOfYear0 = -62167219200, lastSecondOfYear9999 = 253402300799;
+    PlistArray dates;
+    for (int64_t time : {firstSecondOfYear0, lastSecondOfYear9999, int64_t{-1}, int64_t{0}, int64_t{-21772800}})
+        dates.push_back(PlistDate(time));
+    // Every few weeks from year 0 to 9999, at a different second of the day each time.
+    for (int64_t time = firstSecondOfYear0; time <= lastSecondOfYear9999; time += 9999991)
+        dates.push_back(PlistDate(time));
+    PlistDict root;
+    root["Dates"] = dates;
+    const RoundTrip trip = WriteLoadWrite(root);
+    EXPECT_EQ(trip.loaded, Describe(root));
+    EXPECT_EQ(trip.second, trip.first);
+    EXPECT_NE(trip.first.find("<date>0000-01-01T00:00:00Z</date>"), std::string::npos);
+    EXPECT_NE(trip.first.find("<date>1969-04-24T00:00:00Z</date>"), std::string::npos);
+    EXPECT_NE(trip.first.find("<date>9999-12-31T23:59:59Z</date>"), std::string::npos);
+}
+
 TEST(PlistXmlWriter, WritesTheExpectedFile)
 {
     PlistDict book;

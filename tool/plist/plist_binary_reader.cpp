@@ -64,7 +64,7 @@ uint64_t ReadBigEndian(const unsigned char* bytes, int64_t size)
 
 struct BinaryPlistState {
     ByteRange objectData;
-    std::vector<uint64_t> offsetTable;
+    std::vector<uint32_t> offsetTable;
     uint32_t offsetSize;
     uint32_t refSize;
     int64_t offsetTableOffset;
@@ -85,7 +85,11 @@ void ReadOffsetTable(BinaryPlistState& state, const ByteRange& table)
     state.offsetTable.reserve(static_cast<size_t>(table.length / state.offsetSize));
     for (int64_t i = 0; i < table.length; i += state.offsetSize) {
         const unsigned char* entry = GetRange(table, i, state.offsetSize);
-        state.offsetTable.push_back(ReadBigEndian(entry, state.offsetSize));
+        const uint64_t position = ReadBigEndian(entry, state.offsetSize);
+        // Not cut to 32 bits: its low bits would name another place.
+        if (position > UINT32_MAX)
+            throw std::runtime_error("Out of bounds getRange");
+        state.offsetTable.push_back(static_cast<uint32_t>(position));
     }
 }
 
@@ -94,12 +98,11 @@ struct ObjectStart {
     unsigned char marker;
 };
 
-// Offsets are not cut to 32 bits: one past the objects fails here, whatever its low bits say.
 ObjectStart LocateObject(const BinaryPlistState& state, uint64_t object)
 {
     if (object >= state.offsetTable.size())
         throw std::runtime_error("Out of bounds getRange");
-    const int64_t position = static_cast<int64_t>(state.offsetTable[object]);
+    const int64_t position = state.offsetTable[object];
     return {position, *GetRange(state.objectData, position, 1)};
 }
 
@@ -115,13 +118,10 @@ struct Payload {
     uint32_t count;
 };
 
-// Counts below 15 sit in the marker; 15 means an integer object after the marker holds it.
-// A count of more than 32 bits is damage: cut to its low bits it would read as a smaller one.
-Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object)
+// A count of 15 or more: an integer object after the marker holds it. A count of more than 32
+// bits is damage: cut to its low bits it would read as a smaller one.
+[[gnu::noinline]] Payload ReadExtendedPayload(const BinaryPlistState& state, const ObjectStart& object)
 {
-    const uint32_t lowBits = object.marker & 0x0F;
-    if (lowBits != 0x0F)
-        return {object.position + 1, lowBits};
     int64_t intSize = 0;
     const uint64_t count = static_cast<uint64_t>(ReadBinaryInt(state, object.position + 1, intSize));
     const unsigned char* countBytes = state.objectData.bytes + object.position + 2;
@@ -130,6 +130,15 @@ Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object)
     if (count > UINT32_MAX || !highBytesZero)
         throw std::runtime_error("Plist: count of more than 32 bits");
     return {object.position + 2 + intSize, static_cast<uint32_t>(count)};
+}
+
+// Counts below 15 sit in the marker.
+inline Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object)
+{
+    const uint32_t lowBits = object.marker & 0x0F;
+    if (lowBits != 0x0F)
+        return {object.position + 1, lowBits};
+    return ReadExtendedPayload(state, object);
 }
 
 // The references of an array, or of a dictionary (its keys, then its values).
@@ -201,10 +210,11 @@ public:
 private:
     struct Stop { };
     enum Mark : unsigned char { kUnvisited, kLeaf, kInProgress, kDone };
+    // Kept to 16 bytes: there is one per object.
     struct ObjectVisit {
         Mark mark = kUnvisited;
-        int height = 0;       // container levels from this object down
-        uint64_t values = 0;  // values the build makes for this object and its content
+        uint16_t height = 0;  // container levels from this object down, at most the nesting limit
+        uint32_t values = 0;  // values the build makes for this object and its content
         uint64_t bytes = 0;   // string and data bytes among them
     };
 
@@ -212,12 +222,17 @@ private:
     {
         values_ += visit.values;
         bytes_ += visit.bytes;
+        if (values_ > valueLimit_ || bytes_ > byteLimit_)
+            ThrowTooLarge();
+    }
+
+    [[noreturn, gnu::noinline]] void ThrowTooLarge() const
+    {
         if (values_ > valueLimit_)
             throw std::runtime_error("Plist: binary property list would build more than " +
                                      std::to_string(valueLimit_) + " values");
-        if (bytes_ > byteLimit_)
-            throw std::runtime_error("Plist: binary property list would build more than " + std::to_string(byteLimit_) +
-                                     " bytes");
+        throw std::runtime_error("Plist: binary property list would build more than " + std::to_string(byteLimit_) +
+                                 " bytes");
     }
 
     // Walk without the call for a leaf already seen, by far the most frequent case.
@@ -286,7 +301,8 @@ private:
                 childHeight = std::max(childHeight, WalkChild(refs[steps + i], level + 1));
         }
         // visits_ is not resized during the walk, so the reference is still valid.
-        visit = {kDone, childHeight + 1, values_ - valuesBefore, bytes_ - bytesBefore};
+        visit = {kDone, static_cast<uint16_t>(childHeight + 1), static_cast<uint32_t>(values_ - valuesBefore),
+                 bytes_ - bytesBefore};
         return visit.height;
     }
 
@@ -435,7 +451,9 @@ PlistValue ParseBinaryPlist(const char* data, int64_t size)
     const int64_t tableLength = size - kTrailerSize - state.offsetTableOffset;
     ReadOffsetTable(state, {GetRange(all, state.offsetTableOffset, tableLength), tableLength});
     const uint64_t fileSize = static_cast<uint64_t>(size);
-    ExpansionCheck(state, std::max(kMinValueLimit, fileSize), std::max(kMinByteLimit, kByteLimitPerFileByte * fileSize))
+    // A visit counts its values in 32 bits.
+    ExpansionCheck(state, std::min<uint64_t>(UINT32_MAX, std::max(kMinValueLimit, fileSize)),
+                   std::max(kMinByteLimit, kByteLimitPerFileByte * fileSize))
         .Run();
     return ParseBinaryObject(state, 0);
 }

@@ -1,6 +1,7 @@
 #include "plist/plist_binary_strings.h"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -34,19 +35,48 @@ bool IsLowSurrogate(uint32_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+uint64_t Load8(const unsigned char* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+uint32_t Load4(const unsigned char* bytes)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// Looks at whole words, the last one overlapping the one before, never at single bytes but for
+// strings shorter than four.
+bool IsAscii(const unsigned char* bytes, size_t count)
+{
+    uint64_t highBits = 0;
+    if (count >= 8) {
+        for (size_t i = 0; i + 8 < count; i += 8)
+            highBits |= Load8(bytes + i);
+        highBits |= Load8(bytes + count - 8);
+    } else if (count >= 4) {
+        highBits = Load4(bytes) | Load4(bytes + count - 4);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            highBits |= bytes[i];
+    }
+    return (highBits & 0x8080808080808080) == 0;
+}
+
 }  // namespace
 
 std::string Latin1ToUtf8(const unsigned char* bytes, size_t count)
 {
-    // Almost every string is ASCII: copied whole up to the first byte that is not.
-    size_t ascii = 0;
-    while (ascii < count && bytes[ascii] < 0x80)
-        ++ascii;
-    std::string text(reinterpret_cast<const char*>(bytes), ascii);
-    if (ascii == count)
-        return text;
-    text.reserve(ascii + 2 * (count - ascii));
-    for (size_t i = ascii; i < count; ++i)
+    // Almost every string is ASCII and copied whole.
+    if (IsAscii(bytes, count))
+        return std::string(reinterpret_cast<const char*>(bytes), count);
+    std::string text;
+    text.reserve(2 * count);
+    for (size_t i = 0; i < count; ++i)
         AppendUtf8(text, bytes[i]);
     return text;
 }

@@ -308,7 +308,8 @@ TEST(PlistXmlWriter, WritesBinaryStringsOfRawBytesAsWellFormedXml)
     BinaryPlistBuilder builder;
     builder.Add(builder.Dict({1}, {2}));
     builder.Add(BinaryPlistBuilder::Ascii("Name"));
-    builder.Add(BinaryPlistBuilder::Ascii("\x01" "Caf\xE9\r"));
+    builder.Add(BinaryPlistBuilder::Ascii("\x01"
+                                          "Caf\xE9\r"));
     const std::string binary = builder.Build();
     PlistDict catalogue;
     LoadPlistBytes(binary.data(), binary.size(), catalogue);

@@ -1,5 +1,6 @@
 #include "book_entry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -22,6 +23,16 @@ std::string GuidFirstGroups(const unsigned char (&guid)[GUID_SIZE])
     return text;
 }
 
+// XML 1.0 cannot carry control characters other than tab, line feed and carriage return, and
+// the catalogue is XML: a name made from a file name simply leaves them out.
+void DropControlCharacters(std::string& name)
+{
+    name.erase(std::remove_if(
+                   name.begin(), name.end(),
+                   [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; }),
+               name.end());
+}
+
 }  // namespace
 
 std::u16string MakeBookId()
@@ -36,9 +47,10 @@ std::u16string MakeBookId()
 std::string MakeBookName(const std::string& fileName)
 {
     std::string name;
-    if (!AnsiToUtf8(fileName.c_str(), name) || name.empty())
+    if (!AnsiToUtf8(fileName.c_str(), name))
         return "No name";
-    return name;
+    DropControlCharacters(name);
+    return name.empty() ? "No name" : name;
 }
 
 BookEntry MakeBookEntry(const std::string& name, const std::string& path, const std::string& identifier)

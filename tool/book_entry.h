@@ -12,8 +12,8 @@ typedef PlistDict BookEntry;
 // random GUID in its registry text form. Empty when the system has no random bytes.
 std::u16string MakeBookId();
 
-// A local file name (locale encoding) as the UTF-8 title of a book; "No name" when it
-// cannot be converted or is empty.
+// A local file name (locale encoding) as the UTF-8 title of a book, without the control
+// characters XML cannot carry; "No name" when it cannot be converted or nothing is left.
 std::string MakeBookName(const std::string& fileName);
 
 // The entry of a new book: title, device file name (identifier + extension) and identifier.

@@ -50,8 +50,14 @@ const NameCase kNameCases[] = {
     {"My Book", "My Book"},
     {"it's \"quoted\" $HOME `id`; x", "it's \"quoted\" $HOME `id`; x"},
     {"\xC3\xA9t\xC3\xA9 \xC3\x9F \xE4\xB8\xAD\xE6\x96\x87", "\xC3\xA9t\xC3\xA9 \xC3\x9F \xE4\xB8\xAD\xE6\x96\x87"},
+    // Control characters the catalogue's XML cannot carry are left out; tab, line feed and
+    // carriage return stay.
+    {"a\x01"
+     "b\x1F\x7F\tc\nd\re\x1B[0m",
+     "ab\x7F\tc\nd\re[0m"},
     // Nothing to show: the stand-in title.
     {"", "No name"},
+    {"\x01\x02", "No name"},
 };
 
 TEST_F(MakeBookNameTest, ConvertsLocalNameToUtf8)

@@ -5,13 +5,16 @@
 #include <limits>
 #include <string>
 
+#include "plist/plist_load.h"
 #include "plist_test_support.h"
 
 namespace {
 
 using B = BinaryPlistBuilder;
 
-const std::string kOutOfBounds = "runtime_error: Out of bounds getRange";
+const char kOutOfBounds[] = "runtime_error: Out of bounds getRange";
+const char kUnpaired[] = "runtime_error: Plist: UTF-16 string with an unpaired surrogate";
+const char kCountTooLarge[] = "runtime_error: Plist: count of more than 32 bits";
 
 // A file whose root dictionary holds one entry "v"; valueObjects are added after the root and
 // the key, and the last of them is the value.
@@ -87,8 +90,9 @@ TEST(PlistBinaryReader, ReadsEachObjectKind)
         {"count in 2 bytes", Bytes({0x5F, 0x11, 0x00, 0x03}) + "abc", "s\"abc\""},
         {"count in 8 bytes", Bytes({0x5F, 0x13, 0, 0, 0, 0, 0, 0, 0, 2}) + "ab", "s\"ab\""},
         {"count marker not checked", Bytes({0x5F, 0x70, 0x02}) + "ab", "s\"ab\""},
-        {"count keeps its low 32 bits", Bytes({0x5F, 0x13, 0, 0, 0, 1, 0, 0, 0, 2}) + "ab", "s\"ab\""},
-        {"high bit kept", Bytes({0x52, 0xC3, 0xA9}), "s\"\\xC3\\xA9\""},
+        {"count in 16 bytes", Bytes({0x5F, 0x14}) + std::string(15, '\0') + Bytes({2}) + "ab", "s\"ab\""},
+        {"bytes above 0x7F as Latin-1", Bytes({0x54, 0xC3, 0xA9, 0x80, 0xFF}),
+         "s\"\\xC3\\x83\\xC2\\xA9\\xC2\\x80\\xC3\\xBF\""},
         {"NUL kept", Bytes({0x53, 'a', 0, 'b'}), "s\"a\\x00b\""},
         {"string past the end", Bytes({0x55, 'a'}), "runtime_error: Out of bounds getRange"},
         {"count past the end", Bytes({0x5F, 0x12, 0}), "runtime_error: Out of bounds getRange"},
@@ -106,7 +110,6 @@ TEST(PlistBinaryReader, ReadsEachObjectKind)
         {"0x07", Bytes({0x07}), "runtime_error: Plist: unknown header \x07"},
         {"0x0A", Bytes({0x0A}), "runtime_error: Plist: unknown header \x0A"},
         {"0x0E", Bytes({0x0E}), "runtime_error: Plist: unknown header \x0E"},
-        {"UTF-16 string", Bytes({0x61, 0x00, 0x41}), "runtime_error: This type is not supported"},
         {"UID", Bytes({0x80, 0x01}), "runtime_error: This type is not supported"},
         {"set", Bytes({0xC0}), "runtime_error: This type is not supported"},
         {"0x7n", Bytes({0x70}), "runtime_error: This type is not supported"},
@@ -114,6 +117,31 @@ TEST(PlistBinaryReader, ReadsEachObjectKind)
         {"0xBn", Bytes({0xB0}), "runtime_error: This type is not supported"},
         {"0xEn", Bytes({0xE0}), "runtime_error: This type is not supported"},
         {"0xFn", Bytes({0xF0}), "runtime_error: This type is not supported"},
+        // UTF-16 strings: big-endian units, surrogate pairs joined, into UTF-8
+        {"UTF-16 empty", Bytes({0x60}), "s\"\""},
+        {"UTF-16 ASCII", B::Utf16(u"Book"), "s\"Book\""},
+        {"UTF-16 two and three bytes", B::Utf16(u"\u00e9\u4e66"), "s\"\\xC3\\xA9\\xE4\\xB9\\xA6\""},
+        {"UTF-16 pair", B::Utf16(u"a\U0001F4DAb"), "s\"a\\xF0\\x9F\\x93\\x9Ab\""},
+        {"UTF-16 first and last pair", B::Utf16(u"\U00010000\U0010FFFF"),
+         "s\"\\xF0\\x90\\x80\\x80\\xF4\\x8F\\xBF\\xBF\""},
+        {"UTF-16 NUL and U+FFFF kept", B::Utf16(std::u16string(u"a\0\uffff", 3)), "s\"a\\x00\\xEF\\xBF\\xBF\""},
+        {"UTF-16 count past 14", B::Utf16(u"abcdefghijklmno\u00e9"), "s\"abcdefghijklmno\\xC3\\xA9\""},
+        {"UTF-16 past the end", Bytes({0x62, 0x00, 0x41}), kOutOfBounds},
+        {"UTF-16 half a unit", Bytes({0x61, 0x00}), kOutOfBounds},
+        {"UTF-16 high surrogate last", Bytes({0x62, 0x00, 0x41, 0xD8, 0x3D}), kUnpaired},
+        {"UTF-16 high surrogate alone", Bytes({0x62, 0xD8, 0x3D, 0x00, 0x41}), kUnpaired},
+        {"UTF-16 two high surrogates", Bytes({0x62, 0xD8, 0x3D, 0xD8, 0x3D}), kUnpaired},
+        {"UTF-16 low surrogate alone", Bytes({0x61, 0xDC, 0xDA}), kUnpaired},
+        {"UTF-16 pair reversed", Bytes({0x62, 0xDC, 0xDA, 0xD8, 0x3D}), kUnpaired},
+        // counts that cannot be what they say
+        {"string count past 32 bits", Bytes({0x5F, 0x13, 0, 0, 0, 1, 0, 0, 0, 2}) + "ab", kCountTooLarge},
+        {"count with a high byte in 16", Bytes({0x5F, 0x14, 1}) + std::string(14, '\0') + Bytes({2}) + "ab",
+         kCountTooLarge},
+        {"count of -1", Bytes({0x5F, 0x13}) + std::string(8, '\xff') + "ab", kCountTooLarge},
+        {"data count past 32 bits", Bytes({0x4F, 0x13, 0, 0, 0, 1, 0, 0, 0, 0}), kCountTooLarge},
+        {"UTF-16 count past 32 bits", Bytes({0x6F, 0x13, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x41}), kCountTooLarge},
+        {"2^40 elements", Bytes({0xAF, 0x13, 0, 0, 1, 0, 0, 0, 0, 0}), kCountTooLarge},
+        {"2^40 entries", Bytes({0xDF, 0x13, 0, 0, 1, 0, 0, 0, 0, 0}), kCountTooLarge},
         // containers whose references run past the objects
         {"array past the end", Bytes({0xA3, 0x00}), "runtime_error: Out of bounds getRange"},
         {"4 G elements claimed", Bytes({0xAF, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}), "runtime_error: Out of bounds getRange"},
@@ -179,7 +207,8 @@ TEST(PlistBinaryReader, RefusesKeysThatAreNotStrings)
         {"integer", B::Int(1, 0), "runtime_error: Error parsing dictionary.  Key can't be parsed as a string"},
         {"data", B::Data("k"), "runtime_error: Error parsing dictionary.  Key can't be parsed as a string"},
         {"array", Bytes({0xA0}), "runtime_error: Error parsing dictionary.  Key can't be parsed as a string"},
-        {"UTF-16 string", Bytes({0x61, 0x00, 0x41}), "runtime_error: This type is not supported"},
+        {"UID", Bytes({0x80, 0x01}), "runtime_error: This type is not supported"},
+        {"UTF-16 with a lone surrogate", Bytes({0x61, 0xD8, 0x00}), kUnpaired},
         {"null", Bytes({0x00}), "runtime_error: Plist: null byte encountered, unsure how to parse"},
     };
     for (const KeyCase& c : cases) {
@@ -192,11 +221,31 @@ TEST(PlistBinaryReader, RefusesKeysThatAreNotStrings)
     }
 }
 
-// The same catalogue, laid out with every offset and reference size.
+// Keys of both string kinds, held as UTF-8 and sorted by those bytes.
+TEST(PlistBinaryReader, ReadsUtf16AndLatin1Keys)
+{
+    B builder;
+    builder.Add(builder.Dict({1, 2, 3, 4}, {5, 5, 5, 5}));
+    builder.Add(B::Utf16(u"\u00e9t\u00e9"));
+    builder.Add(B::Ascii("z"));
+    builder.Add(B::Utf16(u"\U0001F4DA"));
+    builder.Add(Bytes({0x51, 0xE9}));  // Latin-1 e acute, the same key as UTF-16 00 E9
+    builder.Add(B::Int(1, 0));
+    builder.Add(B::Utf16(u"\u00e9"));
+    EXPECT_EQ(LoadDescribed(builder.Build()),
+              "{\"z\": i1, \"\\xC3\\xA9\": i1, \"\\xC3\\xA9t\\xC3\\xA9\": i1, \"\\xF0\\x9F\\x93\\x9A\": i1}");
+}
+
+// The same catalogue, laid out with every offset and reference size up to 8 and some wider
+// ones, of which only the low bytes count.
 TEST(PlistBinaryReader, ReadsEveryOffsetAndReferenceSize)
 {
-    for (int offsetSize = 1; offsetSize <= 8; ++offsetSize) {
-        for (int refSize = 1; refSize <= 8; ++refSize) {
+    const int sizes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 255};
+    for (int offsetSize : sizes) {
+        for (int refSize : sizes) {
+            // Objects this wide lie past the positions one byte can hold.
+            if (offsetSize == 1 && refSize == 255)
+                continue;
             SCOPED_TRACE("offset size " + std::to_string(offsetSize) + ", reference size " + std::to_string(refSize));
             B builder(offsetSize, refSize);
             builder.Add(builder.Dict({1, 2}, {3, 4}));
@@ -210,12 +259,23 @@ TEST(PlistBinaryReader, ReadsEveryOffsetAndReferenceSize)
     }
 }
 
-TEST(PlistBinaryReader, ReadsNoReferencesWithReferenceSizeZero)
+// References of no bytes serve only containers that hold nothing.
+TEST(PlistBinaryReader, RefusesReferenceSizeZeroWithReferencesToRead)
 {
-    B builder(1, 0);
-    builder.Add(builder.Dict({1}, {1}));
-    builder.Add(B::Ascii("k"));
-    EXPECT_EQ(LoadDescribed(builder.Build()), "{}");
+    const std::string refused = "runtime_error: Plist: reference size 0 with references to read";
+    B dict(1, 0);
+    dict.Add(dict.Dict({1}, {1}));
+    dict.Add(B::Ascii("k"));
+    EXPECT_EQ(LoadDescribed(dict.Build()), refused);
+
+    B array(1, 0);
+    array.Add(array.Dict({}, {}));
+    array.Add(array.Array({0, 0}));
+    EXPECT_EQ(LoadDescribed(array.Build()), "{}") << "an object nothing refers to is never read";
+
+    B empty(1, 0);
+    empty.Add(empty.Dict({}, {}));
+    EXPECT_EQ(LoadDescribed(empty.Build()), "{}");
 }
 
 std::string SmallFile()
@@ -247,9 +307,8 @@ TEST(PlistBinaryReader, UsesOnlyTheTrailerFieldsItNeeds)
         {"object count 1000", 8, B::BigEndian(1000, 8), expected},
         {"object count 0", 8, B::BigEndian(0, 8), expected},
         {"sort version and unused bytes", 0, Bytes({1, 2, 3, 4, 5, 6}), expected},
-        {"offset size 0", 6, Bytes({0}), "runtime_error: Plist: offset size 0 outside 1 to 8"},
-        {"offset size 9", 6, Bytes({9}), "runtime_error: Plist: offset size 9 outside 1 to 8"},
-        {"reference size 9", 7, Bytes({9}), "runtime_error: Plist: reference size 9 above 8"},
+        {"offset size 0", 6, Bytes({0}), "runtime_error: Plist: offset size 0"},
+        {"reference size 0", 7, Bytes({0}), "runtime_error: Plist: reference size 0 with references to read"},
         {"table past the trailer", 24, B::BigEndian(1000, 8), kOutOfBounds},
         {"table offset negative", 24, B::BigEndian(UINT64_MAX, 8), kOutOfBounds},
         {"table offset huge", 24, B::BigEndian(INT64_MAX, 8), kOutOfBounds},
@@ -263,17 +322,34 @@ TEST(PlistBinaryReader, UsesOnlyTheTrailerFieldsItNeeds)
     }
 }
 
-TEST(PlistBinaryReader, KeepsTheLow32BitsOfOffsets)
+// Offsets and references are taken whole, not cut to 32 bits: one that does not fit names no
+// object. Of those wider than 8 bytes only the low 8 count.
+TEST(PlistBinaryReader, RefusesOffsetsAndReferencesPast32Bits)
 {
-    B builder(8, 1);
-    builder.Add(builder.Dict({1}, {2}));
-    builder.Add(B::Ascii("k"));
-    builder.Add(B::Int(5, 0));
-    std::string file = builder.Build();
-    file[builder.OffsetTableOffset() + 3] = 1;  // object 0 at 2^32 + 8
-    EXPECT_EQ(LoadDescribed(file), "{\"k\": i5}");
-    file[builder.OffsetTableOffset() + 4] = 1;  // 2^32 + 2^24 + 8: past the objects
+    B offsets(8, 1);
+    offsets.Add(offsets.Dict({1}, {2}));
+    offsets.Add(B::Ascii("k"));
+    offsets.Add(B::Int(5, 0));
+    std::string file = offsets.Build();
+    file[offsets.OffsetTableOffset() + 3] = 1;  // object 0 at 2^32 + 8
     EXPECT_EQ(LoadDescribed(file), kOutOfBounds);
+
+    B references(1, 8);
+    references.Add(references.Dict({1}, {2}));
+    references.Add(B::Ascii("k"));
+    references.Add(B::Int(5, 0));
+    file = references.Build();
+    file[8 + 1 + 8 + 3] = 1;  // the value reference: 2^32 + 2
+    EXPECT_EQ(LoadDescribed(file), kOutOfBounds);
+
+    B wide(9, 9);
+    wide.Add(wide.Dict({1}, {2}));
+    wide.Add(B::Ascii("k"));
+    wide.Add(B::Int(5, 0));
+    file = wide.Build();
+    file[wide.OffsetTableOffset()] = 1;  // object 0 at 2^64 + 8
+    file[8 + 1 + 9] = 1;                 // the value reference: 2^64 + 2
+    EXPECT_EQ(LoadDescribed(file), "{\"k\": i5}");
 }
 
 TEST(PlistBinaryReader, RefusesTruncatedFiles)
@@ -294,11 +370,10 @@ TEST(PlistBinaryReader, RefusesTruncatedFiles)
         {"header and 31 bytes", "bplist00" + std::string(31, '\0'), kOutOfBounds},
         {"header and 31 bytes that would make a trailer",
          "bplist00" + std::string(5, '\0') + Bytes({1, 1}) + std::string(24, '\0'), kOutOfBounds},
-        {"header and 32 zero bytes", "bplist00" + std::string(32, '\0'),
-         "runtime_error: Plist: offset size 0 outside 1 to 8"},
+        {"header and 32 zero bytes", "bplist00" + std::string(32, '\0'), "runtime_error: Plist: offset size 0"},
         {"partial last table entry", partialEntry, kOutOfBounds},
         {"no objects", tableOnly.Build(), kOutOfBounds},
-        {"trailer cut", file.substr(0, file.size() - 1), "runtime_error: Plist: offset size 0 outside 1 to 8"},
+        {"trailer cut", file.substr(0, file.size() - 1), "runtime_error: Plist: offset size 0"},
     };
     for (const TruncatedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -434,6 +509,54 @@ TEST(PlistBinaryReader, RefusesFilesThatWouldBuildMillionsOfValues)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadDescribed(file), "runtime_error: Plist: binary property list would build more than 4000000 values");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// One data object of dataBytes under levels arrays that each hold the next one twice: the build
+// would make 2^levels copies of it.
+std::string SharedDataTree(int levels, size_t dataBytes)
+{
+    B builder(4, 2);
+    builder.Add(builder.Dict({1}, {2}));
+    builder.Add(B::Ascii("v"));
+    for (int i = 0; i < levels; ++i) {
+        const uint32_t next = static_cast<uint32_t>(i + 3);
+        builder.Add(builder.Array({next, next}));
+    }
+    builder.Add(B::Data(std::string(dataBytes, 'x')));
+    return builder.Build();
+}
+
+// One data object of dataBytes referred to copies times from one array.
+std::string SharedDataArray(int copies, size_t dataBytes)
+{
+    B builder(4, 2);
+    builder.Add(builder.Dict({1}, {2}));
+    builder.Add(B::Ascii("v"));
+    builder.Add(builder.Array(std::vector<uint32_t>(static_cast<size_t>(copies), 3)));
+    builder.Add(B::Data(std::string(dataBytes, 'x')));
+    return builder.Build();
+}
+
+// The bytes of strings and data are bounded as well as the values: 32 MiB, or 16 bytes for
+// each byte of a larger file.
+TEST(PlistBinaryReader, RefusesFilesThatWouldBuildTooManyBytes)
+{
+    const std::string floorRefused = "runtime_error: Plist: binary property list would build more than 33554432 bytes";
+    const std::string gigabytes = SharedDataTree(20, 65536);
+    EXPECT_LT(gigabytes.size(), 70000u);
+    EXPECT_EQ(LoadDescribed(gigabytes), floorRefused);
+    EXPECT_EQ(LoadDescribed(SharedDataTree(10, 32769)), floorRefused);
+    PlistDict dict;
+    const std::string belowTheFloor = SharedDataTree(10, 32767);
+    EXPECT_EQ(ThrowsWhat([&] { LoadPlistBytes(belowTheFloor.data(), belowTheFloor.size(), dict); }), "no exception");
+
+    const size_t dataBytes = 5 << 19;  // 2.5 MiB: 16 copies lie above the floor
+    const std::string proportional = SharedDataArray(17, dataBytes);
+    EXPECT_EQ(LoadDescribed(proportional), "runtime_error: Plist: binary property list would build more than " +
+                                               std::to_string(16 * proportional.size()) + " bytes");
+    const std::string sixteenCopies = SharedDataArray(16, dataBytes);
+    EXPECT_EQ(ThrowsWhat([&] { LoadPlistBytes(sixteenCopies.data(), sixteenCopies.size(), dict); }), "no exception");
+    EXPECT_EQ(boost::any_cast<const PlistArray&>(dict["v"]).size(), 16u);
 }
 
 }  // namespace

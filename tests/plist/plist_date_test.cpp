@@ -20,9 +20,17 @@ struct DateTextCase {
 const DateTextCase kDateTexts[] = {
     {"2012-12-28T02:36:26Z", 1356662186},
     {"1970-01-01T00:00:00Z", 0},
-    {"1969-12-31T23:59:59Z", -1},  // the one time below 0 that is kept
+    {"1969-12-31T23:59:59Z", -1},
     {"2038-01-19T03:14:08Z", 2147483648},
     {"9999-12-31T23:59:59Z", 253402300799},
+    // Before 1970, down to the first second of year 0.
+    {"1969-12-31T23:59:58Z", -2},
+    {"1969-04-24T00:00:00Z", -21772800},
+    {"1900-01-01T00:00:00Z", -2208988800},
+    {"1600-02-29T12:00:00Z", -11670955200},
+    {"0001-01-01T00:00:00Z", -62135596800},
+    {"0000-03-01T00:00:00Z", -62162035200},
+    {"0000-01-01T00:00:00Z", -62167219200},
     // A date in the middle of summer time in zones that have it.
     {"2021-07-04T12:00:00Z", 1625400000},
     // The hour that does not exist / occurs twice in New York.
@@ -70,9 +78,12 @@ TEST(PlistDateText, CarriesOverFieldsAndStopsAtTheFirstMismatch)
     }
 }
 
-TEST(PlistDateText, RefusesTimesBeforeOneSecondBefore1970)
+// Every date text has a year of 0 to 9999; what carries over outside them, or reads no fields,
+// cannot be written again.
+TEST(PlistDateText, RefusesTimesOutsideTheYears0To9999)
 {
-    const char* texts[] = {"1969-12-31T23:59:58Z", "1900-01-01T00:00:00Z", "", "garbage", "-001-01-01T00:00:00Z"};
+    const char* texts[] = {
+        "-001-01-01T00:00:00Z", "0000-01-01T00:00:-1Z", "9999-12-31T23:59:60Z", "9999-13-01T00:00:00Z", "", "garbage"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ThrowsWhat([&] { ParseXmlDateText(text); }), "runtime_error: PlistDate::set() date invalid");
@@ -84,11 +95,13 @@ TEST(PlistDateSet, ReadsUtcFieldsWithOneBasedMonthAndFullYear)
     PlistDate date(0);
     date.set(12, 28, 2012, 2, 36, 26, true);
     EXPECT_EQ(date.time, 1356662186);
-    date.set(1, 1, 1970, 0, 0, -1, true);
-    EXPECT_EQ(date.time, -1);
-    EXPECT_EQ(ThrowsWhat([&] { date.set(1, 1, 1970, 0, 0, -2, true); }),
+    date.set(1, 1, 1970, 0, 0, -2, true);
+    EXPECT_EQ(date.time, -2);
+    date.set(1, 1, 0, 0, 0, 0, true);
+    EXPECT_EQ(date.time, -62167219200);
+    EXPECT_EQ(ThrowsWhat([&] { date.set(1, 1, 10000, 0, 0, 0, true); }),
               "runtime_error: PlistDate::set() date invalid");
-    EXPECT_EQ(date.time, -1) << "a refused date leaves the old time";
+    EXPECT_EQ(date.time, -62167219200) << "a refused date leaves the old time";
 }
 
 TEST(PlistDateSet, ReadsLocalFieldsInTheMachinesZone)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plist/plist_load.h"
+#include "plist/plist_xml_writer.h"
 #include "plist_test_support.h"
 
 namespace {
@@ -28,10 +29,8 @@ struct TwinCase {
 
 // Binary lists whose sizes plistlib chose, each with an XML twin of the same content.
 const TwinCase kTwins[] = {
-    {"catalog_tiny", 1, 1},
-    {"every_kind", 2, 1},
-    {"catalog_400", 2, 2},
-    {"catalog_2000", 4, 2},
+    {"catalog_tiny", 1, 1}, {"every_kind", 2, 1},       {"catalog_400", 2, 2},
+    {"catalog_2000", 4, 2}, {"catalog_accented", 2, 1},
 };
 
 TEST(PlistFixtures, BinaryAndXmlTwinsLoadAlike)
@@ -64,9 +63,47 @@ TEST(PlistFixtures, ReadsEveryKindAsWritten)
         EXPECT_NE(loaded.find(part), std::string::npos) << part;
 }
 
+// plistlib, like Apple's writer, stores every string that is not ASCII as UTF-16.
+TEST(PlistFixtures, ReadsUtf16StringsAndDatesBefore1970)
+{
+    const std::string loaded = LoadFixture("catalog_accented.bplist");
+    const char* parts[] = {
+        "{\"Inserted\": date-21772800, \"Name\": s\"Caf\\xC3\\xA9 cr\\xC3\\xA8me \\xE2\\x80\\x93 \\xE6\\x9B\\xB8 "
+        "\\xF0\\x9F\\x93\\x9A\"",
+        "{\"Inserted\": date-62135596800, \"Name\": s\"Tom\\xC3\\xA9\"",
+        "\"\\xC3\\x9Cbersicht\": s\"\\xC3\\xBC\"}",
+    };
+    for (const char* part : parts)
+        EXPECT_NE(loaded.find(part), std::string::npos) << part << "\nin " << loaded;
+}
+
+// What the tool writes back after reading a catalogue it reads again, to the same bytes.
+TEST(PlistFixtures, WritesReadCataloguesSoThatTheyReadBackTheSame)
+{
+    for (const TwinCase& c : kTwins) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        PlistDict fromBinary, fromXml, reloaded;
+        LoadPlistFile(Fixture(std::string(c.name) + ".bplist"), fromBinary);
+        LoadPlistFile(Fixture(std::string(c.name) + ".xml"), fromXml);
+        SavePlistXml(folder / "binary.plist", fromBinary);
+        SavePlistXml(folder / "xml.plist", fromXml);
+        ASSERT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "binary.plist", reloaded); }), "no exception");
+        EXPECT_EQ(Describe(reloaded), Describe(fromBinary));
+        SavePlistXml(folder / "again.plist", reloaded);
+        EXPECT_EQ(ReadFileBytes(folder / "again.plist"), ReadFileBytes(folder / "binary.plist"));
+        EXPECT_EQ(ReadFileBytes(folder / "xml.plist"), ReadFileBytes(folder / "binary.plist"));
+    }
+}
+
+TEST(PlistFixtures, RefusesABombOfSharedData)
+{
+    EXPECT_EQ(LoadFixture("bomb_shared_data.bplist"),
+              "runtime_error: Plist: binary property list would build more than 33554432 bytes");
+}
+
 TEST(PlistFixtures, RefusesKindsOutsideTheCatalogues)
 {
-    EXPECT_EQ(LoadFixture("utf16_string.bplist"), "runtime_error: This type is not supported");
     EXPECT_EQ(LoadFixture("uid.bplist"), "runtime_error: This type is not supported");
     EXPECT_EQ(LoadFixture("top_array.bplist"), "bad_any_cast");
 }

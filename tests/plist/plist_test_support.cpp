@@ -183,6 +183,14 @@ std::string BinaryPlistBuilder::Ascii(const std::string& text)
     return Counted(0x5, text.size()) + text;
 }
 
+std::string BinaryPlistBuilder::Utf16(const std::u16string& text)
+{
+    std::string object = Counted(0x6, text.size());
+    for (char16_t unit : text)
+        object += BigEndian(unit, 2);
+    return object;
+}
+
 std::string BinaryPlistBuilder::Data(const std::string& bytes)
 {
     return Counted(0x4, bytes.size()) + bytes;

@@ -39,6 +39,8 @@ public:
     static std::string Real4(float value);
     static std::string Date(double secondsSince2001);
     static std::string Ascii(const std::string& text);
+    // A UTF-16 string object (marker 0x6n): count in units, each big-endian.
+    static std::string Utf16(const std::u16string& text);
     static std::string Data(const std::string& bytes);
     std::string Array(const std::vector<uint32_t>& refs) const;
     std::string Dict(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& values) const;

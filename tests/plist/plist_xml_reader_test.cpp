@@ -38,6 +38,10 @@ const ValueCase kValues[] = {
     {"<string>a &amp; b &lt;&gt; &#x41;&#66;</string>", "s\"a & b <> AB\""},
     {"<string><![CDATA[x <y> &amp;]]></string>", "s\"x <y> &amp;\""},
     {"<string>line1\r\nline2</string>", "s\"line1\\x0Aline2\""},
+    // a carriage return survives only as a reference
+    {"<string>a&#13;b&#13;\n</string>", "s\"a\\x0Db\\x0D\\x0A\""},
+    {"<string>&#13;</string>", "s\"\\x0D\""},
+    {"<string>&#xD;\r</string>", "s\"\\x0D\\x0A\""},
     {"<string>\xE4\xB9\xA6</string>", "s\"\\xE4\\xB9\\xA6\""},
     {"<string><b>x</b></string>", "s\"\""},  // an element first: no text
     {"<string attr=\"x\">a</string>", "s\"a\""},
@@ -70,7 +74,9 @@ const ValueCase kValues[] = {
     // dates
     {"<date>2012-12-28T02:36:26Z</date>", "date1356662186"},
     {"<date>2012-12-28T02:36:26</date>", "date1356662186"},
-    {"<date>1900-01-01T00:00:00Z</date>", "runtime_error: PlistDate::set() date invalid"},
+    {"<date>1900-01-01T00:00:00Z</date>", "date-2208988800"},
+    {"<date>1969-04-24T00:00:00Z</date>", "date-21772800"},
+    {"<date>0000-01-01T00:00:00Z</date>", "date-62167219200"},
     {"<date/>", "runtime_error: PlistDate::set() date invalid"},
     // containers
     {"<array/>", "[]"},

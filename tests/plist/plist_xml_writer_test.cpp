@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "plist/plist_load.h"
 #include "plist/plist_xml_writer.h"
 #include "plist_test_support.h"
@@ -15,6 +17,7 @@ const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                      "<plist version=\"1.0\">\n";
 const char kTail[] = "</plist>\n";
+const std::string kFffd = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string Saved(const PlistValue& value)
 {
@@ -69,7 +72,22 @@ TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine)
         {"string", std::string("Book"), "\t\t<string>Book</string>\n"},
         {"empty string", std::string(), "\t\t<string></string>\n"},
         {"escaped", std::string("a&b<c>\"'"), "\t\t<string>a&amp;b&lt;c&gt;\"'</string>\n"},
-        {"control bytes", std::string("\x01x\x1f\ty\nz"), "\t\t<string>&#01;x&#31;\ty\nz</string>\n"},
+        // what XML 1.0 cannot carry becomes U+FFFD; a carriage return a reference
+        {"control bytes", std::string("\x01x\x1f\ty\nz\x7f"),
+         "\t\t<string>" + kFffd + "x" + kFffd + "\ty\nz\x7f</string>\n"},
+        {"carriage returns", std::string("a\rb\r\n"), "\t\t<string>a&#13;b&#13;\n</string>\n"},
+        {"only a carriage return", std::string("\r"), "\t\t<string>&#13;</string>\n"},
+        {"lone lead byte", std::string("a\xC3"), "\t\t<string>a" + kFffd + "</string>\n"},
+        {"sequence cut short", std::string("\xE4\xB9x"), "\t\t<string>" + kFffd + "x</string>\n"},
+        {"stray continuation", std::string("\x80\xBF"), "\t\t<string>" + kFffd + kFffd + "</string>\n"},
+        {"longer form of /", std::string("\xC0\xAF"), "\t\t<string>" + kFffd + kFffd + "</string>\n"},
+        {"surrogate in UTF-8", std::string("\xED\xA0\x80"), "\t\t<string>" + kFffd + kFffd + kFffd + "</string>\n"},
+        {"above U+10FFFF", std::string("\xF4\x90\x80\x80"),
+         "\t\t<string>" + kFffd + kFffd + kFffd + kFffd + "</string>\n"},
+        {"byte 0xFF", std::string("\xFF"), "\t\t<string>" + kFffd + "</string>\n"},
+        {"U+FFFE and U+FFFF", std::string("\xEF\xBF\xBE\xEF\xBF\xBF"), "\t\t<string>" + kFffd + kFffd + "</string>\n"},
+        {"characters kept", std::string("\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x9F\x93\x9A\xF4\x8F\xBF\xBF"),
+         "\t\t<string>\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x9F\x93\x9A\xF4\x8F\xBF\xBF</string>\n"},
         {"utf-8", std::string("\xE4\xB9\xA6"), "\t\t<string>\xE4\xB9\xA6</string>\n"},
         {"up to NUL", std::string("ab\0cd", 5), "\t\t<string>ab</string>\n"},
         {"date", PlistDate(1356662186), "\t\t<date>2012-12-28T02:36:26Z</date>\n"},
@@ -192,6 +210,125 @@ TEST(PlistXmlWriter, WriteLoadWriteGivesTheSameBytes)
     EXPECT_EQ(Describe(loaded), Describe(catalogue));
     SavePlistXml(folder / "second.plist", loaded);
     EXPECT_EQ(ReadFileBytes(folder / "second.plist"), ReadFileBytes(folder / "first.plist"));
+}
+
+// Writes value as a root dictionary's entries, loads the file and writes it again.
+struct RoundTrip {
+    std::string first;
+    std::string second;
+    std::string loaded;
+};
+
+RoundTrip WriteLoadWrite(const PlistDict& root)
+{
+    TempFolder folder;
+    SavePlistXml(folder / "first.plist", root);
+    PlistDict loaded;
+    const std::string failure = ThrowsWhat([&] { LoadPlistFile(folder / "first.plist", loaded); });
+    if (failure != "no exception")
+        return {ReadFileBytes(folder / "first.plist"), "", failure};
+    SavePlistXml(folder / "second.plist", loaded);
+    return {ReadFileBytes(folder / "first.plist"), ReadFileBytes(folder / "second.plist"), Describe(loaded)};
+}
+
+TEST(PlistXmlWriter, ReadsBackEveryDateItWrites)
+{
+    const int64_t firstSecondOfYear0 = -62167219200, lastSecondOfYear9999 = 253402300799;
+    PlistArray dates;
+    for (int64_t time : {firstSecondOfYear0, lastSecondOfYear9999, int64_t{-1}, int64_t{0}, int64_t{-21772800}})
+        dates.push_back(PlistDate(time));
+    // Every few weeks from year 0 to 9999, at a different second of the day each time.
+    for (int64_t time = firstSecondOfYear0; time <= lastSecondOfYear9999; time += 9999991)
+        dates.push_back(PlistDate(time));
+    PlistDict root;
+    root["Dates"] = dates;
+    const RoundTrip trip = WriteLoadWrite(root);
+    EXPECT_EQ(trip.loaded, Describe(root));
+    EXPECT_EQ(trip.second, trip.first);
+    EXPECT_NE(trip.first.find("<date>0000-01-01T00:00:00Z</date>"), std::string::npos);
+    EXPECT_NE(trip.first.find("<date>1969-04-24T00:00:00Z</date>"), std::string::npos);
+    EXPECT_NE(trip.first.find("<date>9999-12-31T23:59:59Z</date>"), std::string::npos);
+}
+
+bool IsXmlChar(uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The first place where file is not UTF-8 made of XML 1.0 characters, raw or as character
+// references; empty when there is none.
+std::string XmlCharProblem(const std::string& file)
+{
+    for (size_t i = 0; i < file.size();) {
+        const auto lead = static_cast<unsigned char>(file[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = i + k < file.size() ? static_cast<unsigned char>(file[i + k]) : 0;
+            if ((next & 0xC0) != 0x80)
+                return "not UTF-8 at " + std::to_string(i);
+        }
+        for (size_t k = 1; k < length; ++k)
+            c = c << 6 | (static_cast<unsigned char>(file[i + k]) & 0x3F);
+        const uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4 || c < shortest[length]))
+            return "not UTF-8 at " + std::to_string(i);
+        if (!IsXmlChar(c))
+            return "character " + std::to_string(c) + " at " + std::to_string(i);
+        i += length;
+    }
+    for (size_t at = file.find("&#"); at != std::string::npos; at = file.find("&#", at + 1)) {
+        const bool hex = file[at + 2] == 'x';
+        const uint32_t c = std::stoul(file.substr(at + (hex ? 3 : 2)), nullptr, hex ? 16 : 10);
+        if (!IsXmlChar(c))
+            return "reference to " + std::to_string(c) + " at " + std::to_string(at);
+    }
+    return "";
+}
+
+// Strings of every byte an outside catalogue or a file name may bring.
+TEST(PlistXmlWriter, WritesWellFormedXmlThatReadsBackTheSame)
+{
+    PlistDict root;
+    PlistArray strings;
+    for (int byte = 1; byte < 256; ++byte)
+        strings.push_back("<" + std::string(1, static_cast<char>(byte)) + ">");
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    strings.push_back(everyByte);
+    strings.push_back(std::string("\r\n\r\r\n \xED\xA0\xBD\xED\xB3\x9A \xEF\xBF\xBE"));
+    root["Strings"] = strings;
+    root["Key \x01\r&\xFF"] = std::string("key");
+    const RoundTrip trip = WriteLoadWrite(root);
+    EXPECT_EQ(XmlCharProblem(trip.first), "");
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(trip.first.c_str())) << "not well formed";
+    EXPECT_EQ(trip.second, trip.first);
+    EXPECT_EQ(trip.first.find("&#0"), std::string::npos);
+    EXPECT_NE(trip.loaded.find("\"Key \\xEF\\xBF\\xBD\\x0D&\\xEF\\xBF\\xBD\": s\"key\""), std::string::npos)
+        << trip.loaded;
+    EXPECT_NE(trip.loaded.find("s\"\\x0D\\x0A\\x0D\\x0D\\x0A \\xEF\\xBF\\xBD\\xEF\\xBF\\xBD\\xEF\\xBF\\xBD"),
+              std::string::npos)
+        << trip.loaded;
+}
+
+// A one-byte string of a binary list holds Latin-1, not UTF-8: written as its UTF-8 form.
+TEST(PlistXmlWriter, WritesBinaryStringsOfRawBytesAsWellFormedXml)
+{
+    BinaryPlistBuilder builder;
+    builder.Add(builder.Dict({1}, {2}));
+    builder.Add(BinaryPlistBuilder::Ascii("Name"));
+    builder.Add(BinaryPlistBuilder::Ascii("\x01"
+                                          "Caf\xE9\r"));
+    const std::string binary = builder.Build();
+    PlistDict catalogue;
+    LoadPlistBytes(binary.data(), binary.size(), catalogue);
+    const RoundTrip trip = WriteLoadWrite(catalogue);
+    EXPECT_NE(trip.first.find("<string>" + kFffd + "Caf\xC3\xA9&#13;</string>"), std::string::npos) << trip.first;
+    EXPECT_EQ(XmlCharProblem(trip.first), "");
+    EXPECT_EQ(trip.second, trip.first);
 }
 
 TEST(PlistXmlWriter, WritesTheExpectedFile)

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "plist/plist_binary_strings.h"
 #include "plist/plist_nesting.h"
 
 namespace {
@@ -13,8 +14,11 @@ const int64_t kHeaderSize = 8;
 const int64_t kTrailerSize = 32;
 const double kSecondsFrom1970To2001 = 978307200.0;
 // An object referred to from several places is built once per reference, so a small file can
-// describe an enormous tree; more values than this (or than the file has bytes) are refused.
+// describe an enormous tree; more values than this (or than the file has bytes) are refused,
+// and so are more string and data bytes than this (or than a multiple of the file's size).
 const uint64_t kMinValueLimit = 4000000;
+const uint64_t kMinByteLimit = 32 << 20;
+const uint64_t kByteLimitPerFileByte = 16;
 
 // A view of bytes, never copied: every read goes through GetRange.
 struct ByteRange {
@@ -72,10 +76,8 @@ void ReadBinaryTrailer(BinaryPlistState& state, const unsigned char* trailer)
     state.refSize = trailer[7];
     state.offsetTableOffset = static_cast<int64_t>(ReadBigEndian(trailer + 24, 8));
     // A zero offset size would never advance through the table.
-    if (state.offsetSize == 0 || state.offsetSize > 8)
-        throw std::runtime_error("Plist: offset size " + std::to_string(state.offsetSize) + " outside 1 to 8");
-    if (state.refSize > 8)
-        throw std::runtime_error("Plist: reference size " + std::to_string(state.refSize) + " above 8");
+    if (state.offsetSize == 0)
+        throw std::runtime_error("Plist: offset size 0");
 }
 
 void ReadOffsetTable(BinaryPlistState& state, const ByteRange& table)
@@ -83,7 +85,11 @@ void ReadOffsetTable(BinaryPlistState& state, const ByteRange& table)
     state.offsetTable.reserve(static_cast<size_t>(table.length / state.offsetSize));
     for (int64_t i = 0; i < table.length; i += state.offsetSize) {
         const unsigned char* entry = GetRange(table, i, state.offsetSize);
-        state.offsetTable.push_back(static_cast<uint32_t>(ReadBigEndian(entry, state.offsetSize)));
+        const uint64_t position = ReadBigEndian(entry, state.offsetSize);
+        // Not cut to 32 bits: its low bits would name another place.
+        if (position > UINT32_MAX)
+            throw std::runtime_error("Out of bounds getRange");
+        state.offsetTable.push_back(static_cast<uint32_t>(position));
     }
 }
 
@@ -92,7 +98,7 @@ struct ObjectStart {
     unsigned char marker;
 };
 
-ObjectStart LocateObject(const BinaryPlistState& state, uint32_t object)
+ObjectStart LocateObject(const BinaryPlistState& state, uint64_t object)
 {
     if (object >= state.offsetTable.size())
         throw std::runtime_error("Out of bounds getRange");
@@ -112,15 +118,27 @@ struct Payload {
     uint32_t count;
 };
 
-// Counts below 15 sit in the marker; 15 means an integer object after the marker holds it.
-Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object)
+// A count of 15 or more: an integer object after the marker holds it. A count of more than 32
+// bits is damage: cut to its low bits it would read as a smaller one.
+[[gnu::noinline]] Payload ReadExtendedPayload(const BinaryPlistState& state, const ObjectStart& object)
+{
+    int64_t intSize = 0;
+    const uint64_t count = static_cast<uint64_t>(ReadBinaryInt(state, object.position + 1, intSize));
+    const unsigned char* countBytes = state.objectData.bytes + object.position + 2;
+    const bool highBytesZero = std::all_of(countBytes, countBytes + std::max<int64_t>(0, intSize - 8),
+                                           [](unsigned char byte) { return byte == 0; });
+    if (count > UINT32_MAX || !highBytesZero)
+        throw std::runtime_error("Plist: count of more than 32 bits");
+    return {object.position + 2 + intSize, static_cast<uint32_t>(count)};
+}
+
+// Counts below 15 sit in the marker.
+inline Payload ReadPayload(const BinaryPlistState& state, const ObjectStart& object)
 {
     const uint32_t lowBits = object.marker & 0x0F;
     if (lowBits != 0x0F)
         return {object.position + 1, lowBits};
-    int64_t intSize = 0;
-    const int64_t count = ReadBinaryInt(state, object.position + 1, intSize);
-    return {object.position + 2 + intSize, static_cast<uint32_t>(count)};
+    return ReadExtendedPayload(state, object);
 }
 
 // The references of an array, or of a dictionary (its keys, then its values).
@@ -129,15 +147,18 @@ struct ObjectRefs {
     uint64_t count = 0;
     uint32_t refSize = 0;
 
-    uint32_t operator[](uint64_t i) const { return static_cast<uint32_t>(ReadBigEndian(bytes + i * refSize, refSize)); }
+    uint64_t operator[](uint64_t i) const { return ReadBigEndian(bytes + i * refSize, refSize); }
 };
 
 ObjectRefs ReadObjectRefs(const BinaryPlistState& state, const ObjectStart& object)
 {
     const Payload payload = ReadPayload(state, object);
     const uint64_t count = (object.marker >> 4) == 0xD ? uint64_t{2} * payload.count : payload.count;
-    if (state.refSize == 0)
+    if (count == 0)
         return {};
+    // References of no bytes cannot name the objects the count promises.
+    if (state.refSize == 0)
+        throw std::runtime_error("Plist: reference size 0 with references to read");
     const unsigned char* bytes = GetRange(state.objectData, payload.start, static_cast<int64_t>(count * state.refSize));
     return {bytes, count, state.refSize};
 }
@@ -147,14 +168,34 @@ bool IsContainer(unsigned char marker)
     return (marker >> 4) == 0xA || (marker >> 4) == 0xD;
 }
 
+// Bytes of a string object: one per character (marker 0x5n) or two (UTF-16, marker 0x6n).
+int64_t StringBytesPerCount(unsigned char marker)
+{
+    return (marker >> 4) == 0x6 ? 2 : 1;
+}
+
+// At most the bytes the build makes for the content of a leaf: data as it is, a character
+// of a string as up to two (Latin-1) or three (UTF-16) bytes of UTF-8. Throws where reading
+// the leaf would.
+uint64_t LeafBytes(const BinaryPlistState& state, const ObjectStart& object)
+{
+    const unsigned char kind = object.marker >> 4;
+    if (kind != 0x4 && kind != 0x5 && kind != 0x6)
+        return 0;
+    const Payload payload = ReadPayload(state, object);
+    GetRange(state.objectData, payload.start, StringBytesPerCount(object.marker) * payload.count);
+    const uint64_t bytesPerCount = kind == 0x4 ? 1 : kind == 0x5 ? 2 : 3;
+    return bytesPerCount * payload.count;
+}
+
 // Walks the containers reachable from the root, each once, before anything is built, in the
 // order the build will take: refuses cycles, nesting deeper than the readers allow and trees of
-// more than limit values. At the first fault of another kind the walk stops: the build fails
-// there too, having built no more than the walk has counted.
+// more values or string and data bytes than the limits. At the first fault of another kind the
+// walk stops: the build fails there too, having built no more than the walk has counted.
 class ExpansionCheck {
 public:
-    ExpansionCheck(const BinaryPlistState& state, uint64_t limit)
-        : state_(state), limit_(limit), visits_(state.offsetTable.size())
+    ExpansionCheck(const BinaryPlistState& state, uint64_t valueLimit, uint64_t byteLimit)
+        : state_(state), valueLimit_(valueLimit), byteLimit_(byteLimit), visits_(state.offsetTable.size())
     {
     }
 
@@ -169,46 +210,57 @@ public:
 private:
     struct Stop { };
     enum Mark : unsigned char { kUnvisited, kLeaf, kInProgress, kDone };
+    // Kept to 16 bytes: there is one per object.
     struct ObjectVisit {
         Mark mark = kUnvisited;
-        int height = 0;       // container levels from this object down
-        uint64_t values = 0;  // values the build makes for this object and its content
+        uint16_t height = 0;  // container levels from this object down, at most the nesting limit
+        uint32_t values = 0;  // values the build makes for this object and its content
+        uint64_t bytes = 0;   // string and data bytes among them
     };
 
-    void Count(uint64_t values)
+    void Count(const ObjectVisit& visit)
     {
-        built_ += values;
-        if (built_ > limit_)
-            throw std::runtime_error("Plist: binary property list would build more than " + std::to_string(limit_) +
-                                     " values");
+        values_ += visit.values;
+        bytes_ += visit.bytes;
+        if (values_ > valueLimit_ || bytes_ > byteLimit_)
+            ThrowTooLarge();
+    }
+
+    [[noreturn, gnu::noinline]] void ThrowTooLarge() const
+    {
+        if (values_ > valueLimit_)
+            throw std::runtime_error("Plist: binary property list would build more than " +
+                                     std::to_string(valueLimit_) + " values");
+        throw std::runtime_error("Plist: binary property list would build more than " + std::to_string(byteLimit_) +
+                                 " bytes");
     }
 
     // Walk without the call for a leaf already seen, by far the most frequent case.
-    int WalkChild(uint32_t object, int level)
+    int WalkChild(uint64_t object, int level)
     {
         if (object < visits_.size() && visits_[object].mark == kLeaf) {
-            Count(1);
+            Count(visits_[object]);
             return 0;
         }
         return Walk(object, level);
     }
 
     // level: the containers around the object. Gives the object's container height.
-    int Walk(uint32_t object, int level)
+    int Walk(uint64_t object, int level)
     {
         if (object >= visits_.size())
             throw Stop();
         ObjectVisit& visit = visits_[object];
         switch (visit.mark) {
         case kLeaf:
-            Count(1);
+            Count(visit);
             return 0;
         case kInProgress:
             throw std::runtime_error("Plist: binary object contains itself");
         case kDone:
             if (level + visit.height > kMaxPlistNesting)
                 ThrowNestedTooDeep();
-            Count(visit.values);
+            Count(visit);
             return visit.height;
         case kUnvisited:
             break;
@@ -220,8 +272,12 @@ private:
             throw Stop();
         }
         if (!IsContainer(start.marker)) {
-            visit.mark = kLeaf;
-            Count(1);
+            try {
+                visit = {kLeaf, 0, 1, LeafBytes(state_, start)};
+            } catch (const std::runtime_error&) {
+                throw Stop();
+            }
+            Count(visit);
             return 0;
         }
         if (level == kMaxPlistNesting)
@@ -233,8 +289,8 @@ private:
             throw Stop();
         }
         visit.mark = kInProgress;
-        const uint64_t builtBefore = built_;
-        Count(1);
+        const uint64_t valuesBefore = values_, bytesBefore = bytes_;
+        Count({kInProgress, 0, 1, 0});
         // Keys and values in the order the build takes them: key 0, value 0, key 1, ...
         const bool dict = (start.marker >> 4) == 0xD;
         const uint64_t steps = dict ? refs.count / 2 : refs.count;
@@ -245,17 +301,20 @@ private:
                 childHeight = std::max(childHeight, WalkChild(refs[steps + i], level + 1));
         }
         // visits_ is not resized during the walk, so the reference is still valid.
-        visit = {kDone, childHeight + 1, built_ - builtBefore};
+        visit = {kDone, static_cast<uint16_t>(childHeight + 1), static_cast<uint32_t>(values_ - valuesBefore),
+                 bytes_ - bytesBefore};
         return visit.height;
     }
 
     const BinaryPlistState& state_;
-    const uint64_t limit_;
+    const uint64_t valueLimit_;
+    const uint64_t byteLimit_;
     std::vector<ObjectVisit> visits_;
-    uint64_t built_ = 0;
+    uint64_t values_ = 0;
+    uint64_t bytes_ = 0;
 };
 
-PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object);
+PlistValue ParseBinaryObject(const BinaryPlistState& state, uint64_t object);
 
 double ReadBinaryReal(const BinaryPlistState& state, const ObjectStart& object)
 {
@@ -289,8 +348,9 @@ PlistDate ReadBinaryDate(const BinaryPlistState& state, const ObjectStart& objec
 std::string ReadBinaryString(const BinaryPlistState& state, const ObjectStart& object)
 {
     const Payload payload = ReadPayload(state, object);
-    const auto* bytes = GetRange(state.objectData, payload.start, payload.count);
-    return std::string(reinterpret_cast<const char*>(bytes), payload.count);
+    const int64_t bytesPerCount = StringBytesPerCount(object.marker);
+    const auto* bytes = GetRange(state.objectData, payload.start, bytesPerCount * payload.count);
+    return bytesPerCount == 2 ? Utf16ToUtf8(bytes, payload.count) : Latin1ToUtf8(bytes, payload.count);
 }
 
 PlistData ReadBinaryData(const BinaryPlistState& state, const ObjectStart& object)
@@ -310,12 +370,17 @@ PlistArray ParseBinaryArray(const BinaryPlistState& state, const ObjectStart& ob
     return array;
 }
 
+bool IsString(unsigned char marker)
+{
+    return (marker >> 4) == 0x5 || (marker >> 4) == 0x6;
+}
+
 // A key of another kind is still read whole first, so that a kind the reader refuses fails
 // with its own text.
-std::string ParseBinaryKey(const BinaryPlistState& state, uint32_t object)
+std::string ParseBinaryKey(const BinaryPlistState& state, uint64_t object)
 {
     const ObjectStart start = LocateObject(state, object);
-    if ((start.marker >> 4) == 0x5)
+    if (IsString(start.marker))
         return ReadBinaryString(state, start);
     ParseBinaryObject(state, object);
     throw std::runtime_error("Error parsing dictionary.  Key can't be parsed as a string");
@@ -334,7 +399,7 @@ PlistDict ParseBinaryDict(const BinaryPlistState& state, const ObjectStart& obje
     return dict;
 }
 
-PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object)
+PlistValue ParseBinaryObject(const BinaryPlistState& state, uint64_t object)
 {
     const ObjectStart start = LocateObject(state, object);
     const unsigned char marker = start.marker;
@@ -360,6 +425,7 @@ PlistValue ParseBinaryObject(const BinaryPlistState& state, uint32_t object)
     case 0x4:
         return ReadBinaryData(state, start);
     case 0x5:
+    case 0x6:
         return ReadBinaryString(state, start);
     case 0xA:
         return ParseBinaryArray(state, start);
@@ -384,6 +450,10 @@ PlistValue ParseBinaryPlist(const char* data, int64_t size)
     state.objectData = {GetRange(all, 0, state.offsetTableOffset), state.offsetTableOffset};
     const int64_t tableLength = size - kTrailerSize - state.offsetTableOffset;
     ReadOffsetTable(state, {GetRange(all, state.offsetTableOffset, tableLength), tableLength});
-    ExpansionCheck(state, std::max<uint64_t>(kMinValueLimit, static_cast<uint64_t>(size))).Run();
+    const uint64_t fileSize = static_cast<uint64_t>(size);
+    // A visit counts its values in 32 bits.
+    ExpansionCheck(state, std::min<uint64_t>(UINT32_MAX, std::max(kMinValueLimit, fileSize)),
+                   std::max(kMinByteLimit, kByteLimitPerFileByte * fileSize))
+        .Run();
     return ParseBinaryObject(state, 0);
 }

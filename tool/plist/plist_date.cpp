@@ -9,6 +9,9 @@
 namespace {
 
 const int64_t kSecondsPerDay = 86400;
+// The times of 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z: what a date text can say.
+const int64_t kFirstTextTime = -62167219200;
+const int64_t kLastTextTime = 253402300799;
 
 int64_t FloorDiv(int64_t a, int64_t b)
 {
@@ -92,18 +95,20 @@ void PlistDate::set(int month, int day, int year, int hour, int minute, int seco
 {
     const int64_t result = utc ? UtcFieldsToTime(month, day, year, hour, minute, second)
                                : LocalFieldsToTime(month, day, year, hour, minute, second);
-    if (result < -1)
+    // Any time the writer can put into a date text is taken, those before 1970 included, so
+    // that a catalogue written once can always be read again.
+    if (result < kFirstTextTime || result > kLastTextTime)
         ThrowDateInvalid();
     time = result;
 }
 
 std::string PlistDate::FormatXmlDate() const
 {
+    if (time < kFirstTextTime || time > kLastTextTime)
+        throw std::runtime_error("Plist: date year outside 0 to 9999 cannot be written");
     int64_t year;
     int month, day;
     CivilFromDays(FloorDiv(time, kSecondsPerDay), year, month, day);
-    if (year < 0 || year > 9999)
-        throw std::runtime_error("Plist: date year outside 0 to 9999 cannot be written");
     const int64_t secondOfDay = time - FloorDiv(time, kSecondsPerDay) * kSecondsPerDay;
     char text[64];  // the text is always 20 characters, but g++ cannot tell from the int fields
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(year), month, day,

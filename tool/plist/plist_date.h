@@ -12,11 +12,11 @@ public:
 
     // Sets time from calendar fields (month 1-12, full year); utc says whether they are UTC or
     // local time. Out-of-range fields carry over (month 13 is January of the next year).
-    // Throws runtime_error "PlistDate::set() date invalid".
+    // Throws runtime_error "PlistDate::set() date invalid" for a time outside the years 0 to 9999.
     void set(int month, int day, int year, int hour, int minute, int second, bool utc);
 
     // The text of an XML <date> element, such as 2012-12-28T02:36:26Z. Throws runtime_error
-    // when the time cannot be broken down or its year needs more than four digits.
+    // for a time outside the years 0 to 9999.
     std::string FormatXmlDate() const;
 
     int64_t time;

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "plist/plist_base64.h"
+#include "plist/plist_xml_text.h"
 
 namespace {
 
@@ -26,9 +27,18 @@ pugi::xml_node AppendElement(pugi::xml_node& parent, const char* name)
 }
 
 // Always one text node, also for an empty text, so that the element keeps its one-line form.
+// The text is written as it is: numbers, dates and base64 need no escaping.
 void WriteXmlLeaf(pugi::xml_node& parent, const char* name, const char* text)
 {
     AppendElement(parent, name).append_child(pugi::node_pcdata).set_value(text);
+}
+
+// Strings and keys are escaped here rather than by the XML library, which would write a carriage
+// return raw (read back as a line feed) and other control bytes as references XML 1.0 forbids.
+void WriteXmlTextLeaf(pugi::xml_node& parent, const char* name, const std::string& value)
+{
+    std::string escaped;
+    WriteXmlLeaf(parent, name, XmlText(value, escaped));
 }
 
 template <typename Integer> void WriteXmlInteger(pugi::xml_node& parent, Integer value)
@@ -50,7 +60,7 @@ void WriteXmlDict(pugi::xml_node& parent, const PlistDict& dict)
 {
     pugi::xml_node element = AppendElement(parent, "dict");
     for (const auto& [key, value] : dict) {
-        WriteXmlLeaf(element, "key", key.c_str());
+        WriteXmlTextLeaf(element, "key", key);
         WriteXmlValue(element, value);
     }
 }
@@ -76,7 +86,7 @@ void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value)
     } else if (type == typeid(PlistDict)) {
         WriteXmlDict(parent, *boost::any_cast<PlistDict>(&value));
     } else if (type == typeid(std::string)) {
-        WriteXmlLeaf(parent, "string", boost::any_cast<std::string>(&value)->c_str());
+        WriteXmlTextLeaf(parent, "string", *boost::any_cast<std::string>(&value));
     } else if (type == typeid(PlistArray)) {
         WriteXmlArray(parent, *boost::any_cast<PlistArray>(&value));
     } else if (type == typeid(PlistData)) {
@@ -122,7 +132,7 @@ bool SavePlistXml(const std::string& path, const PlistValue& value)
     if (!file)
         return false;
     pugi::xml_writer_file writer(file.get());
-    document.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+    document.save(writer, "\t", pugi::format_default | pugi::format_no_escapes, pugi::encoding_auto);
     // The writer drops the results of its writes: a full disk shows only in the stream's state.
     const bool written = !std::ferror(file.get()) && std::fflush(file.get()) == 0;
     return std::fclose(file.release()) == 0 && written;

@@ -67,8 +67,8 @@ int main(int argc, char** argv)
         bestCp = std::min(bestCp, cp);
     }
     printf("%ld MB to the device and back, best of %d\n", megabytes, rounds);
-    printf("bookferry: %.3f s (%.0f MB/s)\n", bestFerry, 2 * megabytes / bestFerry);
-    printf("cp:        %.3f s (%.0f MB/s)\n", bestCp, 2 * megabytes / bestCp);
+    printf("bookferry: %.3f s (%.0f MB/s)\n", bestFerry, 2 * static_cast<double>(megabytes) / bestFerry);
+    printf("cp:        %.3f s (%.0f MB/s)\n", bestCp, 2 * static_cast<double>(megabytes) / bestCp);
     printf("bookferry speed / cp speed: %.2f\n", bestCp / bestFerry);
     return 0;
 }

@@ -191,7 +191,8 @@ double BestSeconds(
 
 void Report(int books, const char* what, uint64_t bytes, double seconds)
 {
-    std::printf("%7d  %-12s %9.2f MB %9.4f s %9.1f MB/s\n", books, what, bytes / 1e6, seconds, bytes / 1e6 / seconds);
+    const double megabytes = static_cast<double>(bytes) / 1e6;
+    std::printf("%7d  %-12s %9.2f MB %9.4f s %9.1f MB/s\n", books, what, megabytes, seconds, megabytes / seconds);
 }
 
 }  // namespace

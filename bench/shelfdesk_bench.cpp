@@ -82,7 +82,7 @@ double startToFirstFrame()
         bool ok = false;
         const qint64 painted = line.startsWith("first-frame ") ? line.mid(12).toLongLong(&ok) : 0;
         if (ok)
-            return (painted - start) / 1e6;
+            return static_cast<double>(painted - start) / 1e6;
     }
     return -1;
 }
@@ -103,7 +103,7 @@ long long statField(qint64 pid, int field)
 double cpuSeconds(qint64 pid)
 {
     const long long ticks = statField(pid, 14) + statField(pid, 15) + statField(pid, 16) + statField(pid, 17);
-    return double(ticks) / sysconf(_SC_CLK_TCK);
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double residentMegabytes(qint64 pid)

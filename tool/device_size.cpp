@@ -37,7 +37,8 @@ uint64_t GetIOSDirSize(const std::string& deviceFolder)
 
 void ShowBookFolderSize(const std::string& deviceFolder)
 {
-    const float megabytes = static_cast<float>(GetIOSDirSize(deviceFolder) * (1.0 / 1024) * (1.0 / 1024));
+    const float megabytes =
+        static_cast<float>(static_cast<double>(GetIOSDirSize(deviceFolder)) * (1.0 / 1024) * (1.0 / 1024));
     printf("BookFolderSize=%.2fMB\n", megabytes);
     AppendLog("BookFolderSize=%.2fMB\n", megabytes);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "book_device.h"
 
@@ -143,7 +144,9 @@ TEST(DeleteBook, DeletesTheFileAndItsEntryFromTheRightCatalogue)
         const std::string booksBefore = ReadFileBytes(device.devicePath("/Books/Books.plist"));
         const std::string purchasesBefore = ReadFileBytes(device.devicePath("/Books/Purchases/Purchases.plist"));
 
+        const std::time_t start = std::time(nullptr);
         const ToolRun run = device.Run({"-delfile", "-iosfile", row.target});
+        const std::time_t end = std::time(nullptr);
         std::vector<std::string> expected = {"[OK] iOS Status: IPOD_ERR_OK"};
         expected.insert(expected.end(), row.lines.begin(), row.lines.end());
         EXPECT_EQ(TextLines(run.output), expected);
@@ -161,11 +164,11 @@ TEST(DeleteBook, DeletesTheFileAndItsEntryFromTheRightCatalogue)
         const PlistDict purchasesAfter = LoadDeviceCatalog(device, "/Books/Purchases/Purchases.plist");
         EXPECT_EQ(CatalogBooks(purchasesAfter).size(), row.purchasesAfter.size());
 
-        const std::string booksBackup = device.devicePath("/Books/" + TodaysBackupName("Books.plist"));
+        const std::string booksBackup = BackupMadeBetween(device, "/Books", "Books.plist", start, end);
         const std::string purchasesBackup =
-            device.devicePath("/Books/Purchases/" + TodaysBackupName("Purchases.plist"));
-        EXPECT_EQ(FileExists(booksBackup), row.backupOfBooks);
-        EXPECT_EQ(FileExists(purchasesBackup), row.backupOfPurchases);
+            BackupMadeBetween(device, "/Books/Purchases", "Purchases.plist", start, end);
+        EXPECT_EQ(!booksBackup.empty(), row.backupOfBooks);
+        EXPECT_EQ(!purchasesBackup.empty(), row.backupOfPurchases);
         if (row.backupOfBooks) {
             EXPECT_EQ(ReadFileBytes(booksBackup), booksBefore);
         }

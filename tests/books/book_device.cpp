@@ -132,11 +132,6 @@ std::map<std::string, std::string> UnpackArchive(const std::string& archive, con
     return TreeSnapshot(folder);
 }
 
-std::string TodaysBackupName(const std::string& fileName)
-{
-    return BackupNameAt(fileName, std::time(nullptr));
-}
-
 std::string BackupNameAt(const std::string& fileName, std::time_t when)
 {
     std::tm today{};
@@ -144,6 +139,17 @@ std::string BackupNameAt(const std::string& fileName, std::time_t when)
     char date[16];
     strftime(date, sizeof date, "%Y%m%d", &today);
     return std::string("Backup-") + date + "-" + fileName;
+}
+
+std::string BackupMadeBetween(const DeviceFixture& device, const std::string& folder, const std::string& fileName,
+                              std::time_t start, std::time_t end)
+{
+    for (const std::time_t when : {start, end}) {
+        const std::string path = device.devicePath(folder + "/" + BackupNameAt(fileName, when));
+        if (FileExists(path))
+            return path;
+    }
+    return "";
 }
 
 bool IsNewBookName(const std::string& name, const std::string& extension)

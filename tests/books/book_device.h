@@ -38,10 +38,13 @@ void MakeEpub(const std::string& archive, const std::map<std::string, std::strin
 // Unpacks an archive into a fresh folder under parent and gives its files as TreeSnapshot does.
 std::map<std::string, std::string> UnpackArchive(const std::string& archive, const std::string& parent);
 
-// The name of a backup made today of the catalogue named fileName: "Backup-YYYYMMDD-" + fileName.
-std::string TodaysBackupName(const std::string& fileName);
-// The same for a backup made at the given time.
+// The name of a backup of the catalogue named fileName made at the given time:
+// "Backup-YYYYMMDD-" + fileName.
 std::string BackupNameAt(const std::string& fileName, std::time_t when);
+// The local path of the backup of fileName in a device folder made by a run between start and
+// end, named for the day at either end (a run may cross midnight); "" when there is none.
+std::string BackupMadeBetween(const DeviceFixture& device, const std::string& folder, const std::string& fileName,
+                              std::time_t start, std::time_t end);
 
 // A name made for a new book: 16 upper-case hex digits + the extension (any when it is "").
 bool IsNewBookName(const std::string& name, const std::string& extension);

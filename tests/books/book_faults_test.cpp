@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 
 #include "book_device.h"
+#include "zip_archives.h"
 
 namespace fs = std::filesystem;
 
@@ -41,23 +41,6 @@ protected:
     DeviceFixture device;
     TempFolder local;
 };
-
-// The stand-in reads as root whatever the permission bits, so runs that need a refused read
-// are made as an unprivileged user.
-bool CanRunUnprivileged()
-{
-    return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
-}
-
-ToolRun RunUnprivileged(const DeviceFixture& device, const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> command = {"--reuid=65534", "--regid=65534", "--clear-groups", BookferryPath()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    // Without a runtime folder of its own the user's lock lies in the temporary folder.
-    return RunProgramCapture("/usr/bin/setpriv", command,
-                             {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"XDG_RUNTIME_DIR", ""}},
-                             device.workDir());
-}
 
 void OpenToEveryone(const std::vector<std::string>& folders)
 {
@@ -126,23 +109,27 @@ TEST_F(BookFaultTest, FailedUploadLeavesTheDeviceAsItWas)
 }
 
 // A folder copy that fails part-way: one chapter of the ePub unpacks unreadable, so its copy
-// fails while the chapters beside it are copied.
+// fails while the chapters beside it are copied. Permission bits must stop bookferry for that.
 TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
 {
-    if (!CanRunUnprivileged())
-        GTEST_SKIP() << "needs root and setpriv to run bookferry as another user";
-    TempFolder source;
+    std::vector<ZipEntry> entries;
     for (const auto& [name, bytes] : epubFiles)
-        WriteFileBytes(source / name, bytes);
-    chmod((source / "c.xhtml").c_str(), 0);
-    const ToolRun packed =
-        RunProgramCapture(ProgramFolder() + "/7z", {"a", "-tzip", local / "locked.epub", "*"}, {}, source.path());
-    ASSERT_EQ(packed.exitCode, 0) << packed.output;
+        entries.push_back({name == "c.xhtml" ? ZipEntry::UnreadableFile : ZipEntry::File, name, bytes});
+    MakeZip(local / "locked.epub", entries);
+    // Without a runtime folder of its own the user's lock lies in the temporary folder.
+    const std::map<std::string, std::string> environment = {{"QUAYLINK_ROOT", device.root()},
+                                                            {"TMPDIR", device.tempDir()},
+                                                            {"XDG_RUNTIME_DIR", ""}};
     OpenToEveryone({device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()});
-    chmod((local / "locked.epub").c_str(), 0644);
+    const std::string why = WhyUnprivilegedCannotRead({BookferryPath(), ProgramFolder() + "/quaylink.so",
+                                                       ProgramFolder() + "/7z", device.devicePath("/Books"),
+                                                       device.tempDir(), device.workDir(), local / "locked.epub"});
+    if (!why.empty())
+        GTEST_SKIP() << why;
     const auto before = Device();
 
-    const ToolRun run = RunUnprivileged(device, {"-putfile", "-pcfile", local / "locked.epub"});
+    const ToolRun run = RunProgramUnprivileged(BookferryPath(), {"-putfile", "-pcfile", local / "locked.epub"},
+                                               environment, device.workDir());
 
     EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/"), std::string::npos) << "no file was copied\n" << run.output;
     EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '" + (local / "locked.epub") + "' file.")) << run.output;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/any.hpp>
 #include <cstdint>
+#include <ctime>
 
 #include "book_device.h"
 
@@ -54,12 +55,15 @@ TEST_F(BookUploadTest, FirstPdfKeepsItsNameAndExtensionAndMakesNoBackup)
 
 TEST_F(BookUploadTest, UploadsOnOneDayLeaveOneBackupOfTheCatalogueBeforeTheLast)
 {
+    const std::time_t start = std::time(nullptr);
     for (const char* name : {"one.pdf", "two.pdf"})
         ASSERT_EQ(device.Run({"-putfile", "-pcfile", LocalBook(name, name)}).output, kStatusLine);
     const std::string beforeThird = ReadFileBytes(device.devicePath("/Books/Books.plist"));
     ASSERT_EQ(device.Run({"-putfile", "-pcfile", LocalBook("three.pdf", "three")}).output, kStatusLine);
+    const std::string backup = BackupNameAt("Books.plist", start);
+    if (BackupNameAt("Books.plist", std::time(nullptr)) != backup)
+        GTEST_SKIP() << "the uploads ran across midnight, so not on one day";
 
-    const std::string backup = TodaysBackupName("Books.plist");
     std::vector<std::string> expected = NewBookNames(device, "/Books");
     ASSERT_EQ(expected.size(), 3u);
     expected.insert(expected.end(), {"Books.plist", backup, "Purchases"});

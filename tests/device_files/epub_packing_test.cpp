@@ -131,7 +131,7 @@ std::vector<HostileArchive> HostileArchives()
          1,
          {"ok.txt"}},
         {"absolute entries",
-         {{ZipEntry::File, "/tmp/evil3.txt", "x"}, {ZipEntry::File, "ok.txt", "ok"}},
+         {{ZipEntry::File, outsidePlaceholder + "/evil3.txt", "x"}, {ZipEntry::File, "ok.txt", "ok"}},
          "",
          0,
          1,
@@ -164,9 +164,13 @@ TEST(UnzipToTemp, WritesNothingOutsideTheWorkFolder)
         TempFolder books;
         TempFolder outside;
         const std::string epub = books / "hostile.epub";
-        for (ZipEntry& entry : archive.entries)
+        // The outside folder stands for any place outside, so that nothing lands in a real one.
+        for (ZipEntry& entry : archive.entries) {
             if (entry.data == outsidePlaceholder)
                 entry.data = outside.path();
+            if (entry.name.rfind(outsidePlaceholder, 0) == 0)
+                entry.name.replace(0, outsidePlaceholder.size(), outside.path());
+        }
         if (archive.entries.empty())
             WriteFileBytes(epub, archive.bytes);
         else
@@ -184,7 +188,6 @@ TEST(UnzipToTemp, WritesNothingOutsideTheWorkFolder)
         EXPECT_EQ(WithoutName(FolderNames(tempRoot), privateFolder), WithoutName(before, privateFolder));
         EXPECT_EQ(FolderNames(outside.path()), std::vector<std::string>{});
         EXPECT_EQ(FolderNames(books.path()), std::vector<std::string>{"hostile.epub"});
-        EXPECT_FALSE(FileExists("/tmp/evil3.txt"));
         if (archive.expected == 0) {
             EXPECT_FALSE(FileExists(workFolder));
             EXPECT_EQ(FolderNames(privateFolder), std::vector<std::string>{});

@@ -317,16 +317,13 @@ TEST(GetFile, ReportsAnEpubThatIsNotThere)
 TEST(GetFile, WithoutSevenZipMakesNoArchive)
 {
     DeviceFixture fixture;
-    TempFolder program;
-    for (const char* name : {"bookferry", "quaylink.so"})
-        std::filesystem::copy_file(ProgramFolder() + "/" + name, program / name);
+    const ProgramCopy program;
+    program.InstallPlugin(ProgramFolder() + "/quaylink.so");
     MakeFolders(fixture.devicePath("/Books/C.epub"));
     WriteFileBytes(fixture.devicePath("/Books/C.epub/mimetype"), "application/epub+zip");
     const std::string target = fixture.workDir() + "/Book.epub";
 
-    const ToolRun run =
-        RunProgramCapture(program / "bookferry", {"-getfile", "-iosfile", "/Books/C.epub", "-pcfile", target},
-                          {{"QUAYLINK_ROOT", fixture.root()}, {"TMPDIR", fixture.tempDir()}});
+    const ToolRun run = program.Run(fixture, {"-getfile", "-iosfile", "/Books/C.epub", "-pcfile", target});
 
     EXPECT_TRUE(Holds(run.output, "Download 1 files from IOS\n")) << run.output;
     EXPECT_TRUE(Holds(run.output, "[ERROR]")) << run.output;

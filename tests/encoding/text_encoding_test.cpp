@@ -3,10 +3,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/run_program.h"
+#include "test_files.h"
 #include "text_encoding.h"
 
 namespace {
@@ -124,29 +124,22 @@ class Latin1Locale {
 public:
     Latin1Locale()
     {
-        char pattern[] = "/tmp/bwlocale-XXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        folder_ = pattern;
         const std::string name = "en_US.ISO-8859-1";
         // localedef exits with 1 on mere warnings.
-        if (RunProgram({"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", folder_ + "/" + name}) > 1)
+        if (RunProgram({"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", folder_ / name}) > 1)
             return;
-        setenv("LOCPATH", folder_.c_str(), 1);
+        setenv("LOCPATH", folder_.path().c_str(), 1);
         ok_ = setlocale(LC_ALL, name.c_str()) != nullptr;
     }
     ~Latin1Locale()
     {
         unsetenv("LOCPATH");
         setlocale(LC_ALL, "C.UTF-8");
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
     }
     bool ok() const { return ok_; }
 
 private:
-    std::string folder_;
+    TempFolder folder_;
     bool ok_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <stdexcept>
 
-#include "tool_run.h"
+#include "test_files.h"
 
 namespace {
 

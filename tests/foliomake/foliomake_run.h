@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tool_run.h"
+#include "child_process.h"
+#include "test_files.h"
 
 std::string FoliomakePath();
 

@@ -1,7 +1,6 @@
 # Shared by the window's test areas: QtTest programs run offscreen from a folder of their own
 # that holds what shelfdesk finds beside itself.
 set(WINDOW_TEST_DIR ${CMAKE_BINARY_DIR}/test-bin/shelfdesk)
-set(WINDOW_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_package(Qt6 REQUIRED COMPONENTS Test)
 include_guard(GLOBAL)
 
@@ -15,7 +14,6 @@ add_custom_target(window_test_folder ALL
 # A QtTest program of the window, registered with ctest as shelfdesk.<name>.
 function(add_window_test name)
   add_executable(${name} ${ARGN})
-  target_include_directories(${name} PRIVATE ${WINDOW_TEST_SUPPORT_DIR})
   target_link_libraries(${name} PRIVATE shelfdesk_core Qt6::Test)
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${WINDOW_TEST_DIR})
   add_dependencies(${name} window_test_folder)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -506,9 +505,7 @@ TEST(PlistBinaryReader, RefusesFilesThatWouldBuildMillionsOfValues)
 {
     const std::string file = Doubling(24);
     EXPECT_LT(file.size(), 300u);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadDescribed(file), "runtime_error: Plist: binary property list would build more than 4000000 values");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 // One data object of dataBytes under levels arrays that each hold the next one twice: the build

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plist/plist_value.h"
-#include "tool_run.h"  // TempFolder, ReadFileBytes, WriteFileBytes
+#include "test_files.h"
 
 // A readable rendering of a value with its kind, for comparing whole trees in one assertion:
 // {"Name": s"A", "n": i5}, [r1.5, true, date123, data<616263>].

@@ -117,7 +117,7 @@ TEST_P(HostilePathTest, RenameMovesNothingOutsideAndNothingIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePathTest, ::testing::ValuesIn(kHostilePaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Paths with ".." and links out change nothing outside, also where the link is the last element:
 // the link itself is replaced or removed, never what it leads to.

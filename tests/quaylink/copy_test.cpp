@@ -187,6 +187,9 @@ TEST_P(CopyTest, UnreadableSourceIsAReadError)
     WriteFileBytes(sourceFile("secret.pdf"), "bytes");
     chmod(sourceFile("secret.pdf").c_str(), 0200);
     chmod(base().c_str(), 0755);
+    const std::string why = WhyUnprivilegedCannotRead({base()});
+    if (!why.empty())
+        GTEST_SKIP() << why;
     auto result = RunInChild([&] { return Copy("secret.pdf", "copy.pdf"); }, true);
     if (!result.ran)
         GTEST_SKIP() << "cannot run without root's privileges here";
@@ -199,6 +202,9 @@ TEST_P(CopyTest, UnwritableTargetFolderIsAWriteError)
     WriteFileBytes(sourceFile("a.pdf"), "bytes");
     chmod(base().c_str(), 0755);
     chmod(targetFolder().c_str(), 0555);
+    const std::string why = WhyUnprivilegedCannotRead({base()});
+    if (!why.empty())
+        GTEST_SKIP() << why;
     auto result = RunInChild([&] { return Copy("a.pdf", "copy.pdf"); }, true);
     if (!result.ran)
         GTEST_SKIP() << "cannot run without root's privileges here";
@@ -207,7 +213,7 @@ TEST_P(CopyTest, UnwritableTargetFolderIsAWriteError)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, CopyTest, ::testing::ValuesIn(kDirections),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(QuaylinkTest, GetIntoAMissingLocalFolderIsAWriteError)
 {

@@ -74,6 +74,6 @@ TEST_P(KilledCopyTest, UnkilledDriverCompletesTheCopy)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, KilledCopyTest, ::testing::ValuesIn(kKilledCopies),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

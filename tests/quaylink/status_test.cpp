@@ -100,6 +100,9 @@ TEST_F(StatusTest, DeviceStatusLinkedFromOutsideIsIgnored)
 TEST_F(StatusTest, RootThatCannotBeReadAndWrittenIsThree)
 {
     chmod(base().c_str(), 0755);
+    const std::string why = WhyUnprivilegedCannotRead({base()});
+    if (!why.empty())
+        GTEST_SKIP() << why;
     const struct {
         mode_t mode;
         int status;

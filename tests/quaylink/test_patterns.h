@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tool_run.h"
+#include "test_files.h"
 
 void MakeLink(const std::string& target, const std::string& link);
 // Bytes that differ from block to block, so a misplaced block shows.

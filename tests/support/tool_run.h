@@ -1,44 +1,16 @@
-// Running the built bookferry against the plug-in stand-in, and the temporary
-// folders every such test works in.
+// Running the built bookferry against the plug-in stand-in, on device folders of the tests' own.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-struct ToolRun {
-    int exitCode;        // as bookferry returned it: -2 .. -5, 0; -1000 when it did not exit normally
-    std::string output;  // standard output
-    std::string errors;  // standard error
-};
-
-// No limit on the size of the files a child writes.
-const long long NO_FILE_SIZE_LIMIT = -1;
-
-// Runs a program with the given arguments and extra environment variables;
-// variables mapped to "" are removed from the environment. A file-size limit makes every write
-// beyond it fail in the child (RLIMIT_FSIZE, with SIGXFSZ ignored), as a full disk would.
-ToolRun RunProgramCapture(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::map<std::string, std::string>& environment = {},
-                          const std::string& workingDir = "", long long fileSizeLimit = NO_FILE_SIZE_LIMIT);
+#include "child_process.h"
+#include "test_files.h"
 
 // The built bookferry in the program folder, beside quaylink.so and 7z.
 std::string BookferryPath();
 std::string ProgramFolder();
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // A device root for the stand-in, with /Books and /Books/Purchases, a private temporary folder
 // for bookferry's work files and a runtime folder of its own for its lock; Run starts bookferry
@@ -61,11 +33,19 @@ private:
     TempFolder runtime_;
 };
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
-void MakeFolders(const std::string& path);
-// Names in a folder, sorted, without "." and "..".
-std::vector<std::string> FolderNames(const std::string& path);
-// Every entry below a folder: relative path -> file bytes, "<folder>" or "<link> " + its target.
-std::map<std::string, std::string> TreeSnapshot(const std::string& folder);
+// A program folder of a test's own, beside the test programs (the temporary folder may forbid
+// running programs): a copy of the built bookferry and whatever plug-in file the test puts
+// beside it.
+class ProgramCopy {
+public:
+    // programName: the copy's file name, which the help text shows.
+    explicit ProgramCopy(const std::string& programName = "bookferry");
+    const std::string& program() const { return program_; }
+    std::string pluginPath() const { return folder_ / "quaylink.so"; }
+    void InstallPlugin(const std::string& library) const;
+    ToolRun Run(const DeviceFixture& device, const std::vector<std::string>& arguments) const;
+
+private:
+    TempFolder folder_;
+    std::string program_;
+};

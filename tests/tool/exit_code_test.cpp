@@ -79,7 +79,7 @@ TEST_P(ExitCode, IsOneExactlyWhenAnOperationFailed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ExitCode, testing::ValuesIn(exitCases),
-                         [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ExitCase>& test) { return test.param.name; });
 
 // A catalogue the device has but does not give fails the list with no line of its own: the
 // listing says only what it found.

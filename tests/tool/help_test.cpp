@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "program_copy.h"
 #include "tool_run.h"
 
 namespace {

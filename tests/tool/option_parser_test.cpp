@@ -123,7 +123,7 @@ TEST_P(ParseOptionsTest, StoresValuesAndRemovesWhatItUsed)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ParseOptionsTest, testing::ValuesIn(parseCases),
-                         [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ParseCase>& test) { return test.param.name; });
 
 TEST(ParseOptions, LongValueIsCutTo2047Bytes)
 {

@@ -5,7 +5,6 @@
 #include <regex>
 #include <string>
 
-#include "program_copy.h"
 #include "tool_run.h"
 
 namespace {
@@ -81,7 +80,7 @@ TEST_P(RequiredEntryPoint, LackingItIsReportedOnDebugChannel)
 INSTANTIATE_TEST_SUITE_P(Plugins, RequiredEntryPoint,
                          testing::Values(MissingEntryPoint{"FsExecuteFile", PLUGIN_WITHOUT_EXECUTE_FILE},
                                          MissingEntryPoint{"FsGetDefRootName", PLUGIN_WITHOUT_ROOT_NAME}),
-                         [](const testing::TestParamInfo<MissingEntryPoint>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MissingEntryPoint>& test) { return test.param.name; });
 
 TEST(PluginBinding, BindsWithoutDefaultParams)
 {

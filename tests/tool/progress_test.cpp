@@ -1,15 +1,8 @@
 // Copy progress reaches a watching process line by line while the copy runs.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <stdexcept>
 #include <regex>
 #include <string>
 #include <vector>
@@ -34,52 +27,15 @@ struct WatchedRun {
 // Runs bookferry with its standard output on a pipe, noting when each line arrives.
 WatchedRun Watch(const DeviceFixture& device, const std::vector<std::string>& arguments, const std::string& delayMs)
 {
-    std::vector<std::string> argv = {BookferryPath()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argvPointers;
-    for (std::string& argument : argv)
-        argvPointers.push_back(argument.data());
-    argvPointers.push_back(nullptr);
-
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        if (chdir(device.workDir().c_str()) != 0)
-            _exit(126);
-        setenv("QUAYLINK_ROOT", device.root().c_str(), 1);
-        setenv("TMPDIR", device.tempDir().c_str(), 1);
-        setenv("QUAYLINK_DELAY_MS", delayMs.c_str(), 1);
-        execv(argvPointers[0], argvPointers.data());
-        _exit(127);
-    }
-    close(out[1]);
+    RunningProgram program =
+        StartProgram(BookferryPath(), arguments,
+                     {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"QUAYLINK_DELAY_MS", delayMs}});
     WatchedRun run;
-    std::string pending;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) != 0) {
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        const Clock::time_point now = Clock::now();
-        pending.append(buffer, static_cast<size_t>(got));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            run.lines.push_back({pending.substr(0, end + 1), now});
-            pending.erase(0, end + 1);
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    std::string line;
+    while (ReadLine(program, line, 60000))
+        run.lines.push_back({line, Clock::now()});
+    run.exitCode = WaitProgram(program);
     run.ended = Clock::now();
-    if (WIFEXITED(status))
-        run.exitCode = static_cast<signed char>(WEXITSTATUS(status));
     return run;
 }
 
@@ -96,7 +52,7 @@ TEST(Progress, EachReportArrivesWhileTheCopyRuns)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(target), book);
 
-    const std::regex progressLine("ProgressProc: \\[1\\] \\[([0-9]+)\\] \"(.*)\" => \"(.*)\"\n");
+    const std::regex progressLine("ProgressProc: \\[1\\] \\[([0-9]+)\\] \"(.*)\" => \"(.*)\"");
     std::vector<int> percents;
     std::vector<Clock::time_point> arrivals;
     for (const TimedLine& line : run.lines) {

@@ -87,7 +87,7 @@ TEST_P(DeviceStatus, PrintsItsLineAndGoesOnOnlyWhenUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, DeviceStatus, testing::ValuesIn(statusCases),
-                         [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<StatusCase>& test) { return test.param.name; });
 
 TEST(RunFlow, PingPrintsOnlyTheStatusLine)
 {
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BookFolderSize,
                                          // Past 4 GiB the high half of the size counts.
                                          SizeCase{"FiveGigabytes", 5000000000, "BookFolderSize=4768.37MB\n"},
                                          SizeCase{"NoBookFolder", -1, "BookFolderSize=0.00MB\n"}),
-                         [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SizeCase>& test) { return test.param.name; });
 
 struct LogfileCase {
     const char* name;
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, LogfileDeleted,
                          testing::Values(LogfileCase{"Ping", {"-ping"}, nullptr},
                                          LogfileCase{"NoDevice", {"-list"}, "2"},
                                          LogfileCase{"CannotConnect", {"-list"}, "3"}),
-                         [](const testing::TestParamInfo<LogfileCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LogfileCase>& test) { return test.param.name; });
 
 TEST(RunFlow, LogfileDeletedWhenInitFails)
 {
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, LocalFile,
                          testing::Values(PcfileCase{"Relative", "sub/book.pdf", "@/sub/book.pdf"},
                                          PcfileCase{"DotParts", "./a/../book.pdf", "@/book.pdf"},
                                          PcfileCase{"Absolute", "/data/book.pdf", "/data/book.pdf"}),
-                         [](const testing::TestParamInfo<PcfileCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<PcfileCase>& test) { return test.param.name; });
 
 TEST(RunFlow, LocalFileTooLongToMakeFullStaysAsGiven)
 {
@@ -296,6 +296,6 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, NothingToDo,
                                          IdleCase{"GetWithoutIosfile", {"-getfile", "-pcfile", "a.pdf"}},
                                          IdleCase{"DeleteWithoutIosfile", {"-delfile"}},
                                          IdleCase{"OnlyUnknownArgument", {"extra"}}),
-                         [](const testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<IdleCase>& test) { return test.param.name; });
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <vector>
 
 struct ZipEntry {
-    enum Kind { File, Link } kind;
+    // UnreadableFile: a file whose permission bits let no one read it once unpacked.
+    enum Kind { File, Link, UnreadableFile } kind;
     std::string name;
     std::string data;  // a link's target
 };

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tool_run.h"
+#include "child_process.h"
 
 namespace {
 
@@ -15,6 +15,9 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
         if kind == b'link':
             info.create_system = 3
             info.external_attr = (stat.S_IFLNK | 0o777) << 16
+        if kind == b'locked':
+            info.create_system = 3
+            info.external_attr = stat.S_IFREG << 16
         z.writestr(info, data)
 )";
 
@@ -50,7 +53,8 @@ void MakeZip(const std::string& path, const std::vector<ZipEntry>& entries)
 {
     std::vector<std::string> arguments = {"-c", makeScript, path};
     for (const ZipEntry& entry : entries) {
-        arguments.push_back(Hex(entry.kind == ZipEntry::Link ? "link" : "file"));
+        const char* const kinds[] = {"file", "link", "locked"};
+        arguments.push_back(Hex(kinds[entry.kind]));
         arguments.push_back(Hex(entry.name));
         arguments.push_back(Hex(entry.data));
     }

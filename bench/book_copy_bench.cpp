@@ -82,7 +82,8 @@ struct Direction {
     {
         const double ferryMedian = Median(ferry), cpMedian = Median(cp);
         printf("%-18s bookferry %7.3f s (%5.0f MiB/s)   cp %7.3f s (%5.0f MiB/s)   speed / cp speed: %.2f\n", name,
-               ferryMedian, megabytes / ferryMedian, cpMedian, megabytes / cpMedian, cpMedian / ferryMedian);
+               ferryMedian, static_cast<double>(megabytes) / ferryMedian, cpMedian,
+               static_cast<double>(megabytes) / cpMedian, cpMedian / ferryMedian);
     }
 };
 

@@ -50,7 +50,7 @@ QTableWidgetItem* textItem(const QString& text)
 int rowsFor(const QList<BookRecord>& books, const char* kind)
 {
     if (books.size() <= kPageListCapacity)
-        return books.size();
+        return static_cast<int>(books.size());
     qDebug() << "read_file:" << books.size() - kPageListCapacity << kind << "books left out, a table holds"
              << kPageListCapacity;
     return kPageListCapacity;
@@ -146,7 +146,7 @@ double Transfer::fill_device_table(QTableWidget* table, const std::array<BookRec
         table->setItem(i, 1, textItem(books[i].name));
         const QString size = sizeInKB(books[i].sizeText);
         table->setItem(i, 2, textItem(size));
-        totalKB += kilobytesOf(size);
+        totalKB += static_cast<double>(kilobytesOf(size));
     }
     return totalKB;
 }

@@ -280,7 +280,7 @@ std::string XmlCharProblem(const std::string& file)
     }
     for (size_t at = file.find("&#"); at != std::string::npos; at = file.find("&#", at + 1)) {
         const bool hex = file[at + 2] == 'x';
-        const uint32_t c = std::stoul(file.substr(at + (hex ? 3 : 2)), nullptr, hex ? 16 : 10);
+        const auto c = static_cast<uint32_t>(std::stoul(file.substr(at + (hex ? 3 : 2)), nullptr, hex ? 16 : 10));
         if (!IsXmlChar(c))
             return "reference to " + std::to_string(c) + " at " + std::to_string(at);
     }

@@ -8,6 +8,7 @@
 #include "catalog_backup.h"
 #include "device_files.h"
 #include "epub_packing.h"
+#include "local_dir_removal.h"
 #include "path_parts.h"
 #include "platform/local_files.h"
 #include "plugin/plugin_api.h"

@@ -5,6 +5,7 @@
 
 #include "book_archive.h"
 #include "device_listing.h"
+#include "local_dir_removal.h"
 #include "output.h"
 #include "path_parts.h"
 #include "platform/local_files.h"

@@ -17,5 +17,3 @@ int PutIOSDir(const std::string& localFolder, const std::string& deviceFolder);
 // An ePub is packed into a zip archive at localPath, which is never replaced; a book with a part
 // that could not be copied gives no archive.
 int GetFileFromIOS(const std::string& devicePath, const std::string& localPath);
-void DeleteLocalDir(const std::string& localFolder);
-int RemoveLocalDirTree(const std::string& localFolder);

@@ -5,7 +5,7 @@
 
 #include "book_delete.h"
 #include "book_list.h"
-#include "book_transfer.h"
+#include "book_upload.h"
 #include "command_line.h"
 #include "device_files.h"
 #include "device_size.h"

@@ -1,4 +1,4 @@
-#include "book_transfer.h"
+#include "book_upload.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -4,8 +4,11 @@
 #include <stdexcept>
 
 #include "book_entry.h"
-#include "catalog.h"
 #include "catalog_backup.h"
+#include "catalog_download.h"
+#include "catalog_entries.h"
+#include "catalog_local_files.h"
+#include "catalog_template.h"
 #include "device_files.h"
 #include "epub_packing.h"
 #include "local_dir_removal.h"

@@ -1,6 +1,5 @@
 #include "book_archive.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "epub_packing.h"
@@ -24,7 +23,7 @@ int MoveIntoPlace(const std::string& archive, const std::string& localPath, cons
     const std::string beside = localPath + ".zip";
     if (RenameNoReplace(archive, beside))
         printf("[ERROR] Failed to move '%s' to '%s', ErrorCode = %d.\n", beside.c_str(), localPath.c_str(), error);
-    else if (LastErrorCode() == EEXIST)
+    else if (LastErrorWasExistingTarget())
         printf("[ERROR] '%s' is in the way of packing '%s'.\n", beside.c_str(), devicePath.c_str());
     else
         printf("[ERROR] Failed to move '%s' to '%s', ErrorCode = %d.\n", archive.c_str(), localPath.c_str(), error);

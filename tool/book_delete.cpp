@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "catalog.h"
 #include "catalog_backup.h"
+#include "catalog_download.h"
+#include "catalog_entries.h"
+#include "catalog_local_files.h"
 #include "device_files.h"
 #include "path_parts.h"
 #include "plugin/plugin_api.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "book_entry.h"
-#include "catalog.h"
+#include "catalog_download.h"
+#include "catalog_entries.h"
 #include "device_listing.h"
 #include "device_size.h"
 #include "output.h"

@@ -1,9 +1,9 @@
 #include "catalog_backup.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "output.h"
+#include "platform/local_date.h"
 #include "plugin/plugin_api.h"
 
 namespace {
@@ -20,10 +20,7 @@ std::string BackupName(const std::string& devicePath, const std::tm& localDate)
 
 int BackupIOSFile(const std::string& devicePath, const std::string& localCopy)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
-    const std::string backupName = BackupName(devicePath, today);
+    const std::string backupName = BackupName(devicePath, LocalDateToday());
     const int result = gPlugin.FsPutFile(localCopy.c_str(), backupName.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result == FS_FILE_OK)
         return 1;

@@ -1,10 +1,8 @@
-// File and folder work on the device, and the -getfile operation.
+// Folder work on the device: copying folders to and from it, and removing them.
 #pragma once
 
 #include <string>
 
-// 1 only when the plug-in reports the copy done and the local file is there.
-int DownloadIOSFile(const std::string& devicePath, const std::string& localPath);
 // 1 only when every file and sub-folder was copied; links are passed over, neither copied nor counted.
 int GetIOSDir(const std::string& deviceFolder, const std::string& localFolder, int& count);
 // Links are removed as links, never walked into.
@@ -14,8 +12,3 @@ int RemoveIOSDir(const std::string& deviceFolder, int& count);
 // 1 only when the device folder was made and every file and sub-folder was copied. A link stands
 // for the file inside the local folder it names; any other link refuses the copy before it begins.
 int PutIOSDir(const std::string& localFolder, const std::string& deviceFolder);
-// An ePub is packed into a zip archive at localPath, which is never replaced; a book with a part
-// that could not be copied gives no archive.
-int GetFileFromIOS(const std::string& devicePath, const std::string& localPath);
-void DeleteLocalDir(const std::string& localFolder);
-int RemoveLocalDirTree(const std::string& localFolder);

@@ -1,8 +1,5 @@
 #include "epub_packing.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
 #include "platform/run_program.h"
@@ -54,7 +51,6 @@ int UnzipToTemp(const std::string& epubPath, std::string& workFolder)
     if (exitCode == 0 && IsDirectory(workFolder) && !IsEmptyFolder(workFolder))
         return 1;
     // 7-Zip stops a damaged archive part-way, and an empty one unpacks nothing: no book to upload.
-    std::error_code ignored;
-    std::filesystem::remove_all(workFolder, ignored);
+    RemoveTree(workFolder);
     return 0;
 }

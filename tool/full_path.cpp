@@ -1,9 +1,8 @@
 #include "full_path.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <vector>
+
+#include "platform/local_files.h"
 
 namespace {
 
@@ -39,8 +38,8 @@ void MakeFullPath(std::string& path)
 {
     if (path.empty() || path[0] == '/')
         return;
-    char current[PATH_MAX];
-    if (!getcwd(current, sizeof current))
+    const std::string current = CurrentDir();
+    if (current.empty())
         return;
-    path = Normalize(std::string(current) + "/" + path);
+    path = Normalize(current + "/" + path);
 }

@@ -1,9 +1,8 @@
-// Removing the ePub work folders on the computer. Both walks see links as links,
-// so nothing outside the work folder is ever touched.
+#include "local_dir_removal.h"
+
 #include <cstdio>
 #include <vector>
 
-#include "device_files.h"
 #include "platform/local_files.h"
 
 void DeleteLocalDir(const std::string& localFolder)

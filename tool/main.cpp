@@ -4,10 +4,10 @@
 #include <string>
 
 #include "book_delete.h"
+#include "book_download.h"
 #include "book_list.h"
-#include "book_transfer.h"
+#include "book_upload.h"
 #include "command_line.h"
-#include "device_files.h"
 #include "device_size.h"
 #include "full_path.h"
 #include "output.h"

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <new>
 
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 
 namespace quaylink {
 namespace {

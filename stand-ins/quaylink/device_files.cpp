@@ -9,8 +9,8 @@
 
 #include "device_root.h"
 #include "file_copy.h"
+#include "fs_plugin.h"
 #include "local_files.h"
-#include "plugin/fs_plugin.h"
 #include "plugin_state.h"
 #include "root_files.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "device_root.h"
+#include "fs_plugin.h"
 #include "local_files.h"
 #include "pending_file.h"
-#include "plugin/fs_plugin.h"
 #include "plugin_state.h"
 #include "root_files.h"
 

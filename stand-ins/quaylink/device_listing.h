@@ -1,7 +1,7 @@
 // Listing a device folder: "." and ".." first, then every file, folder and link in it.
 #pragma once
 
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 
 namespace quaylink {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "device_root.h"
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 #include "plugin_state.h"
 #include "root_files.h"
 

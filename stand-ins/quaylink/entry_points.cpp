@@ -8,7 +8,7 @@
 #include "device_listing.h"
 #include "device_root.h"
 #include "device_status.h"
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 #include "plugin_state.h"
 
 #define QUAYLINK_EXPORT __attribute__((visibility("default")))

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "block_mover.h"
+#include "fs_plugin.h"
 #include "pending_file.h"
-#include "plugin/fs_plugin.h"
 #include "plugin_state.h"
 
 namespace quaylink {

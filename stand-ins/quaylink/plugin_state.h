@@ -1,7 +1,7 @@
 // What the plug-in keeps between calls: the caller's callbacks and the debug switch.
 #pragma once
 
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 
 namespace quaylink {
 

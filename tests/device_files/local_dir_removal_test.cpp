@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "device_files.h"
+#include "local_dir_removal.h"
 #include "tool_run.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A plug-in that answers like a device that is present and empty, built once per
 // entry point it leaves out (WITHOUT_<name>).
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 
 extern "C" {
 

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 bool PathExists(const std::string& path)
 {
@@ -36,6 +39,12 @@ std::string RealPath(const std::string& path)
     std::string result(real);
     free(real);
     return result;
+}
+
+std::string CurrentDir()
+{
+    char current[PATH_MAX];
+    return getcwd(current, sizeof current) ? current : "";
 }
 
 bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries)
@@ -78,6 +87,12 @@ bool RemoveDir(const std::string& path)
     return rmdir(path.c_str()) == 0;
 }
 
+void RemoveTree(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -94,4 +109,9 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 int LastErrorCode()
 {
     return errno;
+}
+
+bool LastErrorWasExistingTarget()
+{
+    return errno == EEXIST;
 }

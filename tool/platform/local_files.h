@@ -18,6 +18,9 @@ bool IsRegularFile(const std::string& path);  // links followed
 // The absolute path with every link resolved; "" when it leads nowhere.
 std::string RealPath(const std::string& path);
 
+// The process's current folder; "" when it cannot be had.
+std::string CurrentDir();
+
 // Every entry of a folder except "." and ".."; false when the folder cannot be read.
 bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries);
 
@@ -26,9 +29,13 @@ bool MakeDir(const std::string& path);  // an existing folder counts as made
 std::string MakeUniqueDir(const std::string& folder, const char* prefix);
 bool RemoveFile(const std::string& path);
 bool RemoveDir(const std::string& path);  // empty folders only
+// Removes a folder and all it holds, links as links; what cannot be removed stays.
+void RemoveTree(const std::string& path);
 
 // Fails, leaving both paths as they were, when the target exists.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // The system's error code of the last failed call above.
 int LastErrorCode();
+// Whether the last failed call above failed because its target was already there.
+bool LastErrorWasExistingTarget();

@@ -1,7 +1,7 @@
 // The bound entry points of the device plug-in, and the callbacks bookferry hands it.
 #pragma once
 
-#include "plugin/fs_plugin.h"
+#include "fs_plugin.h"
 
 struct PluginApi {
     FsInitFn FsInit;

@@ -1,13 +1,17 @@
-#include "book_transfer.h"
+#include "book_upload.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 #include "book_entry.h"
-#include "catalog.h"
 #include "catalog_backup.h"
+#include "catalog_download.h"
+#include "catalog_entries.h"
+#include "catalog_local_files.h"
+#include "catalog_template.h"
 #include "device_files.h"
 #include "epub_packing.h"
+#include "local_dir_removal.h"
 #include "path_parts.h"
 #include "platform/local_files.h"
 #include "plugin/plugin_api.h"

@@ -1,0 +1,18 @@
+// Downloading a device catalogue into the run's temporary folder and loading it.
+#pragma once
+
+#include <string>
+
+#include "plist/plist_value.h"
+
+// What became of a catalogue download, for the edits, which must tell a catalogue the
+// device does not have from one it has but cannot give, and back up the one it gave.
+struct CatalogDownload {
+    int copyResult = 0;     // the plug-in's result; FS_FILE_NOTFOUND: the device has no such file
+    std::string localCopy;  // the file as the device held it
+};
+
+// 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw.
+// A local copy that cannot be written prints its "[ERROR]" line.
+int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download);
+int DownloadPList(const std::string& devicePath, PlistDict& catalog);

@@ -1,0 +1,25 @@
+// Finding, adding and removing the book entries of a catalogue, in memory. A catalogue is a
+// dictionary whose "Books" array holds BookEntry dictionaries; entries and values of the wrong
+// kind throw boost::bad_any_cast.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "book_entry.h"
+#include "plist/plist_value.h"
+
+// The catalogue's book entries by "Path", the first of equal ones; elements without "Name" or
+// "Path" are passed over. Points into the catalogue, which must outlive it. A listing looks up
+// every name of a folder, which a walk of the whole catalogue per name makes slow.
+typedef std::unordered_map<std::string, const BookEntry*> BookPathIndex;
+BookPathIndex IndexBooksByPath(const PlistDict& catalog);
+
+// 1 with a copy of the entry whose "Path" is fileName, else 0.
+int FindBookByPath(const std::string& fileName, const BookPathIndex& books, BookEntry& entry);
+
+// Appends the entry to "Books"; 0 when the catalogue is empty or has no "Books".
+int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry);
+
+// Erases the first entry whose "Path" is fileName; 0 when there is none.
+int RemoveBookByPath(PlistDict& catalog, const std::string& fileName);

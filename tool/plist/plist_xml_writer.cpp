@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <pugixml.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -14,126 +14,166 @@
 
 namespace {
 
-const char kDoctype[] =
-    "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                     "<plist version=\"1.0\">\n";
+const char kTail[] = "</plist>\n";
 
-void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value);
+// Builds the whole document in memory, laid out as the XML library lays out a tab-indented tree:
+// an element on a line of its own, its text (if any) on the same line, an empty one as "<name />".
+class XmlPlistWriter {
+public:
+    explicit XmlPlistWriter(std::string& out) : out_(out) { }
 
-pugi::xml_node AppendElement(pugi::xml_node& parent, const char* name)
-{
-    pugi::xml_node element = parent.append_child(pugi::node_element);
-    element.set_name(name);
-    return element;
-}
+    void WriteValue(const PlistValue& value, int depth);
 
-// Always one text node, also for an empty text, so that the element keeps its one-line form.
-// The text is written as it is: numbers, dates and base64 need no escaping.
-void WriteXmlLeaf(pugi::xml_node& parent, const char* name, const char* text)
-{
-    AppendElement(parent, name).append_child(pugi::node_pcdata).set_value(text);
-}
-
-// Strings and keys are escaped here rather than by the XML library, which would write a carriage
-// return raw (read back as a line feed) and other control bytes as references XML 1.0 forbids.
-void WriteXmlTextLeaf(pugi::xml_node& parent, const char* name, const std::string& value)
-{
-    std::string escaped;
-    WriteXmlLeaf(parent, name, XmlText(value, escaped));
-}
-
-template <typename Integer> void WriteXmlInteger(pugi::xml_node& parent, Integer value)
-{
-    char text[24];
-    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
-    WriteXmlLeaf(parent, "integer", text);
-}
-
-// Six significant digits in general notation, as a text stream writes a double by default.
-void WriteXmlReal(pugi::xml_node& parent, double value)
-{
-    char text[32];
-    *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6).ptr = '\0';
-    WriteXmlLeaf(parent, "real", text);
-}
-
-void WriteXmlDict(pugi::xml_node& parent, const PlistDict& dict)
-{
-    pugi::xml_node element = AppendElement(parent, "dict");
-    for (const auto& [key, value] : dict) {
-        WriteXmlTextLeaf(element, "key", key);
-        WriteXmlValue(element, value);
+    void WriteDict(const PlistDict& dict, int depth)
+    {
+        if (dict.empty())
+            return WriteEmpty("dict", depth);
+        WriteOpen("dict", depth);
+        for (const auto& [key, value] : dict) {
+            WriteTextLeaf("key", key, depth + 1);
+            WriteValue(value, depth + 1);
+        }
+        WriteClose("dict", depth);
     }
-}
 
-void WriteXmlArray(pugi::xml_node& parent, const PlistArray& array)
-{
-    pugi::xml_node element = AppendElement(parent, "array");
-    for (const PlistValue& value : array)
-        WriteXmlValue(element, value);
-}
+private:
+    void WriteArray(const PlistArray& array, int depth)
+    {
+        if (array.empty())
+            return WriteEmpty("array", depth);
+        WriteOpen("array", depth);
+        for (const PlistValue& value : array)
+            WriteValue(value, depth + 1);
+        WriteClose("array", depth);
+    }
+
+    void WriteOpen(std::string_view name, int depth)
+    {
+        out_.append(static_cast<size_t>(depth), '\t');
+        out_ += '<';
+        out_ += name;
+        out_ += ">\n";
+    }
+
+    void WriteClose(std::string_view name, int depth)
+    {
+        out_.append(static_cast<size_t>(depth), '\t');
+        out_ += "</";
+        out_ += name;
+        out_ += ">\n";
+    }
+
+    void WriteEmpty(std::string_view name, int depth)
+    {
+        out_.append(static_cast<size_t>(depth), '\t');
+        out_ += '<';
+        out_ += name;
+        out_ += " />\n";
+    }
+
+    // The text is written as it is: numbers, dates and base64 need no escaping.
+    void WriteLeaf(std::string_view name, std::string_view text, int depth)
+    {
+        out_.append(static_cast<size_t>(depth), '\t');
+        out_ += '<';
+        out_ += name;
+        out_ += '>';
+        out_ += text;
+        out_ += "</";
+        out_ += name;
+        out_ += ">\n";
+    }
+
+    // Strings and keys carry any bytes: escaped, and cut at a NUL as a C string is.
+    void WriteTextLeaf(std::string_view name, const std::string& text, int depth)
+    {
+        WriteLeaf(name, XmlText(text, escaped_), depth);
+    }
+
+    template <typename Integer> void WriteInteger(Integer value, int depth)
+    {
+        char text[24];
+        WriteLeaf("integer", std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr - text), depth);
+    }
+
+    // Six significant digits in general notation, as a text stream writes a double by default.
+    void WriteReal(double value, int depth)
+    {
+        char text[32];
+        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+        WriteLeaf("real", std::string_view(text, static_cast<size_t>(end - text)), depth);
+    }
+
+    std::string& out_;
+    std::string escaped_;
+};
 
 static_assert(std::is_same_v<long, int64_t>, "long values are written as 64-bit integers");
 
-void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value)
+void XmlPlistWriter::WriteValue(const PlistValue& value, int depth)
 {
     const std::type_info& type = value.type();
     if (type == typeid(int32_t)) {
-        WriteXmlInteger(parent, boost::any_cast<int32_t>(value));
+        WriteInteger(boost::any_cast<int32_t>(value), depth);
     } else if (type == typeid(int64_t)) {  // also the long kind, the same type here
-        WriteXmlInteger(parent, boost::any_cast<int64_t>(value));
+        WriteInteger(boost::any_cast<int64_t>(value), depth);
     } else if (type == typeid(int16_t)) {
-        WriteXmlInteger(parent, boost::any_cast<int16_t>(value));
+        WriteInteger(boost::any_cast<int16_t>(value), depth);
     } else if (type == typeid(PlistDict)) {
-        WriteXmlDict(parent, *boost::any_cast<PlistDict>(&value));
+        WriteDict(*boost::any_cast<PlistDict>(&value), depth);
     } else if (type == typeid(std::string)) {
-        WriteXmlTextLeaf(parent, "string", *boost::any_cast<std::string>(&value));
+        WriteTextLeaf("string", *boost::any_cast<std::string>(&value), depth);
     } else if (type == typeid(PlistArray)) {
-        WriteXmlArray(parent, *boost::any_cast<PlistArray>(&value));
+        WriteArray(*boost::any_cast<PlistArray>(&value), depth);
     } else if (type == typeid(PlistData)) {
         std::string text;
         Base64Encode(text, *boost::any_cast<PlistData>(&value));
-        WriteXmlLeaf(parent, "data", text.c_str());
+        WriteLeaf("data", text, depth);
     } else if (type == typeid(double)) {
-        WriteXmlReal(parent, boost::any_cast<double>(value));
+        WriteReal(boost::any_cast<double>(value), depth);
     } else if (type == typeid(float)) {
-        WriteXmlReal(parent, boost::any_cast<float>(value));
+        WriteReal(boost::any_cast<float>(value), depth);
     } else if (type == typeid(PlistDate)) {
-        WriteXmlLeaf(parent, "date", boost::any_cast<PlistDate>(&value)->FormatXmlDate().c_str());
+        WriteLeaf("date", boost::any_cast<PlistDate>(&value)->FormatXmlDate(), depth);
     } else if (type == typeid(bool)) {
-        AppendElement(parent, boost::any_cast<bool>(value) ? "true" : "false");
+        WriteEmpty(boost::any_cast<bool>(value) ? "true" : "false", depth);
     } else {
         throw std::runtime_error(std::string("Plist Error: Can't serialize type ") + type.name());
     }
-}
-
-void BuildPlistDocument(pugi::xml_document& document, const PlistValue& value)
-{
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    document.append_child(pugi::node_doctype).set_value(kDoctype);
-    pugi::xml_node plist = AppendElement(document, "plist");
-    plist.append_attribute("version") = "1.0";
-    WriteXmlValue(plist, value);
 }
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// writeRoot puts the root value's lines into the text it is given.
+template <typename WriteRoot> bool SaveDocument(const std::string& path, WriteRoot writeRoot)
+{
+    // The file is emptied first, so a value that cannot be written leaves an empty file.
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::string document = kHead;
+    XmlPlistWriter writer(document);
+    writeRoot(writer);
+    document += kTail;
+    if (!file)
+        return false;
+    const bool written =
+        std::fwrite(document.data(), 1, document.size(), file.get()) == document.size() && std::fflush(file.get()) == 0;
+    return std::fclose(file.release()) == 0 && written;
+}
+
 }  // namespace
 
 bool SavePlistXml(const std::string& path, const PlistValue& value)
 {
-    // The file is emptied first, so a value that cannot be written leaves an empty file.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    pugi::xml_document document;
-    BuildPlistDocument(document, value);
-    if (!file)
-        return false;
-    pugi::xml_writer_file writer(file.get());
-    document.save(writer, "\t", pugi::format_default | pugi::format_no_escapes, pugi::encoding_auto);
-    // The writer drops the results of its writes: a full disk shows only in the stream's state.
-    const bool written = !std::ferror(file.get()) && std::fflush(file.get()) == 0;
-    return std::fclose(file.release()) == 0 && written;
+    return SaveDocument(path, [&](XmlPlistWriter& writer) { writer.WriteValue(value, 1); });
+}
+
+bool SavePlistXml(const std::string& path, const PlistDict& dict)
+{
+    return SaveDocument(path, [&](XmlPlistWriter& writer) { writer.WriteDict(dict, 1); });
 }

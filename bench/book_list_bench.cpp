@@ -70,9 +70,10 @@ double TimeList(const DeviceFixture& device, const std::string& program, const s
                                                              {"XDG_RUNTIME_DIR", device.runtimeDir()}},
                                                             device.workDir());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    size_t lines = 0;
-    for (char c : run.output)
-        lines += c == '\n';
+    // Book lines begin with the identifier; the status line does not.
+    size_t lines = run.output.compare(0, 2, "[0") == 0;
+    for (size_t at = run.output.find("\n[0"); at != std::string::npos; at = run.output.find("\n[0", at + 1))
+        ++lines;
     if (run.exitCode != 0 || lines != static_cast<size_t>(books))
         throw std::runtime_error("listed " + std::to_string(lines) + " of " + std::to_string(books) + " books\n" +
                                  run.output.substr(0, 2000) + run.errors);
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < runs; ++i) {
             tool.push_back(TimeList(device, "", list, 4000));
             const auto start = std::chrono::steady_clock::now();
-            const ToolRun found = RunProgramCapture("find", {device.devicePath("/Books"), "-printf", "%s\\t%p\\n"});
+            const ToolRun found = RunProgramCapture(FIND_PATH, {device.devicePath("/Books"), "-printf", "%s\\t%p\\n"});
             find.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             if (found.exitCode != 0)
                 throw std::runtime_error("find failed: " + found.errors);

@@ -60,18 +60,21 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
     const BookPathIndex books = IndexBooksByPath(catalog);
     for (const FsFindData& found : entries) {
         TraceLine(__LINE__);
-        BookEntry entry;
         // Files without an entry (the catalogue, its backups, "Purchases") are not books.
-        if (!FindBookByPath(found.cFileName, books, entry))
+        const auto book = books.find(found.cFileName);
+        if (book == books.end())
             continue;
+        const BookEntry& entry = *book->second;
         TraceLine(__LINE__);
         ++count;
-        const std::string& name = boost::any_cast<const std::string&>(entry["Name"]);
-        const std::string& path = boost::any_cast<const std::string&>(entry["Path"]);
+        // The index holds only entries whose "Name" and "Path" are strings.
+        const std::string& name = boost::any_cast<const std::string&>(entry.at("Name"));
+        const std::string& path = boost::any_cast<const std::string&>(entry.at("Path"));
         TraceLine(__LINE__);
         std::string identifier;
-        if (entry.count("Persistent ID"))
-            identifier = boost::any_cast<const std::string&>(entry["Persistent ID"]);
+        const auto identifierValue = entry.find("Persistent ID");
+        if (identifierValue != entry.end())
+            identifier = boost::any_cast<const std::string&>(identifierValue->second);
         else
             DebugLog("[INFO] 'Persistent ID' for '%s' is blank.\n", path.c_str());
         const uint64_t size = EntrySize(found);

@@ -1,8 +1,10 @@
 #include "plist/plist_xml_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -51,41 +53,49 @@ private:
         WriteClose("array", depth);
     }
 
-    void WriteOpen(std::string_view name, int depth)
-    {
-        out_.append(static_cast<size_t>(depth), '\t');
-        out_ += '<';
-        out_ += name;
-        out_ += ">\n";
-    }
+    void WriteOpen(std::string_view name, int depth) { WriteTag(name, depth, "<", ">\n"); }
 
-    void WriteClose(std::string_view name, int depth)
-    {
-        out_.append(static_cast<size_t>(depth), '\t');
-        out_ += "</";
-        out_ += name;
-        out_ += ">\n";
-    }
+    void WriteClose(std::string_view name, int depth) { WriteTag(name, depth, "</", ">\n"); }
 
-    void WriteEmpty(std::string_view name, int depth)
+    void WriteEmpty(std::string_view name, int depth) { WriteTag(name, depth, "<", " />\n"); }
+
+    void WriteTag(std::string_view name, int depth, std::string_view before, std::string_view after)
     {
-        out_.append(static_cast<size_t>(depth), '\t');
-        out_ += '<';
-        out_ += name;
-        out_ += " />\n";
+        char* at = Extend(static_cast<size_t>(depth) + before.size() + name.size() + after.size());
+        at = std::fill_n(at, depth, '\t');
+        at = Copy(before, at);
+        at = Copy(name, at);
+        Copy(after, at);
     }
 
     // The text is written as it is: numbers, dates and base64 need no escaping.
     void WriteLeaf(std::string_view name, std::string_view text, int depth)
     {
-        out_.append(static_cast<size_t>(depth), '\t');
-        out_ += '<';
-        out_ += name;
-        out_ += '>';
-        out_ += text;
-        out_ += "</";
-        out_ += name;
-        out_ += ">\n";
+        char* at = Extend(static_cast<size_t>(depth) + 2 * name.size() + text.size() + 6);
+        at = std::fill_n(at, depth, '\t');
+        *at++ = '<';
+        at = Copy(name, at);
+        *at++ = '>';
+        at = Copy(text, at);
+        *at++ = '<';
+        *at++ = '/';
+        at = Copy(name, at);
+        *at++ = '>';
+        *at = '\n';
+    }
+
+    // The place of size more bytes at the end of the text; one call in place of one per piece.
+    char* Extend(size_t size)
+    {
+        const size_t used = out_.size();
+        out_.resize(used + size);
+        return out_.data() + used;
+    }
+
+    static char* Copy(std::string_view piece, char* at)
+    {
+        std::memcpy(at, piece.data(), piece.size());
+        return at + piece.size();
     }
 
     // Strings and keys carry any bytes: escaped, and cut at a NUL as a C string is.

@@ -110,6 +110,9 @@ struct DictCase {
 const DictCase kDicts[] = {
     {"<dict><key>b</key><integer>2</integer><key>a</key><integer>1</integer></dict>", "{\"a\": i1, \"b\": i2}"},
     {"<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>", "{\"a\": i2}"},
+    {"<dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer><key>b</key><integer>3</integer>"
+     "<key>c</key><integer>4</integer></dict>",
+     "{\"a\": i2, \"b\": i3, \"c\": i4}"},
     {"<dict>\n\n  <key>a</key>\n  <!-- comment -->\n\n  <integer>1</integer>\n</dict>", "{\"a\": i1}"},
     {"<dict><key>a</key><?pi x?><integer>1</integer></dict>", "{\"a\": i1}"},
     {"<dict><key></key><string>empty key</string></dict>", "{\"\": s\"empty key\"}"},

@@ -38,7 +38,10 @@ PlistDict ParseXmlDict(const pugi::xml_node& element, int depth)
         if (HasName(node, "key"))
             throw std::runtime_error("Plist: XML dictionary value expected for key " + key +
                                      "but found another key node");
-        dict[std::move(key)] = ParseXmlNode(node, depth);
+        PlistValue value = ParseXmlNode(node, depth);
+        // Keys mostly come in order: the end is the place to look first. A repeated key keeps
+        // its last value.
+        dict.try_emplace(dict.end(), std::move(key))->second = std::move(value);
     }
     return dict;
 }
@@ -91,11 +94,11 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
 
 }  // namespace
 
-PlistValue ParseXmlPlist(const char* data, int64_t size)
+PlistValue ParseXmlPlist(char* data, int64_t size)
 {
     pugi::xml_document document;
     const pugi::xml_parse_result result =
-        document.load_buffer(data, static_cast<size_t>(size), pugi::parse_default, pugi::encoding_auto);
+        document.load_buffer_inplace(data, static_cast<size_t>(size), pugi::parse_default, pugi::encoding_auto);
     if (!result)
         throw std::runtime_error(std::string("Plist: XML parsed with error ") + result.description());
     pugi::xml_node plist;

@@ -150,6 +150,8 @@ TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile)
         {"unsigned", 5u, std::string("Plist Error: Can't serialize type ") + typeid(unsigned).name()},
         {"nested char", PlistArray{int64_t{1}, 'x'},
          std::string("Plist Error: Can't serialize type ") + typeid(char).name()},
+        {"char after megabytes of text", PlistArray{PlistArray(40000, std::string(100, 't')), 'x'},
+         std::string("Plist Error: Can't serialize type ") + typeid(char).name()},
         {"date beyond year 9999", PlistDate(253402300800), "Plist: date year outside 0 to 9999 cannot be written"},
     };
     for (const RefusedCase& c : cases) {

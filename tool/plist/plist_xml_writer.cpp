@@ -22,11 +22,24 @@ const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<plist version=\"1.0\">\n";
 const char kTail[] = "</plist>\n";
 
-// Builds the whole document in memory, laid out as the XML library lays out a tab-indented tree:
-// an element on a line of its own, its text (if any) on the same line, an empty one as "<name />".
+// Text is handed to the file in pieces of about this size: a catalogue never lies whole in memory.
+const size_t kPieceSize = 256 * 1024;
+
+// Writes the document laid out as the XML library lays out a tab-indented tree: an element on a
+// line of its own, its text (if any) on the same line, an empty one as "<name />". Without a
+// file the text is made and dropped.
 class XmlPlistWriter {
 public:
-    explicit XmlPlistWriter(std::string& out) : out_(out) { }
+    explicit XmlPlistWriter(std::FILE* file) : file_(file) { out_.reserve(kPieceSize); }
+
+    void WriteText(std::string_view text) { Copy(text, Extend(text.size())); }
+
+    // Hands what is left to the file; false when any write fell short.
+    bool Finish()
+    {
+        WritePiece();
+        return written_;
+    }
 
     void WriteValue(const PlistValue& value, int depth);
 
@@ -87,9 +100,18 @@ private:
     // The place of size more bytes at the end of the text; one call in place of one per piece.
     char* Extend(size_t size)
     {
+        if (out_.size() + size > kPieceSize)
+            WritePiece();
         const size_t used = out_.size();
         out_.resize(used + size);
         return out_.data() + used;
+    }
+
+    void WritePiece()
+    {
+        if (file_ != nullptr && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size())
+            written_ = false;
+        out_.clear();
     }
 
     static char* Copy(std::string_view piece, char* at)
@@ -118,7 +140,9 @@ private:
         WriteLeaf("real", std::string_view(text, static_cast<size_t>(end - text)), depth);
     }
 
-    std::string& out_;
+    std::FILE* file_;
+    bool written_ = true;
+    std::string out_;
     std::string escaped_;
 };
 
@@ -160,19 +184,26 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// writeRoot puts the root value's lines into the text it is given.
+// writeRoot writes the root value with the writer it is given.
 template <typename WriteRoot> bool SaveDocument(const std::string& path, WriteRoot writeRoot)
 {
-    // The file is emptied first, so a value that cannot be written leaves an empty file.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    std::string document = kHead;
-    XmlPlistWriter writer(document);
-    writeRoot(writer);
-    document += kTail;
+    XmlPlistWriter writer(file.get());
+    bool written = false;
+    try {
+        writer.WriteText(kHead);
+        writeRoot(writer);
+        writer.WriteText(kTail);
+        written = writer.Finish();
+    } catch (...) {
+        // A value that cannot be written leaves an empty file, whatever went out before it.
+        if (file)
+            file.reset(std::freopen(path.c_str(), "wb", file.release()));
+        throw;
+    }
     if (!file)
         return false;
-    const bool written =
-        std::fwrite(document.data(), 1, document.size(), file.get()) == document.size() && std::fflush(file.get()) == 0;
+    written = written && std::fflush(file.get()) == 0;
     return std::fclose(file.release()) == 0 && written;
 }
 

@@ -102,7 +102,8 @@ int main(int argc, char** argv)
         if (!baseline.empty())
             timeTool(baseline, before);
     }
-    std::printf("catalogue of %d books, %.1f MB, medians of %d runs\n", kBooks, bytes.size() / 1e6, runs);
+    std::printf("catalogue of %d books, %.1f MB, medians of %d runs\n", kBooks, static_cast<double>(bytes.size()) / 1e6,
+                runs);
     std::printf("bookferry -putfile          %8.3f s\n", Median(tool));
     std::printf("python3 plistlib add        %8.3f s   (%.2fx bookferry)\n", Median(python),
                 Median(python) / Median(tool));

@@ -71,6 +71,7 @@ TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine)
         {"false", false, "\t\t<false />\n"},
         {"string", std::string("Book"), "\t\t<string>Book</string>\n"},
         {"empty string", std::string(), "\t\t<string></string>\n"},
+        {"string of a megabyte", std::string(1 << 20, 's'), "\t\t<string>" + std::string(1 << 20, 's') + "</string>\n"},
         {"escaped", std::string("a&b<c>\"'"), "\t\t<string>a&amp;b&lt;c&gt;\"'</string>\n"},
         // what XML 1.0 cannot carry becomes U+FFFD; a carriage return a reference
         {"control bytes", std::string("\x01x\x1f\ty\nz\x7f"),

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "plist/plist_base64.h"
 #include "plist/plist_xml_text.h"
@@ -30,7 +31,7 @@ const size_t kPieceSize = 256 * 1024;
 // file the text is made and dropped.
 class XmlPlistWriter {
 public:
-    explicit XmlPlistWriter(std::FILE* file) : file_(file) { out_.reserve(kPieceSize); }
+    explicit XmlPlistWriter(std::FILE* file) : file_(file), piece_(kPieceSize) { }
 
     void WriteText(std::string_view text) { Copy(text, Extend(text.size())); }
 
@@ -100,18 +101,22 @@ private:
     // The place of size more bytes at the end of the text; one call in place of one per piece.
     char* Extend(size_t size)
     {
-        if (out_.size() + size > kPieceSize)
+        if (used_ + size > piece_.size()) {
             WritePiece();
-        const size_t used = out_.size();
-        out_.resize(used + size);
-        return out_.data() + used;
+            // Only a string or data value longer than a piece needs more room.
+            if (size > piece_.size())
+                piece_.resize(size);
+        }
+        char* at = piece_.data() + used_;
+        used_ += size;
+        return at;
     }
 
     void WritePiece()
     {
-        if (file_ != nullptr && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size())
+        if (file_ != nullptr && std::fwrite(piece_.data(), 1, used_, file_) != used_)
             written_ = false;
-        out_.clear();
+        used_ = 0;
     }
 
     static char* Copy(std::string_view piece, char* at)
@@ -142,7 +147,8 @@ private:
 
     std::FILE* file_;
     bool written_ = true;
-    std::string out_;
+    std::vector<char> piece_;
+    size_t used_ = 0;
     std::string escaped_;
 };
 

@@ -22,16 +22,42 @@ void TraceLine(int line)
     DebugLog("[INFO] %s:%d\n", "bookferry", line);
 }
 
+// The log file's book lines, appended some at a time: opening the file for each line cost as
+// much as listing the book.
+class BookLogLines {
+public:
+    BookLogLines() = default;
+    BookLogLines(const BookLogLines&) = delete;
+    BookLogLines& operator=(const BookLogLines&) = delete;
+    ~BookLogLines() { Append(); }
+
+    void Add(const std::string& line)
+    {
+        // A name with a NUL ends its line there, as when the line was appended alone.
+        lines_ += line.c_str();
+        if (lines_.size() >= 64 * 1024)
+            Append();
+    }
+
+private:
+    void Append()
+    {
+        if (!lines_.empty())
+            AppendCrLfText(gSettings.logfile, lines_.c_str());
+        lines_.clear();
+    }
+
+    std::string lines_;
+};
+
 void PrintBookLine(const std::string& identifier, const std::string& size, const std::string& devicePath,
-                   const std::string& name)
+                   const std::string& name, BookLogLines& log)
 {
     printf("[%s]\t[%s]\t[%s]\t", identifier.c_str(), size.c_str(), devicePath.c_str());
     PrintUtf8(name.c_str());
     printf("\n");
-    if (gSettings.logfile[0] != '\0') {
-        const std::string line = "[" + identifier + "]\t[" + size + "]\t[" + devicePath + "]\t" + name + "\n";
-        AppendCrLfText(gSettings.logfile, line.c_str());
-    }
+    if (gSettings.logfile[0] != '\0')
+        log.Add("[" + identifier + "]\t[" + size + "]\t[" + devicePath + "]\t" + name + "\n");
 }
 
 }  // namespace
@@ -59,20 +85,24 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
         return count;
     }
     const BookPathIndex books = IndexBooksByPath(catalog);
+    BookLogLines log;
     for (const FsFindData& found : entries) {
         TraceLine(__LINE__);
-        BookEntry entry;
         // Files without an entry (the catalogue, its backups, "Purchases") are not books.
-        if (!FindBookByPath(found.cFileName, books, entry))
+        const auto book = books.find(found.cFileName);
+        if (book == books.end())
             continue;
+        const BookEntry& entry = *book->second;
         TraceLine(__LINE__);
         ++count;
-        const std::string& name = boost::any_cast<const std::string&>(entry["Name"]);
-        const std::string& path = boost::any_cast<const std::string&>(entry["Path"]);
+        // The index holds only entries whose "Name" and "Path" are strings.
+        const std::string& name = boost::any_cast<const std::string&>(entry.at("Name"));
+        const std::string& path = boost::any_cast<const std::string&>(entry.at("Path"));
         TraceLine(__LINE__);
         std::string identifier;
-        if (entry.count("Persistent ID"))
-            identifier = boost::any_cast<const std::string&>(entry["Persistent ID"]);
+        const auto identifierValue = entry.find("Persistent ID");
+        if (identifierValue != entry.end())
+            identifier = boost::any_cast<const std::string&>(identifierValue->second);
         else
             DebugLog("[INFO] 'Persistent ID' for '%s' is blank.\n", path.c_str());
         const uint64_t size = EntrySize(found);
@@ -82,7 +112,7 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
         // A book that is a link may lead to any folder of the device.
         if (size == 0 && countEpubSizes && !IsLinkEntry(found) && EqualsNoCase(FileExtension(devicePath), ".epub"))
             sizeText = FormatThousands(static_cast<int64_t>(GetIOSDirSize(devicePath)));
-        PrintBookLine(identifier, sizeText, devicePath, name);
+        PrintBookLine(identifier, sizeText, devicePath, name, log);
     }
     TraceLine(__LINE__);
     return count;

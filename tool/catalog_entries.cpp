@@ -32,15 +32,6 @@ BookPathIndex IndexBooksByPath(const PlistDict& catalog)
     return books;
 }
 
-int FindBookByPath(const std::string& fileName, const BookPathIndex& books, BookEntry& entry)
-{
-    const auto found = books.find(fileName);
-    if (found == books.end())
-        return 0;
-    entry = *found->second;
-    return 1;
-}
-
 int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry)
 {
     const auto books = catalog.find("Books");

@@ -15,9 +15,6 @@
 typedef std::unordered_map<std::string, const BookEntry*> BookPathIndex;
 BookPathIndex IndexBooksByPath(const PlistDict& catalog);
 
-// 1 with a copy of the entry whose "Path" is fileName, else 0.
-int FindBookByPath(const std::string& fileName, const BookPathIndex& books, BookEntry& entry);
-
 // Appends the entry to "Books"; 0 when the catalogue is empty or has no "Books".
 int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry);
 

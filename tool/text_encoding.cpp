@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -29,7 +30,7 @@ size_t Utf8SequenceLength(unsigned char lead)
 
 // Decodes one character at text[pos] and moves pos past it. A malformed sequence
 // gives U+FFFD and is passed over one byte at a time, as the system conversion does.
-char32_t DecodeUtf8(const std::string& text, size_t& pos)
+char32_t DecodeUtf8(std::string_view text, size_t& pos)
 {
     const unsigned char lead = static_cast<unsigned char>(text[pos]);
     const size_t length = Utf8SequenceLength(lead);
@@ -91,6 +92,21 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
         }
     }
     return wide;
+}
+
+// The same as the way through UTF-16 and back, without it: a UTF-8 sequence never decodes to a
+// surrogate, and every character of UTF-16 comes back whole.
+std::string Utf8ToCleanUtf8(std::string_view text)
+{
+    std::string clean;
+    clean.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            clean += text[pos++];
+        else
+            EncodeUtf8(DecodeUtf8(text, pos), clean);
+    }
+    return clean;
 }
 
 // A lone surrogate becomes U+FFFD.
@@ -171,7 +187,7 @@ bool Convert(const char* from, const char* to, const std::string& input, const s
 bool LocaleToUtf8(const std::string& local, std::string& utf8)
 {
     if (NamesAreUtf8()) {
-        utf8 = Utf16ToUtf8(Utf8ToUtf16(local));
+        utf8 = Utf8ToCleanUtf8(local);
         return true;
     }
     std::string replacement;
@@ -209,12 +225,8 @@ std::optional<std::u16string> Utf8ToWide(const char* utf8)
 
 void PrintUtf8(const char* utf8)
 {
-    const std::optional<std::u16string> wide = Utf8ToWide(utf8);
-    if (!wide || wide->empty())
-        return;
-    std::string text;
-    if (WideToUtf8(*wide, text))
-        fwrite(text.data(), 1, text.size(), stdout);
+    const std::string text = Utf8ToCleanUtf8(utf8);
+    fwrite(text.data(), 1, text.size(), stdout);
 }
 
 bool WideToUtf8(const std::u16string& wide, std::string& utf8)

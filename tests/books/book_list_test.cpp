@@ -91,6 +91,28 @@ TEST_F(BookListTest, ListsBooksThenPurchasesToConsoleAndListFile)
     EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos);
 }
 
+// The list file of a well-filled device takes more than one write; no line is lost or moved.
+TEST(BookListFile, HoldsEveryLineOfALongListInConsoleOrder)
+{
+    DeviceFixture device;
+    PlistArray books;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string identifier = "ID" + std::to_string(100000 + i);
+        WriteFileBytes(device.devicePath("/Books/" + identifier + ".pdf"), "%PDF");
+        books.push_back(
+            BookEntryOf("A title long enough to fill the line " + std::to_string(i), identifier + ".pdf", identifier));
+    }
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(books));
+    const std::string listFile = device.workDir() + "/book.txt";
+    const ToolRun run = device.Run({"-list", "-logfile", listFile});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const std::string listed = ReadFileBytes(listFile);
+    EXPECT_EQ(ParseBookLines(listed).size(), 1500u);
+    EXPECT_EQ(ParseBookLines(listed), ParseBookLines(run.output));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\r'), 1500);
+}
+
 TEST_F(BookListTest, EpubFolderListsAsZeroWithoutEpubSizes)
 {
     const ToolRun run = device.Run({"-list"});

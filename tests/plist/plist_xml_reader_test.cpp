@@ -89,6 +89,12 @@ const ValueCase kValues[] = {
     {"<int>1</int>", "runtime_error: Plist: XML unknown node type int"},
     {"<array>text</array>", "runtime_error: Plist: XML unknown node type "},
     {"<array><string>a</string>text</array>", "runtime_error: Plist: XML unknown node type "},
+    {"<array>text<true/></array>", "runtime_error: Plist: XML unknown node type "},
+    // an element's text is its first child's only
+    {"<string>a<b/>c</string>", "s\"a\""},
+    {"<string><b>a</b>c</string>", "s\"\""},
+    {"<string><![CDATA[a<]]>c</string>", "s\"a<\""},
+    {"<integer><b>1</b>2</integer>", "i0"},
 };
 
 TEST(PlistXmlReader, ReadsEachElementKind)
@@ -110,6 +116,9 @@ struct DictCase {
 const DictCase kDicts[] = {
     {"<dict><key>b</key><integer>2</integer><key>a</key><integer>1</integer></dict>", "{\"a\": i1, \"b\": i2}"},
     {"<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>", "{\"a\": i2}"},
+    {"<dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer><key>b</key><integer>3</integer>"
+     "<key>c</key><integer>4</integer></dict>",
+     "{\"a\": i2, \"b\": i3, \"c\": i4}"},
     {"<dict>\n\n  <key>a</key>\n  <!-- comment -->\n\n  <integer>1</integer>\n</dict>", "{\"a\": i1}"},
     {"<dict><key>a</key><?pi x?><integer>1</integer></dict>", "{\"a\": i1}"},
     {"<dict><key></key><string>empty key</string></dict>", "{\"\": s\"empty key\"}"},
@@ -117,6 +126,7 @@ const DictCase kDicts[] = {
     {"<dict><key>a</key><true/>x<key>b</key><true/></dict>",
      "runtime_error: Plist: XML dictionary key expected but not found"},
     {"<dict><string>a</string><true/></dict>", "runtime_error: Plist: XML dictionary key expected but not found"},
+    {"<dict>x<key>a</key><true/></dict>", "runtime_error: Plist: XML dictionary key expected but not found"},
     {"<dict><key>Name</key></dict>", "runtime_error: Plist: XML dictionary value expected for key Namebut not found"},
     {"<dict><key>Name</key><key>Path</key><string>p</string></dict>",
      "runtime_error: Plist: XML dictionary value expected for key Namebut found another key node"},
@@ -147,6 +157,7 @@ TEST(PlistXmlReader, FindsThePlistElementAndItsFirstChild)
         {"<plist version=\"1.0\"/>", "runtime_error: Plist: XML unknown node type "},
         {"<plist></plist>", "runtime_error: Plist: XML unknown node type "},
         {"<plist>text</plist>", "runtime_error: Plist: XML unknown node type "},
+        {"<plist>text<dict/></plist>", "runtime_error: Plist: XML unknown node type "},
         {"<other><dict/></other>", "runtime_error: Plist: XML unknown node type "},
         {"<PLIST><dict/></PLIST>", "runtime_error: Plist: XML unknown node type "},
         {"<plist><array/></plist>", "bad_any_cast"},

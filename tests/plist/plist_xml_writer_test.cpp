@@ -71,6 +71,7 @@ TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine)
         {"false", false, "\t\t<false />\n"},
         {"string", std::string("Book"), "\t\t<string>Book</string>\n"},
         {"empty string", std::string(), "\t\t<string></string>\n"},
+        {"string of a megabyte", std::string(1 << 20, 's'), "\t\t<string>" + std::string(1 << 20, 's') + "</string>\n"},
         {"escaped", std::string("a&b<c>\"'"), "\t\t<string>a&amp;b&lt;c&gt;\"'</string>\n"},
         // what XML 1.0 cannot carry becomes U+FFFD; a carriage return a reference
         {"control bytes", std::string("\x01x\x1f\ty\nz\x7f"),
@@ -149,6 +150,8 @@ TEST(PlistXmlWriter, RefusesValuesOfNoKindAndLeavesAnEmptyFile)
         {"empty", PlistValue(), std::string("Plist Error: Can't serialize type ") + typeid(void).name()},
         {"unsigned", 5u, std::string("Plist Error: Can't serialize type ") + typeid(unsigned).name()},
         {"nested char", PlistArray{int64_t{1}, 'x'},
+         std::string("Plist Error: Can't serialize type ") + typeid(char).name()},
+        {"char after megabytes of text", PlistArray{PlistArray(40000, std::string(100, 't')), 'x'},
          std::string("Plist Error: Can't serialize type ") + typeid(char).name()},
         {"date beyond year 9999", PlistDate(253402300800), "Plist: date year outside 0 to 9999 cannot be written"},
     };

@@ -85,6 +85,38 @@ int64_t LocalFieldsToTime(int month, int day, int year, int hour, int minute, in
     return result;
 }
 
+// Reads the fields of a text that begins in the form the writer gives (2012-12-28T02:36:26Z),
+// as the scan would, without its cost per catalogue entry; false for any other text.
+bool ReadWrittenDate(const char* text, int& year, int& month, int& day, int& hour, int& minute, int& second)
+{
+    const char form[] = "0000-00-00T00:00:00Z";
+    for (size_t i = 0; i + 1 < sizeof form; ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == '0' ? !digit : text[i] != form[i])
+            return false;
+    }
+    const auto number = [&](int at, int digits) {
+        int value = 0;
+        for (int i = at; i < at + digits; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    year = number(0, 4);
+    month = number(5, 2);
+    day = number(8, 2);
+    hour = number(11, 2);
+    minute = number(14, 2);
+    second = number(17, 2);
+    return true;
+}
+
+// Writes value as digits decimal digits, with leading zeros, ending at end.
+void WriteDigits(int64_t value, int digits, char* end)
+{
+    for (int i = 0; i < digits; ++i, value /= 10)
+        *--end = static_cast<char>('0' + value % 10);
+}
+
 }  // namespace
 
 PlistDate::PlistDate() : time(std::time(nullptr))
@@ -110,17 +142,21 @@ std::string PlistDate::FormatXmlDate() const
     int month, day;
     CivilFromDays(FloorDiv(time, kSecondsPerDay), year, month, day);
     const int64_t secondOfDay = time - FloorDiv(time, kSecondsPerDay) * kSecondsPerDay;
-    char text[64];  // the text is always 20 characters, but g++ cannot tell from the int fields
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(year), month, day,
-                  static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
-                  static_cast<int>(secondOfDay % 60));
+    std::string text = "0000-00-00T00:00:00Z";
+    WriteDigits(year, 4, &text[4]);
+    WriteDigits(month, 2, &text[7]);
+    WriteDigits(day, 2, &text[10]);
+    WriteDigits(secondOfDay / 3600, 2, &text[13]);
+    WriteDigits(secondOfDay / 60 % 60, 2, &text[16]);
+    WriteDigits(secondOfDay % 60, 2, &text[19]);
     return text;
 }
 
 PlistDate ParseXmlDateText(const char* text)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2dZ", &year, &month, &day, &hour, &minute, &second);
+    if (!ReadWrittenDate(text, year, month, day, hour, minute, second))
+        std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2dZ", &year, &month, &day, &hour, &minute, &second);
     PlistDate date(0);
     date.set(month, day, year, hour, minute, second, true);
     return date;

@@ -9,6 +9,23 @@
 #include "plist/plist_binary_reader.h"
 #include "plist/plist_xml_reader.h"
 
+namespace {
+
+bool IsBinary(const char* data, int64_t size)
+{
+    return size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
+}
+
+void TakeRootDict(PlistValue root, PlistDict& dict)
+{
+    PlistDict* rootDict = boost::any_cast<PlistDict>(&root);
+    if (rootDict == nullptr)
+        throw boost::bad_any_cast();
+    dict.swap(*rootDict);
+}
+
+}  // namespace
+
 void LoadPlistFile(const std::string& path, PlistDict& dict)
 {
     std::ifstream file(path, std::ios::binary);
@@ -29,17 +46,19 @@ void LoadPlistStream(std::istream& stream, PlistDict& dict)
     stream.seekg(0, std::ios::beg);
     std::vector<char> buffer(static_cast<size_t>(size));
     stream.read(buffer.data(), size);
-    LoadPlistBytes(buffer.data(), size, dict);
+    // The buffer is ours to lose: an XML document is parsed where it lies.
+    TakeRootDict(IsBinary(buffer.data(), size) ? ParseBinaryPlist(buffer.data(), size)
+                                               : ParseXmlPlist(buffer.data(), size),
+                 dict);
 }
 
 void LoadPlistBytes(const char* data, int64_t size, PlistDict& dict)
 {
     if (data == nullptr || size <= 0)
         throw std::runtime_error("Plist: Empty plist data");
-    const bool binary = size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
-    PlistValue root = binary ? ParseBinaryPlist(data, size) : ParseXmlPlist(data, size);
-    PlistDict* rootDict = boost::any_cast<PlistDict>(&root);
-    if (rootDict == nullptr)
-        throw boost::bad_any_cast();
-    dict.swap(*rootDict);
+    if (IsBinary(data, size))
+        return TakeRootDict(ParseBinaryPlist(data, size), dict);
+    // The XML reader changes the bytes it parses.
+    std::vector<char> copy(data, data + size);
+    TakeRootDict(ParseXmlPlist(copy.data(), size), dict);
 }

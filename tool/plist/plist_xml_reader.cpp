@@ -14,10 +14,26 @@ namespace {
 
 PlistValue ParseXmlNode(const pugi::xml_node& node, int depth);
 
+// Text that comes before any child node is kept in the element itself rather than in a node of
+// its own (parse_embed_pcdata): a third fewer nodes for a catalogue.
+bool BeginsWithText(const pugi::xml_node& element)
+{
+    return element.text().data() == element;
+}
+
 // The text of an element is the value of its first child node only.
 const char* ElementText(const pugi::xml_node& element)
 {
-    return element.first_child().value();
+    if (BeginsWithText(element))
+        return element.value();
+    const pugi::xml_node first = element.first_child();
+    return first.type() == pugi::node_element ? "" : first.value();
+}
+
+// Text where a container's first element belongs.
+[[noreturn]] void ThrowTextNode()
+{
+    throw std::runtime_error("Plist: XML unknown node type ");
 }
 
 bool HasName(const pugi::xml_node& node, const char* name)
@@ -28,6 +44,8 @@ bool HasName(const pugi::xml_node& node, const char* name)
 PlistDict ParseXmlDict(const pugi::xml_node& element, int depth)
 {
     PlistDict dict;
+    if (BeginsWithText(element))
+        throw std::runtime_error("Plist: XML dictionary key expected but not found");
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
         if (!HasName(node, "key"))
             throw std::runtime_error("Plist: XML dictionary key expected but not found");
@@ -38,7 +56,10 @@ PlistDict ParseXmlDict(const pugi::xml_node& element, int depth)
         if (HasName(node, "key"))
             throw std::runtime_error("Plist: XML dictionary value expected for key " + key +
                                      "but found another key node");
-        dict[std::move(key)] = ParseXmlNode(node, depth);
+        PlistValue value = ParseXmlNode(node, depth);
+        // Keys mostly come in order: the end is the place to look first. A repeated key keeps
+        // its last value.
+        dict.try_emplace(dict.end(), std::move(key))->second = std::move(value);
     }
     return dict;
 }
@@ -46,6 +67,8 @@ PlistDict ParseXmlDict(const pugi::xml_node& element, int depth)
 PlistArray ParseXmlArray(const pugi::xml_node& element, int depth)
 {
     PlistArray array;
+    if (BeginsWithText(element))
+        ThrowTextNode();
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling())
         array.push_back(ParseXmlNode(node, depth));
     return array;
@@ -91,11 +114,11 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
 
 }  // namespace
 
-PlistValue ParseXmlPlist(const char* data, int64_t size)
+PlistValue ParseXmlPlist(char* data, int64_t size)
 {
     pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer(data, static_cast<size_t>(size), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result result = document.load_buffer_inplace(
+        data, static_cast<size_t>(size), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
     if (!result)
         throw std::runtime_error(std::string("Plist: XML parsed with error ") + result.description());
     pugi::xml_node plist;
@@ -105,5 +128,7 @@ PlistValue ParseXmlPlist(const char* data, int64_t size)
             break;
         }
     }
+    if (BeginsWithText(plist))
+        ThrowTextNode();
     return ParseXmlNode(plist.first_child(), 0);
 }

@@ -1,139 +1,226 @@
 #include "plist/plist_xml_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <pugixml.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "plist/plist_base64.h"
 #include "plist/plist_xml_text.h"
 
 namespace {
 
-const char kDoctype[] =
-    "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                     "<plist version=\"1.0\">\n";
+const char kTail[] = "</plist>\n";
 
-void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value);
+// Text is handed to the file in pieces of about this size: a catalogue never lies whole in memory.
+const size_t kPieceSize = 256 * 1024;
 
-pugi::xml_node AppendElement(pugi::xml_node& parent, const char* name)
-{
-    pugi::xml_node element = parent.append_child(pugi::node_element);
-    element.set_name(name);
-    return element;
-}
+// Writes the document laid out as the XML library lays out a tab-indented tree: an element on a
+// line of its own, its text (if any) on the same line, an empty one as "<name />". Without a
+// file the text is made and dropped.
+class XmlPlistWriter {
+public:
+    explicit XmlPlistWriter(std::FILE* file) : file_(file), piece_(kPieceSize) { }
 
-// Always one text node, also for an empty text, so that the element keeps its one-line form.
-// The text is written as it is: numbers, dates and base64 need no escaping.
-void WriteXmlLeaf(pugi::xml_node& parent, const char* name, const char* text)
-{
-    AppendElement(parent, name).append_child(pugi::node_pcdata).set_value(text);
-}
+    void WriteText(std::string_view text) { Copy(text, Extend(text.size())); }
 
-// Strings and keys are escaped here rather than by the XML library, which would write a carriage
-// return raw (read back as a line feed) and other control bytes as references XML 1.0 forbids.
-void WriteXmlTextLeaf(pugi::xml_node& parent, const char* name, const std::string& value)
-{
-    std::string escaped;
-    WriteXmlLeaf(parent, name, XmlText(value, escaped));
-}
-
-template <typename Integer> void WriteXmlInteger(pugi::xml_node& parent, Integer value)
-{
-    char text[24];
-    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
-    WriteXmlLeaf(parent, "integer", text);
-}
-
-// Six significant digits in general notation, as a text stream writes a double by default.
-void WriteXmlReal(pugi::xml_node& parent, double value)
-{
-    char text[32];
-    *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6).ptr = '\0';
-    WriteXmlLeaf(parent, "real", text);
-}
-
-void WriteXmlDict(pugi::xml_node& parent, const PlistDict& dict)
-{
-    pugi::xml_node element = AppendElement(parent, "dict");
-    for (const auto& [key, value] : dict) {
-        WriteXmlTextLeaf(element, "key", key);
-        WriteXmlValue(element, value);
+    // Hands what is left to the file; false when any write fell short.
+    bool Finish()
+    {
+        WritePiece();
+        return written_;
     }
-}
 
-void WriteXmlArray(pugi::xml_node& parent, const PlistArray& array)
-{
-    pugi::xml_node element = AppendElement(parent, "array");
-    for (const PlistValue& value : array)
-        WriteXmlValue(element, value);
-}
+    void WriteValue(const PlistValue& value, int depth);
+
+    void WriteDict(const PlistDict& dict, int depth)
+    {
+        if (dict.empty())
+            return WriteEmpty("dict", depth);
+        WriteOpen("dict", depth);
+        for (const auto& [key, value] : dict) {
+            WriteTextLeaf("key", key, depth + 1);
+            WriteValue(value, depth + 1);
+        }
+        WriteClose("dict", depth);
+    }
+
+private:
+    void WriteArray(const PlistArray& array, int depth)
+    {
+        if (array.empty())
+            return WriteEmpty("array", depth);
+        WriteOpen("array", depth);
+        for (const PlistValue& value : array)
+            WriteValue(value, depth + 1);
+        WriteClose("array", depth);
+    }
+
+    void WriteOpen(std::string_view name, int depth) { WriteTag(name, depth, "<", ">\n"); }
+
+    void WriteClose(std::string_view name, int depth) { WriteTag(name, depth, "</", ">\n"); }
+
+    void WriteEmpty(std::string_view name, int depth) { WriteTag(name, depth, "<", " />\n"); }
+
+    void WriteTag(std::string_view name, int depth, std::string_view before, std::string_view after)
+    {
+        char* at = Extend(static_cast<size_t>(depth) + before.size() + name.size() + after.size());
+        at = std::fill_n(at, depth, '\t');
+        at = Copy(before, at);
+        at = Copy(name, at);
+        Copy(after, at);
+    }
+
+    // The text is written as it is: numbers, dates and base64 need no escaping.
+    void WriteLeaf(std::string_view name, std::string_view text, int depth)
+    {
+        char* at = Extend(static_cast<size_t>(depth) + 2 * name.size() + text.size() + 6);
+        at = std::fill_n(at, depth, '\t');
+        *at++ = '<';
+        at = Copy(name, at);
+        *at++ = '>';
+        at = Copy(text, at);
+        *at++ = '<';
+        *at++ = '/';
+        at = Copy(name, at);
+        *at++ = '>';
+        *at = '\n';
+    }
+
+    // The place of size more bytes at the end of the text; one call in place of one per piece.
+    char* Extend(size_t size)
+    {
+        if (used_ + size > piece_.size()) {
+            WritePiece();
+            // Only a string or data value longer than a piece needs more room.
+            if (size > piece_.size())
+                piece_.resize(size);
+        }
+        char* at = piece_.data() + used_;
+        used_ += size;
+        return at;
+    }
+
+    void WritePiece()
+    {
+        if (file_ != nullptr && std::fwrite(piece_.data(), 1, used_, file_) != used_)
+            written_ = false;
+        used_ = 0;
+    }
+
+    static char* Copy(std::string_view piece, char* at)
+    {
+        std::memcpy(at, piece.data(), piece.size());
+        return at + piece.size();
+    }
+
+    // Strings and keys carry any bytes: escaped, and cut at a NUL as a C string is.
+    void WriteTextLeaf(std::string_view name, const std::string& text, int depth)
+    {
+        WriteLeaf(name, XmlText(text, escaped_), depth);
+    }
+
+    template <typename Integer> void WriteInteger(Integer value, int depth)
+    {
+        char text[24];
+        WriteLeaf("integer", std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr - text), depth);
+    }
+
+    // Six significant digits in general notation, as a text stream writes a double by default.
+    void WriteReal(double value, int depth)
+    {
+        char text[32];
+        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+        WriteLeaf("real", std::string_view(text, static_cast<size_t>(end - text)), depth);
+    }
+
+    std::FILE* file_;
+    bool written_ = true;
+    std::vector<char> piece_;
+    size_t used_ = 0;
+    std::string escaped_;
+};
 
 static_assert(std::is_same_v<long, int64_t>, "long values are written as 64-bit integers");
 
-void WriteXmlValue(pugi::xml_node& parent, const PlistValue& value)
+void XmlPlistWriter::WriteValue(const PlistValue& value, int depth)
 {
     const std::type_info& type = value.type();
     if (type == typeid(int32_t)) {
-        WriteXmlInteger(parent, boost::any_cast<int32_t>(value));
+        WriteInteger(boost::any_cast<int32_t>(value), depth);
     } else if (type == typeid(int64_t)) {  // also the long kind, the same type here
-        WriteXmlInteger(parent, boost::any_cast<int64_t>(value));
+        WriteInteger(boost::any_cast<int64_t>(value), depth);
     } else if (type == typeid(int16_t)) {
-        WriteXmlInteger(parent, boost::any_cast<int16_t>(value));
+        WriteInteger(boost::any_cast<int16_t>(value), depth);
     } else if (type == typeid(PlistDict)) {
-        WriteXmlDict(parent, *boost::any_cast<PlistDict>(&value));
+        WriteDict(*boost::any_cast<PlistDict>(&value), depth);
     } else if (type == typeid(std::string)) {
-        WriteXmlTextLeaf(parent, "string", *boost::any_cast<std::string>(&value));
+        WriteTextLeaf("string", *boost::any_cast<std::string>(&value), depth);
     } else if (type == typeid(PlistArray)) {
-        WriteXmlArray(parent, *boost::any_cast<PlistArray>(&value));
+        WriteArray(*boost::any_cast<PlistArray>(&value), depth);
     } else if (type == typeid(PlistData)) {
         std::string text;
         Base64Encode(text, *boost::any_cast<PlistData>(&value));
-        WriteXmlLeaf(parent, "data", text.c_str());
+        WriteLeaf("data", text, depth);
     } else if (type == typeid(double)) {
-        WriteXmlReal(parent, boost::any_cast<double>(value));
+        WriteReal(boost::any_cast<double>(value), depth);
     } else if (type == typeid(float)) {
-        WriteXmlReal(parent, boost::any_cast<float>(value));
+        WriteReal(boost::any_cast<float>(value), depth);
     } else if (type == typeid(PlistDate)) {
-        WriteXmlLeaf(parent, "date", boost::any_cast<PlistDate>(&value)->FormatXmlDate().c_str());
+        WriteLeaf("date", boost::any_cast<PlistDate>(&value)->FormatXmlDate(), depth);
     } else if (type == typeid(bool)) {
-        AppendElement(parent, boost::any_cast<bool>(value) ? "true" : "false");
+        WriteEmpty(boost::any_cast<bool>(value) ? "true" : "false", depth);
     } else {
         throw std::runtime_error(std::string("Plist Error: Can't serialize type ") + type.name());
     }
-}
-
-void BuildPlistDocument(pugi::xml_document& document, const PlistValue& value)
-{
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    document.append_child(pugi::node_doctype).set_value(kDoctype);
-    pugi::xml_node plist = AppendElement(document, "plist");
-    plist.append_attribute("version") = "1.0";
-    WriteXmlValue(plist, value);
 }
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// writeRoot writes the root value with the writer it is given.
+template <typename WriteRoot> bool SaveDocument(const std::string& path, WriteRoot writeRoot)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    XmlPlistWriter writer(file.get());
+    bool written = false;
+    try {
+        writer.WriteText(kHead);
+        writeRoot(writer);
+        writer.WriteText(kTail);
+        written = writer.Finish();
+    } catch (...) {
+        // A value that cannot be written leaves an empty file, whatever went out before it.
+        if (file)
+            file.reset(std::freopen(path.c_str(), "wb", file.release()));
+        throw;
+    }
+    if (!file)
+        return false;
+    written = written && std::fflush(file.get()) == 0;
+    return std::fclose(file.release()) == 0 && written;
+}
+
 }  // namespace
 
 bool SavePlistXml(const std::string& path, const PlistValue& value)
 {
-    // The file is emptied first, so a value that cannot be written leaves an empty file.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    pugi::xml_document document;
-    BuildPlistDocument(document, value);
-    if (!file)
-        return false;
-    pugi::xml_writer_file writer(file.get());
-    document.save(writer, "\t", pugi::format_default | pugi::format_no_escapes, pugi::encoding_auto);
-    // The writer drops the results of its writes: a full disk shows only in the stream's state.
-    const bool written = !std::ferror(file.get()) && std::fflush(file.get()) == 0;
-    return std::fclose(file.release()) == 0 && written;
+    return SaveDocument(path, [&](XmlPlistWriter& writer) { writer.WriteValue(value, 1); });
+}
+
+bool SavePlistXml(const std::string& path, const PlistDict& dict)
+{
+    return SaveDocument(path, [&](XmlPlistWriter& writer) { writer.WriteDict(dict, 1); });
 }

@@ -10,3 +10,5 @@
 // property-list kind (the empty value included), leaving the file empty. True only when the whole
 // file was written and closed: a failed open, write, flush or close gives false.
 bool SavePlistXml(const std::string& path, const PlistValue& value);
+// The same for a dictionary, written without first being copied into a value.
+bool SavePlistXml(const std::string& path, const PlistDict& dict);

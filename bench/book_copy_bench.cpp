@@ -12,26 +12,12 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "timed_run.h"
 #include "tool_run.h"
 
 namespace {
 
 constexpr size_t kChunk = 8 << 20;
-
-double Seconds(const std::string& what, const std::string& program, const std::vector<std::string>& arguments,
-               const DeviceFixture* device)
-{
-    // Dirty pages of the last copy are written out first, so that neither side pays for the other's.
-    sync();
-    const auto start = std::chrono::steady_clock::now();
-    const ToolRun run = device ? device->Run(arguments) : RunProgramCapture(program, arguments);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (run.exitCode != 0 || run.output.find("[ERROR]") != std::string::npos) {
-        fprintf(stderr, "%s failed:\n%s%s", what.c_str(), run.output.c_str(), run.errors.c_str());
-        exit(1);
-    }
-    return seconds;
-}
 
 // The bytes at an offset of every book this benchmark writes.
 void FillChunk(std::string& chunk, size_t offset)
@@ -104,17 +90,17 @@ void BenchSize(long megabytes, int rounds)
         const bool ferryFirst = round % 2 == 0;
         for (bool ferry : {ferryFirst, !ferryFirst}) {
             if (ferry)
-                toDevice.ferry.push_back(Seconds("bookferry -putfile", "", {"-putfile", "-pcfile", book}, &device));
+                toDevice.ferry.push_back(TimedRun("bookferry -putfile", "", {"-putfile", "-pcfile", book}, &device));
             else
-                toDevice.cp.push_back(Seconds("cp to the device", "/bin/cp", {book, cpOnDevice}, nullptr));
+                toDevice.cp.push_back(TimedRun("cp to the device", "/bin/cp", {book, cpOnDevice}, nullptr));
         }
         const std::string onDevice = OnlyBook(device);
         for (bool ferry : {ferryFirst, !ferryFirst}) {
             if (ferry)
                 fromDevice.ferry.push_back(
-                    Seconds("bookferry -getfile", "", {"-getfile", "-iosfile", onDevice, "-pcfile", back}, &device));
+                    TimedRun("bookferry -getfile", "", {"-getfile", "-iosfile", onDevice, "-pcfile", back}, &device));
             else
-                fromDevice.cp.push_back(Seconds("cp from the device", "/bin/cp", {cpOnDevice, cpBack}, nullptr));
+                fromDevice.cp.push_back(TimedRun("cp from the device", "/bin/cp", {cpOnDevice, cpBack}, nullptr));
         }
         if (!SameBytes(back, book)) {
             fprintf(stderr, "the book came back changed\n");

@@ -14,30 +14,12 @@
 
 #include "bench_support.h"
 #include "plist/plist_xml_writer.h"
+#include "sample_book_entry.h"
 #include "tool_run.h"
 
 namespace {
 
 const int kBooks = 100000;
-
-// About 540 bytes of XML per entry, like the catalogues of a well-filled device.
-PlistDict BookEntry(int number)
-{
-    char id[17];
-    std::snprintf(id, sizeof id, "%016X", 0x5A17C0DEu + static_cast<unsigned>(number) * 7919u);
-    PlistDict book;
-    book["Name"] = "A Book With An Ordinary Title, Volume " + std::to_string(number);
-    book["Artist"] = std::string("Some Author Name");
-    book["Genre"] = std::string("Fiction & Literature");
-    book["Path"] = std::string(id) + (number % 3 == 0 ? ".epub" : ".pdf");
-    book["Persistent ID"] = std::string(id);
-    book["PlaylistID"] = int64_t{0};
-    book["isSample"] = number % 2 == 1;
-    book["Rating"] = 0.5 * (number % 10);
-    book["Inserted"] = PlistDate(1356662186 + number);
-    book["Cover Hash"] = PlistData(6, static_cast<char>(number));
-    return book;
-}
 
 const char kPythonAdd[] = R"(import plistlib, sys
 with open(sys.argv[1], 'rb') as f:
@@ -67,7 +49,7 @@ int main(int argc, char** argv)
     PlistArray books;
     books.reserve(kBooks);
     for (int i = 0; i < kBooks; ++i)
-        books.push_back(BookEntry(i));
+        books.push_back(SampleBookEntry(i));
     PlistDict catalogue;
     catalogue["Books"] = std::move(books);
     const std::string original = device.workDir() + "/original.plist";

@@ -12,24 +12,10 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "timed_run.h"
 #include "tool_run.h"
 
 namespace {
-
-double Seconds(const std::string& what, const std::string& program, const std::vector<std::string>& arguments,
-               const DeviceFixture* device)
-{
-    // Dirty pages of the last round are written out first, so that neither side pays for the other's.
-    sync();
-    const auto start = std::chrono::steady_clock::now();
-    const ToolRun run = device ? device->Run(arguments) : RunProgramCapture(program, arguments);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (run.exitCode != 0 || run.output.find("[ERROR]") != std::string::npos) {
-        fprintf(stderr, "%s failed:\n%s%s", what.c_str(), run.output.c_str(), run.errors.c_str());
-        exit(1);
-    }
-    return seconds;
-}
 
 // An ePub as a converter writes one: the mimetype, the container, the package file, and chapters,
 // pictures and style sheets of a few kilobytes in a handful of folders.
@@ -49,7 +35,7 @@ std::string MakeEpub(const TempFolder& local, int files)
         WriteFileBytes(folder + "/file" + std::to_string(i) + ".xhtml", bytes);
     }
     const std::string epub = local / "book.epub";
-    Seconds("7z a", ProgramFolder() + "/7z", {"a", "-tzip", "-mx=1", epub, tree + "/*"}, nullptr);
+    TimedRun("7z a", ProgramFolder() + "/7z", {"a", "-tzip", "-mx=1", epub, tree + "/*"}, nullptr);
     std::filesystem::remove_all(tree);
     return epub;
 }
@@ -94,12 +80,12 @@ int main(int argc, char** argv)
         const bool ferryFirst = round % 2 == 0;
         for (bool ferrySide : {ferryFirst, !ferryFirst}) {
             if (ferrySide) {
-                ferry.push_back(Seconds("bookferry -putfile", "", {"-putfile", "-pcfile", epub}, &device));
+                ferry.push_back(TimedRun("bookferry -putfile", "", {"-putfile", "-pcfile", epub}, &device));
                 continue;
             }
             double seconds =
-                Seconds("7z x", ProgramFolder() + "/7z", {"x", "-y", "-spd", "-o" + unpacked, epub}, nullptr);
-            seconds += Seconds("cp -r", "/bin/cp", {"-r", unpacked, byHandOnDevice}, nullptr);
+                TimedRun("7z x", ProgramFolder() + "/7z", {"x", "-y", "-spd", "-o" + unpacked, epub}, nullptr);
+            seconds += TimedRun("cp -r", "/bin/cp", {"-r", unpacked, byHandOnDevice}, nullptr);
             byHand.push_back(seconds);
         }
         const std::string book = OnlyBook(device);

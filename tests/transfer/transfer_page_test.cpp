@@ -82,8 +82,8 @@ void TransferPageTest::rememberedFolders_data()
                                << "/b/out/";
     QTest::newRow("three lines") << QByteArray("/a/in\n/b/out/\n/c/extra\n") << "/a/in"
                                  << "/b/out/";
-    QTest::newRow("UTF-8 names") << QByteArray("/home/søren/bøger\n/tmp/書/\n") << "/home/søren/bøger"
-                                 << "/tmp/書/";
+    QTest::newRow("UTF-8 names") << QByteArray("/home/søren/bøger\n/srv/書/\n") << "/home/søren/bøger"
+                                 << "/srv/書/";
     // Unreadable even for root: a folder stands where the file should be.
     QTest::newRow("unreadable") << QByteArray("folder") << ""
                                 << "";

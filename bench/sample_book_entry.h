@@ -1,0 +1,7 @@
+// A catalogue entry like those of a well-filled device, for the catalogue benchmarks.
+#pragma once
+
+#include "plist/plist_value.h"
+
+// About 540 bytes of XML; the number makes its identifier, title and values differ.
+PlistDict SampleBookEntry(int number);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <set>
 #include <thread>
 
@@ -93,8 +94,10 @@ TEST(CatalogueLock, LockThatCannotBeHadChangesNothing)
         } else if (inTheWay == "folder") {
             MakeFolders(lock);
         } else if (inTheWay == "other user's") {
-            if (geteuid() != 0)
-                continue;  // only root can give a file to another user
+            if (geteuid() != 0) {
+                std::printf("row \"other user's\" passed over: only root can give a file to another user\n");
+                continue;
+            }
             WriteFileBytes(lock, "");
             ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
         }

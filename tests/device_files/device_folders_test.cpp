@@ -38,6 +38,16 @@ protected:
 
 void* DeviceFolders::plugin = nullptr;
 
+// An unpacked book of one chapter, at folder + "/book".
+std::string WriteSmallBook(const std::string& folder)
+{
+    const std::string book = folder + "/book";
+    MakeFolders(book + "/OEBPS");
+    WriteFileBytes(book + "/mimetype", "application/epub+zip");
+    WriteFileBytes(book + "/OEBPS/ch1.xhtml", "<html/>");
+    return book;
+}
+
 std::string CapturedOutput()
 {
     fflush(stdout);
@@ -99,10 +109,7 @@ TEST_F(DeviceFolders, PutIOSDirRefusesALinkThatNamesNoFileInTheBook)
         TempFolder work;
         setenv("QUAYLINK_ROOT", root.path().c_str(), 1);
         MakeFolders(root / "Books");
-        const std::string book = work / "book";
-        MakeFolders(book + "/OEBPS");
-        WriteFileBytes(book + "/mimetype", "application/epub+zip");
-        WriteFileBytes(book + "/OEBPS/ch1.xhtml", "<html/>");
+        const std::string book = WriteSmallBook(work.path());
         ASSERT_EQ(symlink(row.target.c_str(), (book + "/" + row.link).c_str()), 0);
 
         EXPECT_EQ(PutIOSDir(book, "/Books/A6.epub"), 0);
@@ -143,10 +150,7 @@ TEST_F(DeviceFolders, PutIOSDirReportsAnyCopyThatFailed)
         TempFolder work;
         setenv("QUAYLINK_ROOT", root.path().c_str(), 1);
         MakeFolders(root / "Books");
-        const std::string book = work / "book";
-        MakeFolders(book + "/OEBPS");
-        WriteFileBytes(book + "/mimetype", "application/epub+zip");
-        WriteFileBytes(book + "/OEBPS/ch1.xhtml", "<html/>");
+        const std::string book = WriteSmallBook(work.path());
         broken.spoil(root.path(), book);
 
         EXPECT_EQ(PutIOSDir(book, broken.deviceFolder), 0);
@@ -156,10 +160,7 @@ TEST_F(DeviceFolders, PutIOSDirReportsAnyCopyThatFailed)
 
 TEST_F(DeviceFolders, PutIOSDirGoesOnPastAFailedFile)
 {
-    const std::string book = local / "book";
-    MakeFolders(book + "/OEBPS");
-    WriteFileBytes(book + "/mimetype", "application/epub+zip");
-    WriteFileBytes(book + "/OEBPS/ch1.xhtml", "<html/>");
+    const std::string book = WriteSmallBook(local.path());
     MakeFolders(device / "Books/A3.epub/mimetype/x");
 
     EXPECT_EQ(PutIOSDir(book, "/Books/A3.epub"), 0);

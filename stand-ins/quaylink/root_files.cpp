@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "local_files.h"
 
@@ -37,10 +37,17 @@ bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line)
     auto contents = ReadRootFile(root, name, kMaxBytes);
     if (!contents || line == nullptr)
         return false;
-    std::istringstream lines(*contents);
-    for (std::string candidate; std::getline(lines, candidate);)
-        if (candidate == line)
+    // Split by hand: a string stream would bring the C++ locale machinery into the plug-in, which
+    // every `bookferry -ping` then maps and relocates.
+    std::string_view rest(*contents);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        if (rest.substr(0, end) == line)
             return true;
+        if (end == std::string_view::npos)
+            return false;
+        rest.remove_prefix(end + 1);
+    }
     return false;
 }
 

@@ -243,6 +243,42 @@ TEST_F(QuaylinkTest, PathsListedInReadErrorsCannotBeRead)
     fs.FsFindClose(handle);
 }
 
+// A listed path is a whole line: the last line may lack its line end, blank lines are passed
+// over, and anything more or less on the line (a carriage return, a NUL byte) is another path.
+struct ReadErrorsCase {
+    const char* name;
+    std::string contents;
+    bool listed;
+};
+const ReadErrorsCase kReadErrorsCases[] = {
+    {"LastLineWithoutLineEnd", "/Books/x.pdf\n/Books/a.pdf", true},
+    {"OnlyLineWithoutLineEnd", "/Books/a.pdf", true},
+    {"BetweenBlankLines", "\n\n/Books/a.pdf\n\n", true},
+    {"Empty", "", false},
+    {"OnlyLineEnds", "\n\n", false},
+    {"Prefix", "/Books/a.pd\n", false},
+    {"Longer", "/Books/a.pdf.bak\n", false},
+    {"CarriageReturn", "/Books/a.pdf\r\n", false},
+    {"NulByte", std::string("/Books/a.pdf\0\n", 14), false},
+};
+void PrintTo(const ReadErrorsCase& readErrors, std::ostream* out)
+{
+    *out << readErrors.name;
+}
+
+class ReadErrorsLineTest : public QuaylinkTest, public ::testing::WithParamInterface<ReadErrorsCase> {};
+
+TEST_P(ReadErrorsLineTest, OnlyAWholeLineListsAPath)
+{
+    WriteFileBytes(device("/Books/a.pdf"), "bytes");
+    WriteFileBytes(device("/.read-errors"), GetParam().contents);
+    EXPECT_EQ(fs.FsGetFile("/Books/a.pdf", (local() + "/a.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+              GetParam().listed ? FS_FILE_READERROR : FS_FILE_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadErrorsLineTest, ::testing::ValuesIn(kReadErrorsCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(QuaylinkTest, PutIntoAMissingDeviceFolderFailsLikeAMissingFile)
 {
     WriteFileBytes(local() + "/a.pdf", "bytes");

@@ -1,0 +1,293 @@
+#include "plist/plist_xml_plain_reader.h"
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "plist/plist_base64.h"
+#include "plist/plist_nesting.h"
+#include "plist/plist_xml_numbers.h"
+
+namespace {
+
+const std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string_view kDocumentType =
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
+const std::string_view kPlistOpen = "<plist version=\"1.0\">";
+const std::string_view kPlistClose = "</plist>";
+
+// A document outside the plain form: the XML reader takes it from its start.
+struct NotPlain { };
+
+// The spaces of XML, which the XML reader drops between elements and as an element's only text.
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Bytes of text taken as they are: all but "<", "&", the carriage return (a line end) and NUL
+// (where the XML reader stops reading).
+constexpr std::array<bool, 256> AsTheyAreBytes()
+{
+    std::array<bool, 256> asTheyAre{};
+    for (int byte = 0; byte < 256; ++byte)
+        asTheyAre[byte] = byte != '<' && byte != '&' && byte != '\r' && byte != '\0';
+    return asTheyAre;
+}
+
+constexpr std::array<bool, 256> kAsTheyAre = AsTheyAreBytes();
+
+struct Reference {
+    std::string_view text;
+    char character;
+};
+
+const Reference kReferences[] = {{"&amp;", '&'}, {"&lt;", '<'},   {"&gt;", '>'},
+                                 {"&quot;", '"'}, {"&apos;", '\''}, {"&#13;", '\r'}};
+
+// Whether name is the literal, compared without a call: most of the reading is telling names apart.
+template <size_t size> bool Is(std::string_view name, const char (&literal)[size])
+{
+    return name.size() == size - 1 && std::memcmp(name.data(), literal, size - 1) == 0;
+}
+
+struct Tag {
+    std::string_view name;
+    bool empty;  // "<name/>"
+};
+
+class PlainXmlReader {
+public:
+    PlainXmlReader(const char* data, int64_t size) : at_(data), end_(data + size) { }
+
+    PlistValue ReadDocument()
+    {
+        Expect(kDeclaration);
+        SkipSpace();
+        Expect(kDocumentType);
+        SkipSpace();
+        Expect(kPlistOpen);
+        SkipSpace();
+        PlistValue root = ReadValue(ReadOpenTag(), 0);
+        SkipSpace();
+        Expect(kPlistClose);
+        SkipSpace();
+        if (at_ != end_)
+            throw NotPlain();
+        return root;
+    }
+
+private:
+    // depth counts the containers around the element whose opening tag is tag.
+    PlistValue ReadValue(const Tag& tag, int depth)
+    {
+        const std::string_view name = tag.name;
+        if (Is(name, "string"))
+            return ReadText(tag);
+        if (Is(name, "integer"))
+            return ReadXmlInteger(ReadText(tag, scratch_).c_str());
+        if (Is(name, "real"))
+            return ReadXmlReal(ReadText(tag, scratch_).c_str());
+        if (Is(name, "true") || Is(name, "false")) {
+            ExpectNoContent(tag);
+            return Is(name, "true");
+        }
+        if (Is(name, "data"))
+            return Base64Decode(ReadText(tag, scratch_).c_str());
+        if (Is(name, "date"))
+            return ParseXmlDateText(ReadText(tag, scratch_).c_str());
+        // The XML reader refuses deeper nesting, once it has found the document well formed.
+        if (depth == kMaxPlistNesting)
+            throw NotPlain();
+        if (Is(name, "dict"))
+            return ReadDict(tag, depth + 1);
+        if (Is(name, "array"))
+            return ReadArray(tag, depth + 1);
+        throw NotPlain();
+    }
+
+    // Keys and values alternate; anything else is left to the XML reader to refuse.
+    PlistDict ReadDict(const Tag& tag, int depth)
+    {
+        PlistDict dict;
+        if (tag.empty)
+            return dict;
+        for (SkipSpace(); !SkipEndTag("dict"); SkipSpace()) {
+            const Tag keyTag = ReadOpenTag();
+            if (!Is(keyTag.name, "key"))
+                throw NotPlain();
+            std::string key = ReadText(keyTag);
+            SkipSpace();
+            const Tag valueTag = ReadOpenTag();
+            if (Is(valueTag.name, "key"))
+                throw NotPlain();
+            PlistValue value = ReadValue(valueTag, depth);
+            // As the XML reader does: keys mostly come in order, and a repeated key keeps its
+            // last value.
+            dict.try_emplace(dict.end(), std::move(key))->second = std::move(value);
+        }
+        return dict;
+    }
+
+    PlistArray ReadArray(const Tag& tag, int depth)
+    {
+        PlistArray array;
+        if (tag.empty)
+            return array;
+        for (SkipSpace(); !SkipEndTag("array"); SkipSpace())
+            array.push_back(ReadValue(ReadOpenTag(), depth));
+        return array;
+    }
+
+    // "<name>" or "<name/>", with spaces allowed before the ">" or "/>"; a name of letters only,
+    // which leaves out comments, CDATA, processing instructions and end tags.
+    Tag ReadOpenTag()
+    {
+        Expect('<');
+        const char* name = at_;
+        while (at_ != end_ && IsLetter(*at_))
+            ++at_;
+        Tag tag{std::string_view(name, static_cast<size_t>(at_ - name)), false};
+        if (tag.name.empty())
+            throw NotPlain();
+        SkipSpace();
+        tag.empty = at_ != end_ && *at_ == '/';
+        if (tag.empty)
+            ++at_;
+        Expect('>');
+        return tag;
+    }
+
+    std::string ReadText(const Tag& tag)
+    {
+        std::string text;
+        ReadText(tag, text);
+        return text;
+    }
+
+    // The text of an element that holds nothing else, up to its end tag, as the XML reader gives
+    // it: references replaced, and empty when it is all spaces.
+    std::string& ReadText(const Tag& tag, std::string& text)
+    {
+        text.clear();
+        if (tag.empty)
+            return text;
+        const char* start = at_;
+        for (;;) {
+            const char* run = at_;
+            while (at_ != end_ && kAsTheyAre[static_cast<unsigned char>(*at_)])
+                ++at_;
+            text.append(run, at_);
+            if (at_ != end_ && *at_ == '<')
+                break;
+            text += SkipIf("\r") ? ReadLineEnd() : ReadReference();
+        }
+        if (IsAllSpace(start, at_))
+            text.clear();
+        ExpectEndTag(tag.name);
+        return text;
+    }
+
+    // Any line end the XML reader reads as a line feed: base64 text is cut by "\r\n".
+    char ReadLineEnd()
+    {
+        SkipIf("\n");
+        return '\n';
+    }
+
+    char ReadReference()
+    {
+        for (const Reference& reference : kReferences) {
+            if (SkipIf(reference.text))
+                return reference.character;
+        }
+        throw NotPlain();
+    }
+
+    void ExpectNoContent(const Tag& tag)
+    {
+        if (tag.empty)
+            return;
+        SkipSpace();
+        ExpectEndTag(tag.name);
+    }
+
+    void ExpectEndTag(std::string_view name)
+    {
+        if (!SkipEndTag(name))
+            throw NotPlain();
+    }
+
+    bool SkipEndTag(std::string_view name)
+    {
+        const size_t size = name.size() + 3;
+        if (static_cast<size_t>(end_ - at_) < size || at_[0] != '<' || at_[1] != '/' || at_[size - 1] != '>')
+            return false;
+        // Names are a few letters: a loop beats a call.
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (at_[i + 2] != name[i])
+                return false;
+        }
+        at_ += size;
+        return true;
+    }
+
+    bool SkipIf(std::string_view text)
+    {
+        const bool found = static_cast<size_t>(end_ - at_) >= text.size() && std::string_view(at_, text.size()) == text;
+        if (found)
+            at_ += text.size();
+        return found;
+    }
+
+    void Expect(std::string_view text)
+    {
+        if (!SkipIf(text))
+            throw NotPlain();
+    }
+
+    void Expect(char c)
+    {
+        if (at_ == end_ || *at_ != c)
+            throw NotPlain();
+        ++at_;
+    }
+
+    void SkipSpace()
+    {
+        while (at_ != end_ && IsSpace(*at_))
+            ++at_;
+    }
+
+    static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    static bool IsAllSpace(const char* begin, const char* end)
+    {
+        for (; begin != end; ++begin) {
+            if (!IsSpace(*begin))
+                return false;
+        }
+        return true;
+    }
+
+    const char* at_;
+    const char* const end_;
+    // The text of a number, data or date, kept for its room.
+    std::string scratch_;
+};
+
+}  // namespace
+
+bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root)
+{
+    try {
+        root = PlainXmlReader(data, size).ReadDocument();
+        return true;
+    } catch (const NotPlain&) {
+    } catch (const std::runtime_error&) {
+        // A date out of range: the XML reader gives that error, or an earlier one of the XML.
+    }
+    return false;
+}

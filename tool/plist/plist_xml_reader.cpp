@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "plist/plist_base64.h"
 #include "plist/plist_nesting.h"
@@ -107,16 +108,18 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
 
 }  // namespace
 
-PlistValue ParseXmlPlist(char* data, int64_t size)
+PlistValue ParseXmlPlist(const char* data, int64_t size)
 {
     // Catalogues are plain documents, and their element tree would take more time and memory
     // than the values made from it.
     PlistValue root;
     if (ReadPlainXmlPlist(data, size, root))
         return root;
+    // The tree is parsed where it lies, which changes the bytes.
+    std::vector<char> copy(data, data + size);
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_buffer_inplace(
-        data, static_cast<size_t>(size), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
+        copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
     if (!result)
         throw std::runtime_error(std::string("Plist: XML parsed with error ") + result.description());
     pugi::xml_node plist;

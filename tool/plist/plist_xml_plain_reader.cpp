@@ -175,19 +175,30 @@ private:
         if (tag.empty)
             return text;
         const char* start = at_;
-        for (;;) {
-            const char* run = at_;
-            while (at_ != end_ && kAsTheyAre[static_cast<unsigned char>(*at_)])
-                ++at_;
-            text.append(run, at_);
-            if (at_ != end_ && *at_ == '<')
-                break;
+        SkipAsTheyAre();
+        // Most text is one run, kept in room of its own size: appending to a string would double
+        // its room, and a catalogue holds hundreds of thousands.
+        const size_t size = static_cast<size_t>(at_ - start);
+        if (size > text.capacity())
+            text = std::string(start, size);
+        else
+            text.assign(start, size);
+        while (at_ == end_ || *at_ != '<') {
             text += SkipIf("\r") ? ReadLineEnd() : ReadReference();
+            const char* run = at_;
+            SkipAsTheyAre();
+            text.append(run, at_);
         }
         if (IsAllSpace(start, at_))
             text.clear();
         ExpectEndTag(tag.name);
         return text;
+    }
+
+    void SkipAsTheyAre()
+    {
+        while (at_ != end_ && kAsTheyAre[static_cast<unsigned char>(*at_)])
+            ++at_;
     }
 
     // Any line end the XML reader reads as a line feed: base64 text is cut by "\r\n".

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "plist/plist_xml_plain_reader.h"
 #include "plist/plist_xml_writer.h"
@@ -127,6 +128,63 @@ TEST(PlistXmlPlainReader, NestsAsDeepAsTheElementTree)
         EXPECT_EQ(ReadsPlain(kHead + body), levels <= 512);
         EXPECT_EQ(LoadDescribed(kHead + body), LoadDescribed(kHead + "<!-- tree -->" + body));
     }
+}
+
+// Books enough for the array to be read in parts: about 4.5 MB.
+std::vector<std::string> ManyBooks()
+{
+    std::vector<std::string> books;
+    for (int i = 0; i < 30000; ++i) {
+        books.push_back("\n\t\t<dict>\n\t\t\t<key>Name</key>\n\t\t\t<string>Book &amp; " + std::to_string(i) +
+                        "</string>\n\t\t\t<key>Path</key>\n\t\t\t<string>" + std::to_string(i) +
+                        ".pdf</string>\n\t\t\t<key>isSample</key>\n\t\t\t<false/>\n\t\t</dict>");
+    }
+    return books;
+}
+
+std::string Catalogue(const std::vector<std::string>& books, const std::string& arrayEnd = "</array>")
+{
+    std::string body = "<plist version=\"1.0\">\n<dict>\n\t<key>Books</key>\n\t<array>";
+    for (const std::string& book : books)
+        body += book;
+    return body + "\n\t" + arrayEnd + "\n\t<key>Version</key>\n\t<integer>3</integer>\n</dict>\n</plist>\n";
+}
+
+struct BookChange {
+    const char* what;
+    int book;
+    std::string replacement;
+    bool plain;
+};
+
+// A long array is read in parts side by side: whatever part holds a change, the values or the
+// error are those of the element tree.
+TEST(PlistXmlPlainReader, ReadsALongArrayAsTheElementTreeDoes)
+{
+    const BookChange changes[] = {
+        {"none", 0, "", true},
+        {"nested containers late", 29000, "<array><array/><dict/><array><true/></array></array>", true},
+        {"empty elements at a part's start", 7500, "<dict/>", true},
+        {"a string as a book", 22500, "<string/>", true},
+        {"a comment in the last part", 29990, "<dict><key>a</key><!-- c --><true/></dict>", false},
+        {"text between books in a middle part", 15000, "x<dict/>", false},
+        {"an unknown element in the first part", 10, "<book/>", false},
+        {"a date out of range in a late part", 25000, "<date/>", false},
+        {"an end tag of the wrong kind", 20000, "</array>", false},
+        {"an element cut short", 29999, "<dict><key>a</key><true/>", false},
+    };
+    const std::vector<std::string> books = ManyBooks();
+    for (const BookChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        std::vector<std::string> changed = books;
+        if (!change.replacement.empty())
+            changed[change.book] = change.replacement;
+        const std::string body = Catalogue(changed);
+        EXPECT_EQ(ReadsPlain(kHead + body), change.plain);
+        const std::string plain = LoadDescribed(kHead + body);
+        EXPECT_TRUE(plain == LoadDescribed(kHead + "<!-- tree -->\n" + body)) << plain.substr(0, 200);
+    }
+    EXPECT_FALSE(ReadsPlain(kHead + Catalogue(books, "</dict>")));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "plist/plist_xml_plain_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "plist/plist_base64.h"
 #include "plist/plist_nesting.h"
@@ -53,6 +58,39 @@ template <size_t size> bool Is(std::string_view name, const char (&literal)[size
     return name.size() == size - 1 && std::memcmp(name.data(), literal, size - 1) == 0;
 }
 
+// The arrays that are read in parts: at most this deep (the books of a catalogue are at depth 2),
+// of parts of at least kPartBytes, at most kMaxParts of them.
+const int kMaxPartedDepth = 2;
+const int64_t kPartBytes = 1 << 20;
+const int64_t kMaxParts = 4;
+
+struct ThreadJoiner {
+    std::vector<std::thread>& threads;
+    ~ThreadJoiner()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+};
+
+// A part that is not plain makes the document not plain; any other failure is passed on.
+void RethrowFirst(const std::vector<std::exception_ptr>& failures)
+{
+    bool plain = true;
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            if (failure)
+                std::rethrow_exception(failure);
+        } catch (const NotPlain&) {
+            plain = false;
+        } catch (const std::runtime_error&) {
+            plain = false;
+        }
+    }
+    if (!plain)
+        throw NotPlain();
+}
+
 struct Tag {
     std::string_view name;
     bool empty;  // "<name/>"
@@ -60,7 +98,7 @@ struct Tag {
 
 class PlainXmlReader {
 public:
-    PlainXmlReader(const char* data, int64_t size) : at_(data), end_(data + size) { }
+    PlainXmlReader(const char* data, int64_t size) : at_(data), end_(data + size), readsInParts_(true) { }
 
     PlistValue ReadDocument()
     {
@@ -136,9 +174,100 @@ private:
         PlistArray array;
         if (tag.empty)
             return array;
+        if (readsInParts_ && depth <= kMaxPartedDepth && end_ - at_ >= 2 * kPartBytes)
+            return ReadArrayInParts(depth);
         for (SkipSpace(); !SkipEndTag("array"); SkipSpace())
             array.push_back(ReadValue(ReadOpenTag(), depth));
         return array;
+    }
+
+    // A reader of the elements between begin and end, all of one array.
+    PlainXmlReader(const char* begin, const char* end) : at_(begin), end_(end), readsInParts_(false) { }
+
+    void ReadElements(PlistArray& array, int depth)
+    {
+        for (SkipSpace(); at_ != end_; SkipSpace())
+            array.push_back(ReadValue(ReadOpenTag(), depth));
+    }
+
+    // A catalogue is mostly one long array of books, and reading its values is mostly allocating
+    // memory and faulting it in: parts of the array read side by side, each by a thread of its own
+    // with memory of its own, take a fraction of the time.
+    PlistArray ReadArrayInParts(int depth)
+    {
+        std::vector<const char*> starts;
+        const char* arrayEnd = FindElements(starts);
+        const std::vector<const char*> bounds = PartBounds(starts, arrayEnd);
+        const size_t partCount = bounds.size() - 1;
+        std::vector<PlistArray> parts(partCount);
+        std::vector<std::exception_ptr> failures(partCount);
+        const auto readPart = [&](size_t part) {
+            try {
+                PlainXmlReader(bounds[part], bounds[part + 1]).ReadElements(parts[part], depth);
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        };
+        {
+            std::vector<std::thread> threads;
+            threads.reserve(partCount);
+            const ThreadJoiner joiner{threads};
+            for (size_t part = 1; part < partCount; ++part)
+                threads.emplace_back(readPart, part);
+            readPart(0);
+        }
+        RethrowFirst(failures);
+        PlistArray array;
+        array.reserve(starts.size());
+        for (PlistArray& part : parts)
+            std::move(part.begin(), part.end(), std::back_inserter(array));
+        at_ = arrayEnd;
+        ExpectEndTag("array");
+        return array;
+    }
+
+    // Where each element of the array that begins at the reader's place starts, and where its end
+    // tag does, found from the tags alone: in a plain document no "<" is text. Comments and the
+    // like are taken for elements here and refused when read.
+    const char* FindElements(std::vector<const char*>& starts) const
+    {
+        int level = 0;
+        for (const char* at = at_;;) {
+            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end_ - at)));
+            if (at == nullptr || end_ - at < 2)
+                throw NotPlain();
+            if (at[1] == '/') {
+                if (level == 0)
+                    return at;
+                --level;
+                at += 2;
+                continue;
+            }
+            if (level == 0)
+                starts.push_back(at);
+            const char* close = static_cast<const char*>(std::memchr(at, '>', static_cast<size_t>(end_ - at)));
+            if (close == nullptr)
+                throw NotPlain();
+            if (close[-1] != '/')
+                ++level;
+            at = close + 1;
+        }
+    }
+
+    // Where the parts begin: the first at the reader's place, each other at the first element
+    // past its share of the array; and the array's end tag after the last.
+    std::vector<const char*> PartBounds(const std::vector<const char*>& starts, const char* arrayEnd) const
+    {
+        const int64_t size = arrayEnd - at_;
+        const int64_t partCount = std::clamp<int64_t>(size / kPartBytes, 1, kMaxParts);
+        std::vector<const char*> bounds{at_};
+        for (int64_t part = 1; part < partCount; ++part) {
+            const auto start = std::lower_bound(starts.begin(), starts.end(), at_ + size * part / partCount);
+            if (start != starts.end() && *start != bounds.back())
+                bounds.push_back(*start);
+        }
+        bounds.push_back(arrayEnd);
+        return bounds;
     }
 
     // "<name>" or "<name/>", with spaces allowed before the ">" or "/>"; a name of letters only,
@@ -285,6 +414,8 @@ private:
 
     const char* at_;
     const char* const end_;
+    // Only the reader of the whole document splits arrays, and only those near the top.
+    const bool readsInParts_;
     // The text of a number, data or date, kept for its room.
     std::string scratch_;
 };

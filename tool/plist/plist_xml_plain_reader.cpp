@@ -73,8 +73,9 @@ struct ThreadJoiner {
     }
 };
 
-// A part that is not plain makes the document not plain; any other failure is passed on.
-void RethrowFirst(const std::vector<std::exception_ptr>& failures)
+// A failure of a part other than not being plain is passed on, as a reading in one go would pass
+// it on; a part that is not plain makes the document not plain.
+void PassOnFailures(const std::vector<std::exception_ptr>& failures)
 {
     bool plain = true;
     for (const std::exception_ptr& failure : failures) {
@@ -216,7 +217,7 @@ private:
                 threads.emplace_back(readPart, part);
             readPart(0);
         }
-        RethrowFirst(failures);
+        PassOnFailures(failures);
         PlistArray array;
         array.reserve(starts.size());
         for (PlistArray& part : parts)
@@ -297,7 +298,7 @@ private:
     }
 
     // The text of an element that holds nothing else, up to its end tag, as the XML reader gives
-    // it: references replaced, and empty when it is all spaces.
+    // it: references replaced, line ends as line feeds, and empty when it is all spaces.
     std::string& ReadText(const Tag& tag, std::string& text)
     {
         text.clear();
@@ -429,7 +430,8 @@ bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root)
         return true;
     } catch (const NotPlain&) {
     } catch (const std::runtime_error&) {
-        // A date out of range: the XML reader gives that error, or an earlier one of the XML.
+        // A date out of range, or no thread to be had: the XML reader gives the date's error, or
+        // an earlier one of the XML.
     }
     return false;
 }

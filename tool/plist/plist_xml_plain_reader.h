@@ -11,5 +11,5 @@
 // deep as the XML reader allows; text without NUL and without references other than the five
 // named ones and "&#13;"; nothing but spaces after </plist>. True with root set for one;
 // false, root untouched, for any other document, which the XML reader reads or refuses. The bytes
-// are not changed.
+// are not changed. A long array near the top is read in parts on up to four threads.
 bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root);

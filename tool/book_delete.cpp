@@ -5,6 +5,7 @@
 #include "catalog_backup.h"
 #include "catalog_download.h"
 #include "catalog_entries.h"
+#include "catalog_keeping.h"
 #include "catalog_local_files.h"
 #include "device_files.h"
 #include "path_parts.h"
@@ -80,6 +81,7 @@ bool PrepareCatalogRemoval(const std::string& devicePath, CatalogRemoval& remova
     if (!removal.entryFound)
         return true;
     removal.editedCopy = SaveCatalogCopy(catalog);
+    KeepCatalogUntilExit(catalog);
     return !removal.editedCopy.empty();
 }
 

@@ -7,6 +7,7 @@
 #include "catalog_backup.h"
 #include "catalog_download.h"
 #include "catalog_entries.h"
+#include "catalog_keeping.h"
 #include "catalog_local_files.h"
 #include "catalog_template.h"
 #include "device_files.h"
@@ -70,6 +71,7 @@ int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const
     if (!GetUploadCatalog(catalogPath, catalog, download))
         return 0;
     const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
+    KeepCatalogUntilExit(catalog);
     if (catalogCopy.empty())
         return FS_FILE_WRITEERROR;
     // Nothing has changed yet: a catalogue that cannot be backed up is not replaced.

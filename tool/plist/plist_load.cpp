@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plist/plist_binary_reader.h"
+#include "plist/plist_mapped_file.h"
 #include "plist/plist_xml_reader.h"
 
 namespace {
@@ -24,10 +25,21 @@ void TakeRootDict(PlistValue root, PlistDict& dict)
     dict.swap(*rootDict);
 }
 
+// size is at least 1.
+void LoadPlistData(const char* data, int64_t size, PlistDict& dict)
+{
+    TakeRootDict(IsBinary(data, size) ? ParseBinaryPlist(data, size) : ParseXmlPlist(data, size), dict);
+}
+
 }  // namespace
 
 void LoadPlistFile(const std::string& path, PlistDict& dict)
 {
+    // Catalogues are files of the run's own temporary folder, which nothing else cuts short, and
+    // copying one out of the system's cache costs more than reading it.
+    const MappedFile mapped(path);
+    if (mapped.data() != nullptr)
+        return LoadPlistData(mapped.data(), mapped.size(), dict);
     std::ifstream file(path, std::ios::binary);
     // A folder opens like a file but has no bytes to read.
     std::error_code error;
@@ -46,19 +58,12 @@ void LoadPlistStream(std::istream& stream, PlistDict& dict)
     stream.seekg(0, std::ios::beg);
     std::vector<char> buffer(static_cast<size_t>(size));
     stream.read(buffer.data(), size);
-    // The buffer is ours to lose: an XML document is parsed where it lies.
-    TakeRootDict(IsBinary(buffer.data(), size) ? ParseBinaryPlist(buffer.data(), size)
-                                               : ParseXmlPlist(buffer.data(), size),
-                 dict);
+    LoadPlistData(buffer.data(), size, dict);
 }
 
 void LoadPlistBytes(const char* data, int64_t size, PlistDict& dict)
 {
     if (data == nullptr || size <= 0)
         throw std::runtime_error("Plist: Empty plist data");
-    if (IsBinary(data, size))
-        return TakeRootDict(ParseBinaryPlist(data, size), dict);
-    // The XML reader changes the bytes it parses.
-    std::vector<char> copy(data, data + size);
-    TakeRootDict(ParseXmlPlist(copy.data(), size), dict);
+    LoadPlistData(data, size, dict);
 }

@@ -9,7 +9,7 @@
 
 #include "plist/plist_value.h"
 
-// Throws runtime_error "Can't open file: " + path.
+// Throws runtime_error "Can't open file: " + path. The file must not be cut short while it loads.
 void LoadPlistFile(const std::string& path, PlistDict& dict);
 // Reads the whole stream from its beginning; throws "Can't read zero length data" when nothing
 // lies between the current position and the end.

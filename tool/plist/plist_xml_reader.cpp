@@ -1,14 +1,15 @@
 #include "plist/plist_xml_reader.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "plist/plist_base64.h"
 #include "plist/plist_nesting.h"
+#include "plist/plist_xml_numbers.h"
+#include "plist/plist_xml_plain_reader.h"
 
 namespace {
 
@@ -74,13 +75,6 @@ PlistArray ParseXmlArray(const pugi::xml_node& element, int depth)
     return array;
 }
 
-// Reads a number as atof does in the "C" locale, whatever locale the program has set.
-double ReadReal(const char* text)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtod_l(text, nullptr, cLocale);
-}
-
 // depth counts the containers around node.
 PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
 {
@@ -98,9 +92,9 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
     if (std::strcmp(name, "string") == 0)
         return std::string(ElementText(node));
     if (std::strcmp(name, "integer") == 0)
-        return static_cast<int64_t>(std::strtoll(ElementText(node), nullptr, 10));
+        return ReadXmlInteger(ElementText(node));
     if (std::strcmp(name, "real") == 0)
-        return ReadReal(ElementText(node));
+        return ReadXmlReal(ElementText(node));
     if (std::strcmp(name, "false") == 0)
         return false;
     if (std::strcmp(name, "true") == 0)
@@ -114,11 +108,18 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
 
 }  // namespace
 
-PlistValue ParseXmlPlist(char* data, int64_t size)
+PlistValue ParseXmlPlist(const char* data, int64_t size)
 {
+    // Catalogues are plain documents, and their element tree would take more time and memory
+    // than the values made from it.
+    PlistValue root;
+    if (ReadPlainXmlPlist(data, size, root))
+        return root;
+    // The tree is parsed where it lies, which changes the bytes.
+    std::vector<char> copy(data, data + size);
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_buffer_inplace(
-        data, static_cast<size_t>(size), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
+        copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
     if (!result)
         throw std::runtime_error(std::string("Plist: XML parsed with error ") + result.description());
     pugi::xml_node plist;

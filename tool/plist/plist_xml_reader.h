@@ -6,6 +6,5 @@
 #include "plist/plist_value.h"
 
 // Parses size bytes as one XML document (encoding detected from a byte-order mark or the first
-// bytes) and gives the value of the first child of its "plist" element. The bytes are parsed
-// where they lie, and changed.
-PlistValue ParseXmlPlist(char* data, int64_t size);
+// bytes) and gives the value of the first child of its "plist" element. The bytes are not changed.
+PlistValue ParseXmlPlist(const char* data, int64_t size);

@@ -116,7 +116,7 @@ const char* Replacement(const unsigned char* bytes, size_t& length)
 
 }  // namespace
 
-const char* XmlText(const std::string& text, std::string& escaped)
+std::string_view XmlText(const std::string& text, std::string& escaped)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
@@ -140,5 +140,5 @@ const char* XmlText(const std::string& text, std::string& escaped)
         else if (changed)
             escaped.append(text, i, length);
     }
-    return changed ? escaped.c_str() : text.c_str();
+    return changed ? std::string_view(escaped) : std::string_view(text.data(), i);
 }

@@ -156,31 +156,32 @@ static_assert(std::is_same_v<long, int64_t>, "long values are written as 64-bit 
 
 void XmlPlistWriter::WriteValue(const PlistValue& value, int depth)
 {
+    // The kinds a catalogue holds most come first: telling two types apart compares their names.
     const std::type_info& type = value.type();
-    if (type == typeid(int32_t)) {
-        WriteInteger(boost::any_cast<int32_t>(value), depth);
-    } else if (type == typeid(int64_t)) {  // also the long kind, the same type here
-        WriteInteger(boost::any_cast<int64_t>(value), depth);
-    } else if (type == typeid(int16_t)) {
-        WriteInteger(boost::any_cast<int16_t>(value), depth);
+    if (type == typeid(std::string)) {
+        WriteTextLeaf("string", *boost::any_cast<std::string>(&value), depth);
     } else if (type == typeid(PlistDict)) {
         WriteDict(*boost::any_cast<PlistDict>(&value), depth);
-    } else if (type == typeid(std::string)) {
-        WriteTextLeaf("string", *boost::any_cast<std::string>(&value), depth);
-    } else if (type == typeid(PlistArray)) {
-        WriteArray(*boost::any_cast<PlistArray>(&value), depth);
+    } else if (type == typeid(int64_t)) {  // also the long kind, the same type here
+        WriteInteger(boost::any_cast<int64_t>(value), depth);
+    } else if (type == typeid(bool)) {
+        WriteEmpty(boost::any_cast<bool>(value) ? "true" : "false", depth);
+    } else if (type == typeid(PlistDate)) {
+        WriteLeaf("date", boost::any_cast<PlistDate>(&value)->FormatXmlDate(), depth);
+    } else if (type == typeid(double)) {
+        WriteReal(boost::any_cast<double>(value), depth);
     } else if (type == typeid(PlistData)) {
         std::string text;
         Base64Encode(text, *boost::any_cast<PlistData>(&value));
         WriteLeaf("data", text, depth);
-    } else if (type == typeid(double)) {
-        WriteReal(boost::any_cast<double>(value), depth);
+    } else if (type == typeid(PlistArray)) {
+        WriteArray(*boost::any_cast<PlistArray>(&value), depth);
+    } else if (type == typeid(int32_t)) {
+        WriteInteger(boost::any_cast<int32_t>(value), depth);
+    } else if (type == typeid(int16_t)) {
+        WriteInteger(boost::any_cast<int16_t>(value), depth);
     } else if (type == typeid(float)) {
         WriteReal(boost::any_cast<float>(value), depth);
-    } else if (type == typeid(PlistDate)) {
-        WriteLeaf("date", boost::any_cast<PlistDate>(&value)->FormatXmlDate(), depth);
-    } else if (type == typeid(bool)) {
-        WriteEmpty(boost::any_cast<bool>(value) ? "true" : "false", depth);
     } else {
         throw std::runtime_error(std::string("Plist Error: Can't serialize type ") + type.name());
     }
@@ -194,6 +195,9 @@ struct FileCloser {
 template <typename WriteRoot> bool SaveDocument(const std::string& path, WriteRoot writeRoot)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    // The writer hands over pieces of its own: a stream buffer would only split each in two writes.
+    if (file)
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
     XmlPlistWriter writer(file.get());
     bool written = false;
     try {

@@ -1,0 +1,22 @@
+// A regular file's bytes mapped read-only, for reading a large file without copying it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class MappedFile {
+public:
+    // Maps the file at path when it is a regular file of at least one byte; else data() is null.
+    // The file must not be cut short while mapped: reading past its new end stops the process.
+    explicit MappedFile(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const char* data() const { return data_; }
+    int64_t size() const { return size_; }
+
+private:
+    const char* data_ = nullptr;
+    int64_t size_ = 0;
+};

@@ -1,0 +1,437 @@
+#include "plist/plist_xml_plain_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "plist/plist_base64.h"
+#include "plist/plist_nesting.h"
+#include "plist/plist_xml_numbers.h"
+
+namespace {
+
+const std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string_view kDocumentType =
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
+const std::string_view kPlistOpen = "<plist version=\"1.0\">";
+const std::string_view kPlistClose = "</plist>";
+
+// A document outside the plain form: the XML reader takes it from its start.
+struct NotPlain { };
+
+// The spaces of XML, which the XML reader drops between elements and as an element's only text.
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Bytes of text taken as they are: all but "<", "&", the carriage return (a line end) and NUL
+// (where the XML reader stops reading).
+constexpr std::array<bool, 256> AsTheyAreBytes()
+{
+    std::array<bool, 256> asTheyAre{};
+    for (int byte = 0; byte < 256; ++byte)
+        asTheyAre[byte] = byte != '<' && byte != '&' && byte != '\r' && byte != '\0';
+    return asTheyAre;
+}
+
+constexpr std::array<bool, 256> kAsTheyAre = AsTheyAreBytes();
+
+struct Reference {
+    std::string_view text;
+    char character;
+};
+
+const Reference kReferences[] = {{"&amp;", '&'}, {"&lt;", '<'},   {"&gt;", '>'},
+                                 {"&quot;", '"'}, {"&apos;", '\''}, {"&#13;", '\r'}};
+
+// Whether name is the literal, compared without a call: most of the reading is telling names apart.
+template <size_t size> bool Is(std::string_view name, const char (&literal)[size])
+{
+    return name.size() == size - 1 && std::memcmp(name.data(), literal, size - 1) == 0;
+}
+
+// The arrays that are read in parts: at most this deep (the books of a catalogue are at depth 2),
+// of parts of at least kPartBytes, at most kMaxParts of them.
+const int kMaxPartedDepth = 2;
+const int64_t kPartBytes = 1 << 20;
+const int64_t kMaxParts = 4;
+
+struct ThreadJoiner {
+    std::vector<std::thread>& threads;
+    ~ThreadJoiner()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+};
+
+// A failure of a part other than not being plain is passed on, as a reading in one go would pass
+// it on; a part that is not plain makes the document not plain.
+void PassOnFailures(const std::vector<std::exception_ptr>& failures)
+{
+    bool plain = true;
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            if (failure)
+                std::rethrow_exception(failure);
+        } catch (const NotPlain&) {
+            plain = false;
+        } catch (const std::runtime_error&) {
+            plain = false;
+        }
+    }
+    if (!plain)
+        throw NotPlain();
+}
+
+struct Tag {
+    std::string_view name;
+    bool empty;  // "<name/>"
+};
+
+class PlainXmlReader {
+public:
+    PlainXmlReader(const char* data, int64_t size) : at_(data), end_(data + size), readsInParts_(true) { }
+
+    PlistValue ReadDocument()
+    {
+        Expect(kDeclaration);
+        SkipSpace();
+        Expect(kDocumentType);
+        SkipSpace();
+        Expect(kPlistOpen);
+        SkipSpace();
+        PlistValue root = ReadValue(ReadOpenTag(), 0);
+        SkipSpace();
+        Expect(kPlistClose);
+        SkipSpace();
+        if (at_ != end_)
+            throw NotPlain();
+        return root;
+    }
+
+private:
+    // depth counts the containers around the element whose opening tag is tag.
+    PlistValue ReadValue(const Tag& tag, int depth)
+    {
+        const std::string_view name = tag.name;
+        if (Is(name, "string"))
+            return ReadText(tag);
+        if (Is(name, "integer"))
+            return ReadXmlInteger(ReadText(tag, scratch_).c_str());
+        if (Is(name, "real"))
+            return ReadXmlReal(ReadText(tag, scratch_).c_str());
+        if (Is(name, "true") || Is(name, "false")) {
+            ExpectNoContent(tag);
+            return Is(name, "true");
+        }
+        if (Is(name, "data"))
+            return Base64Decode(ReadText(tag, scratch_).c_str());
+        if (Is(name, "date"))
+            return ParseXmlDateText(ReadText(tag, scratch_).c_str());
+        // The XML reader refuses deeper nesting, once it has found the document well formed.
+        if (depth == kMaxPlistNesting)
+            throw NotPlain();
+        if (Is(name, "dict"))
+            return ReadDict(tag, depth + 1);
+        if (Is(name, "array"))
+            return ReadArray(tag, depth + 1);
+        throw NotPlain();
+    }
+
+    // Keys and values alternate; anything else is left to the XML reader to refuse.
+    PlistDict ReadDict(const Tag& tag, int depth)
+    {
+        PlistDict dict;
+        if (tag.empty)
+            return dict;
+        for (SkipSpace(); !SkipEndTag("dict"); SkipSpace()) {
+            const Tag keyTag = ReadOpenTag();
+            if (!Is(keyTag.name, "key"))
+                throw NotPlain();
+            std::string key = ReadText(keyTag);
+            SkipSpace();
+            const Tag valueTag = ReadOpenTag();
+            if (Is(valueTag.name, "key"))
+                throw NotPlain();
+            PlistValue value = ReadValue(valueTag, depth);
+            // As the XML reader does: keys mostly come in order, and a repeated key keeps its
+            // last value.
+            dict.try_emplace(dict.end(), std::move(key))->second = std::move(value);
+        }
+        return dict;
+    }
+
+    PlistArray ReadArray(const Tag& tag, int depth)
+    {
+        PlistArray array;
+        if (tag.empty)
+            return array;
+        if (readsInParts_ && depth <= kMaxPartedDepth && end_ - at_ >= 2 * kPartBytes)
+            return ReadArrayInParts(depth);
+        for (SkipSpace(); !SkipEndTag("array"); SkipSpace())
+            array.push_back(ReadValue(ReadOpenTag(), depth));
+        return array;
+    }
+
+    // A reader of the elements between begin and end, all of one array.
+    PlainXmlReader(const char* begin, const char* end) : at_(begin), end_(end), readsInParts_(false) { }
+
+    void ReadElements(PlistArray& array, int depth)
+    {
+        for (SkipSpace(); at_ != end_; SkipSpace())
+            array.push_back(ReadValue(ReadOpenTag(), depth));
+    }
+
+    // A catalogue is mostly one long array of books, and reading its values is mostly allocating
+    // memory and faulting it in: parts of the array read side by side, each by a thread of its own
+    // with memory of its own, take a fraction of the time.
+    PlistArray ReadArrayInParts(int depth)
+    {
+        std::vector<const char*> starts;
+        const char* arrayEnd = FindElements(starts);
+        const std::vector<const char*> bounds = PartBounds(starts, arrayEnd);
+        const size_t partCount = bounds.size() - 1;
+        std::vector<PlistArray> parts(partCount);
+        std::vector<std::exception_ptr> failures(partCount);
+        const auto readPart = [&](size_t part) {
+            try {
+                PlainXmlReader(bounds[part], bounds[part + 1]).ReadElements(parts[part], depth);
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        };
+        {
+            std::vector<std::thread> threads;
+            threads.reserve(partCount);
+            const ThreadJoiner joiner{threads};
+            for (size_t part = 1; part < partCount; ++part)
+                threads.emplace_back(readPart, part);
+            readPart(0);
+        }
+        PassOnFailures(failures);
+        PlistArray array;
+        array.reserve(starts.size());
+        for (PlistArray& part : parts)
+            std::move(part.begin(), part.end(), std::back_inserter(array));
+        at_ = arrayEnd;
+        ExpectEndTag("array");
+        return array;
+    }
+
+    // Where each element of the array that begins at the reader's place starts, and where its end
+    // tag does, found from the tags alone: in a plain document no "<" is text. Comments and the
+    // like are taken for elements here and refused when read.
+    const char* FindElements(std::vector<const char*>& starts) const
+    {
+        int level = 0;
+        for (const char* at = at_;;) {
+            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end_ - at)));
+            if (at == nullptr || end_ - at < 2)
+                throw NotPlain();
+            if (at[1] == '/') {
+                if (level == 0)
+                    return at;
+                --level;
+                at += 2;
+                continue;
+            }
+            if (level == 0)
+                starts.push_back(at);
+            const char* close = static_cast<const char*>(std::memchr(at, '>', static_cast<size_t>(end_ - at)));
+            if (close == nullptr)
+                throw NotPlain();
+            if (close[-1] != '/')
+                ++level;
+            at = close + 1;
+        }
+    }
+
+    // Where the parts begin: the first at the reader's place, each other at the first element
+    // past its share of the array; and the array's end tag after the last.
+    std::vector<const char*> PartBounds(const std::vector<const char*>& starts, const char* arrayEnd) const
+    {
+        const int64_t size = arrayEnd - at_;
+        const int64_t partCount = std::clamp<int64_t>(size / kPartBytes, 1, kMaxParts);
+        std::vector<const char*> bounds{at_};
+        for (int64_t part = 1; part < partCount; ++part) {
+            const auto start = std::lower_bound(starts.begin(), starts.end(), at_ + size * part / partCount);
+            if (start != starts.end() && *start != bounds.back())
+                bounds.push_back(*start);
+        }
+        bounds.push_back(arrayEnd);
+        return bounds;
+    }
+
+    // "<name>" or "<name/>", with spaces allowed before the ">" or "/>"; a name of letters only,
+    // which leaves out comments, CDATA, processing instructions and end tags.
+    Tag ReadOpenTag()
+    {
+        Expect('<');
+        const char* name = at_;
+        while (at_ != end_ && IsLetter(*at_))
+            ++at_;
+        Tag tag{std::string_view(name, static_cast<size_t>(at_ - name)), false};
+        if (tag.name.empty())
+            throw NotPlain();
+        SkipSpace();
+        tag.empty = at_ != end_ && *at_ == '/';
+        if (tag.empty)
+            ++at_;
+        Expect('>');
+        return tag;
+    }
+
+    std::string ReadText(const Tag& tag)
+    {
+        std::string text;
+        ReadText(tag, text);
+        return text;
+    }
+
+    // The text of an element that holds nothing else, up to its end tag, as the XML reader gives
+    // it: references replaced, line ends as line feeds, and empty when it is all spaces.
+    std::string& ReadText(const Tag& tag, std::string& text)
+    {
+        text.clear();
+        if (tag.empty)
+            return text;
+        const char* start = at_;
+        SkipAsTheyAre();
+        // Most text is one run, kept in room of its own size: appending to a string would double
+        // its room, and a catalogue holds hundreds of thousands.
+        const size_t size = static_cast<size_t>(at_ - start);
+        if (size > text.capacity())
+            text = std::string(start, size);
+        else
+            text.assign(start, size);
+        while (at_ == end_ || *at_ != '<') {
+            text += SkipIf("\r") ? ReadLineEnd() : ReadReference();
+            const char* run = at_;
+            SkipAsTheyAre();
+            text.append(run, at_);
+        }
+        if (IsAllSpace(start, at_))
+            text.clear();
+        ExpectEndTag(tag.name);
+        return text;
+    }
+
+    void SkipAsTheyAre()
+    {
+        while (at_ != end_ && kAsTheyAre[static_cast<unsigned char>(*at_)])
+            ++at_;
+    }
+
+    // Any line end the XML reader reads as a line feed: base64 text is cut by "\r\n".
+    char ReadLineEnd()
+    {
+        SkipIf("\n");
+        return '\n';
+    }
+
+    char ReadReference()
+    {
+        for (const Reference& reference : kReferences) {
+            if (SkipIf(reference.text))
+                return reference.character;
+        }
+        throw NotPlain();
+    }
+
+    void ExpectNoContent(const Tag& tag)
+    {
+        if (tag.empty)
+            return;
+        SkipSpace();
+        ExpectEndTag(tag.name);
+    }
+
+    void ExpectEndTag(std::string_view name)
+    {
+        if (!SkipEndTag(name))
+            throw NotPlain();
+    }
+
+    bool SkipEndTag(std::string_view name)
+    {
+        const size_t size = name.size() + 3;
+        if (static_cast<size_t>(end_ - at_) < size || at_[0] != '<' || at_[1] != '/' || at_[size - 1] != '>')
+            return false;
+        // Names are a few letters: a loop beats a call.
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (at_[i + 2] != name[i])
+                return false;
+        }
+        at_ += size;
+        return true;
+    }
+
+    bool SkipIf(std::string_view text)
+    {
+        const bool found = static_cast<size_t>(end_ - at_) >= text.size() && std::string_view(at_, text.size()) == text;
+        if (found)
+            at_ += text.size();
+        return found;
+    }
+
+    void Expect(std::string_view text)
+    {
+        if (!SkipIf(text))
+            throw NotPlain();
+    }
+
+    void Expect(char c)
+    {
+        if (at_ == end_ || *at_ != c)
+            throw NotPlain();
+        ++at_;
+    }
+
+    void SkipSpace()
+    {
+        while (at_ != end_ && IsSpace(*at_))
+            ++at_;
+    }
+
+    static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    static bool IsAllSpace(const char* begin, const char* end)
+    {
+        for (; begin != end; ++begin) {
+            if (!IsSpace(*begin))
+                return false;
+        }
+        return true;
+    }
+
+    const char* at_;
+    const char* const end_;
+    // Only the reader of the whole document splits arrays, and only those near the top.
+    const bool readsInParts_;
+    // The text of a number, data or date, kept for its room.
+    std::string scratch_;
+};
+
+}  // namespace
+
+bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root)
+{
+    try {
+        root = PlainXmlReader(data, size).ReadDocument();
+        return true;
+    } catch (const NotPlain&) {
+    } catch (const std::runtime_error&) {
+        // A date out of range, or no thread to be had: the XML reader gives the date's error, or
+        // an earlier one of the XML.
+    }
+    return false;
+}

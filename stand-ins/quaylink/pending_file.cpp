@@ -43,8 +43,7 @@ int RenameNoReplace(int folderFd, const char* from, const char* to)
 
 // Tries hidden temporary names for `name` until `create` makes one or fails other than on a
 // taken name: the name made, or "".
-template <typename Create>
-std::string TemporaryName(const std::string& name, Create create)
+template <typename Create> std::string TemporaryName(const std::string& name, Create create)
 {
     std::string stem = "." + name.substr(0, kNameStemLimit) + ".quaylink-";
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -70,8 +69,8 @@ PendingFile::PendingFile(int folderFd, const std::string& name) : folderFd_(fold
     if (file_.valid())
         return;
     temporaryName_ = TemporaryName(name, [&](const std::string& candidate) {
-        file_ = UniqueFd(
-            openat(folderFd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        file_ =
+            UniqueFd(openat(folderFd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         return file_.valid();
     });
 }

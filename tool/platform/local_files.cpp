@@ -68,14 +68,15 @@ bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries)
     return LocalFolder(folder).List(entries);
 }
 
-LocalFolder::LocalFolder(const std::string& path) : dir_(opendir(path.c_str())) { }
+LocalFolder::LocalFolder(const std::string& path) : dir_(opendir(path.c_str()))
+{
+}
 
 LocalFolder::LocalFolder(const LocalFolder& parent, const std::string& name)
 {
     if (!parent.isOpen())
         return;
-    const int fd =
-        openat(dirfd(parent.dir_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openat(dirfd(parent.dir_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     dir_ = fdopendir(fd);

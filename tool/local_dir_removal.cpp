@@ -5,38 +5,54 @@
 
 #include "platform/local_files.h"
 
-void DeleteLocalDir(const std::string& localFolder)
+namespace {
+
+const char* Outcome(bool done)
+{
+    return done ? "successful" : "failed";
+}
+
+// Deletes the open folder's tree. The folder goes last, as `name` in its parent, or by its path
+// when it is the top one. An entry is looked at only when it could not be removed or opened: the
+// look then tells a missing entry from one that stays.
+void DeleteFolder(const LocalFolder& folder, const std::string& path, const LocalFolder* parent,
+                  const std::string& name)
 {
     std::vector<LocalEntry> entries;
-    if (!ListLocalDir(localFolder, entries)) {
+    if (!folder.List(entries)) {
         printf("Read file error!\n");
         return;
     }
     for (const LocalEntry& entry : entries) {
         if (entry.name[0] == '.')
             continue;
-        const std::string child = localFolder + "/" + entry.name;
-        if (!PathExists(child)) {
+        const std::string child = path + "/" + entry.name;
+        if (entry.isDirectory) {
+            const LocalFolder subFolder(folder, entry.name);
+            if (!subFolder.isOpen() && !folder.Holds(entry.name)) {
+                printf("Get file info error!\n");
+                return;
+            }
+            DeleteFolder(subFolder, child, &folder, entry.name);
+            printf("Delete folder '%s' %s.\n", child.c_str(), Outcome(folder.RemoveDir(entry.name)));
+        } else if ((entry.isRegular || entry.isLink) && folder.RemoveFile(entry.name)) {
+            printf("Delete file '%s' successful.\n", child.c_str());
+        } else if (!folder.Holds(entry.name)) {
             printf("Get file info error!\n");
             return;
-        }
-        if (entry.isDirectory) {
-            DeleteLocalDir(child);
-            if (RemoveDir(child))
-                printf("Delete folder '%s' successful.\n", child.c_str());
-            else
-                printf("Delete folder '%s' failed.\n", child.c_str());
         } else if (entry.isRegular || entry.isLink) {
-            if (RemoveFile(child))
-                printf("Delete file '%s' successful.\n", child.c_str());
-            else
-                printf("Delete file '%s' failed.\n", child.c_str());
+            printf("Delete file '%s' failed.\n", child.c_str());
         }
     }
-    if (RemoveDir(localFolder))
-        printf("Delete '%s' successful.\n", localFolder.c_str());
-    else
-        printf("Delete '%s' failed.\n", localFolder.c_str());
+    const bool removed = parent ? parent->RemoveDir(name) : RemoveDir(path);
+    printf("Delete '%s' %s.\n", path.c_str(), Outcome(removed));
+}
+
+}  // namespace
+
+void DeleteLocalDir(const std::string& localFolder)
+{
+    DeleteFolder(LocalFolder(localFolder), localFolder, nullptr, "");
 }
 
 int RemoveLocalDirTree(const std::string& localFolder)

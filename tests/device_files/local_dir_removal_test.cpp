@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "local_dir_removal.h"
 #include "tool_run.h"
 
@@ -97,6 +99,62 @@ TEST(DeleteLocalDir, ReportsAFolderThatCannotBeRead)
     testing::internal::CaptureStdout();
     DeleteLocalDir(base / "missing");
     EXPECT_EQ(CapturedOutput(), "Read file error!\n");
+}
+
+// A folder that can be read but not searched tells nothing of its entries; a file in a folder
+// that cannot be written stays. Either way the walk reports it and goes on with the rest.
+TEST(DeleteLocalDir, ReportsWhatPermissionBitsKeep)
+{
+    TempFolder base;
+    const std::string folder = base / "work";
+    const std::string unsearchable = folder + "/unsearchable";
+    const std::string unwritable = folder + "/unwritable";
+    MakeFolders(unsearchable);
+    MakeFolders(unwritable);
+    WriteFileBytes(folder + "/mimetype", "m");
+    WriteFileBytes(unsearchable + "/ch1.xhtml", "c");
+    WriteFileBytes(unwritable + "/ch2.xhtml", "c");
+    chmod(base.path().c_str(), 0755);
+    chmod(folder.c_str(), 0777);
+    chmod(unsearchable.c_str(), 0444);
+    chmod(unwritable.c_str(), 0555);
+    const std::string why = WhyUnprivilegedCannotRead({base.path()});
+    const ChildResult result = why.empty() ? RunInChild(
+                                                 [&] {
+                                                     DeleteLocalDir(folder);
+                                                     fflush(stdout);
+                                                     return 0;
+                                                 },
+                                                 true)
+                                           : ChildResult{};
+    chmod(unsearchable.c_str(), 0755);
+    chmod(unwritable.c_str(), 0755);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    if (!result.ran)
+        GTEST_SKIP() << "cannot run without root's privileges here";
+
+    EXPECT_EQ(SortedLines(result.output), SortedLines("Get file info error!\n"
+                                                      "Delete folder '" +
+                                                      unsearchable +
+                                                      "' failed.\n"
+                                                      "Delete file '" +
+                                                      unwritable +
+                                                      "/ch2.xhtml' failed.\n"
+                                                      "Delete '" +
+                                                      unwritable +
+                                                      "' failed.\n"
+                                                      "Delete folder '" +
+                                                      unwritable +
+                                                      "' failed.\n"
+                                                      "Delete file '" +
+                                                      folder +
+                                                      "/mimetype' successful.\n"
+                                                      "Delete '" +
+                                                      folder + "' failed.\n"));
+    EXPECT_TRUE(FileExists(unsearchable + "/ch1.xhtml"));
+    EXPECT_TRUE(FileExists(unwritable + "/ch2.xhtml"));
+    EXPECT_FALSE(FileExists(folder + "/mimetype"));
 }
 
 TEST(RemoveLocalDirTree, RemovesLinksAsLinks)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -168,6 +169,42 @@ TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget)
     EXPECT_EQ(progress.size(), 2u) << "no report after the abort";
     EXPECT_EQ(ReadFileBytes(targetFile("copy.pdf")), "old bytes");
     EXPECT_EQ(FolderNames(targetFolder()), before) << "the temporary file must be gone";
+}
+
+TEST_P(CopyTest, AbortAfterABlockOfANewTargetLeavesNothing)
+{
+    WriteFileBytes(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
+    const auto before = FolderNames(targetFolder());
+    abortAtReport = 1;
+    EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT);
+    EXPECT_EQ(FolderNames(targetFolder()), before);
+}
+
+// The name is free when the copy begins and taken by the time its bytes are all written.
+TEST_P(CopyTest, ATargetThatAppearsMeanwhileIsKeptOrReplacedAsTheFlagSays)
+{
+    struct Case {
+        int flags;
+        int result;
+        const char* bytesAfter;
+    };
+    for (const Case& c :
+         {Case{0, FS_FILE_EXISTS, "taken meanwhile"}, Case{FS_COPYFLAGS_OVERWRITE, FS_FILE_OK, "new bytes"}}) {
+        SCOPED_TRACE(c.flags);
+        WriteFileBytes(sourceFile("a.pdf"), "new bytes");
+        std::remove(targetFile("b.pdf").c_str());
+        const auto before = FolderNames(targetFolder());
+        progress.clear();
+        meanwhileAtReport = 1;  // the report after the only block
+        meanwhile = [&] { WriteFileBytes(targetFile("b.pdf"), "taken meanwhile"); };
+
+        EXPECT_EQ(Copy("a.pdf", "b.pdf", c.flags), c.result);
+        EXPECT_EQ(ReadFileBytes(targetFile("b.pdf")), c.bytesAfter);
+        auto expected = before;
+        expected.push_back("b.pdf");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderNames(targetFolder()), expected) << "nothing but the target may be left";
+    }
 }
 
 TEST_P(CopyTest, DelayIsSleptAfterEveryBlock)

@@ -5,10 +5,14 @@
 std::vector<ProgressReport> QuaylinkTest::progress;
 std::vector<std::string> QuaylinkTest::logLines;
 int QuaylinkTest::abortAtReport = -1;
+std::function<void()> QuaylinkTest::meanwhile;
+int QuaylinkTest::meanwhileAtReport = -1;
 
 int QuaylinkTest::RecordProgress(int, const char* sourceName, const char* targetName, int percentDone)
 {
     progress.push_back({sourceName ? sourceName : "", targetName ? targetName : "", percentDone});
+    if (static_cast<int>(progress.size()) - 1 == meanwhileAtReport)
+        meanwhile();
     return static_cast<int>(progress.size()) - 1 == abortAtReport ? 1 : 0;
 }
 
@@ -40,6 +44,8 @@ void QuaylinkTest::SetUp()
     progress.clear();
     logLines.clear();
     abortAtReport = -1;
+    meanwhile = nullptr;
+    meanwhileAtReport = -1;
     fs.FsSetValue("debug", "0");
     ASSERT_EQ(fs.FsInit(1, RecordProgress, RecordLog, AnswerNothing), 0);
 }

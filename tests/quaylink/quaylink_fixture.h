@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ protected:
     static std::vector<std::string> logLines;
     // ProgressProc answers nonzero (abort) to the report with this index; -1: never.
     static int abortAtReport;
+    // Runs at the report with index atReport, before it is answered: a change to the folders
+    // while a copy runs.
+    static std::function<void()> meanwhile;
+    static int meanwhileAtReport;
 
 private:
     static int RecordProgress(int pluginNr, const char* sourceName, const char* targetName, int percentDone);

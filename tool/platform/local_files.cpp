@@ -47,23 +47,80 @@ std::string CurrentDir()
     return getcwd(current, sizeof current) ? current : "";
 }
 
+namespace {
+
+// The entry's own type, never what a link leads to; DT_UNKNOWN when it cannot be looked at.
+// The type that comes with the name is taken only once a look in this folder has worked: in a
+// folder that cannot be searched every look fails, and the entry must read as of no known type.
+unsigned char EntryType(int folderFd, const dirent& entry, bool& looksWork)
+{
+    if (looksWork && entry.d_type != DT_UNKNOWN)
+        return entry.d_type;
+    struct stat status;
+    looksWork = fstatat(folderFd, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+    return looksWork ? static_cast<unsigned char>(IFTODT(status.st_mode)) : static_cast<unsigned char>(DT_UNKNOWN);
+}
+
+}  // namespace
+
 bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    return LocalFolder(folder).List(entries);
+}
+
+LocalFolder::LocalFolder(const std::string& path) : dir_(opendir(path.c_str()))
+{
+}
+
+LocalFolder::LocalFolder(const LocalFolder& parent, const std::string& name)
+{
+    if (!parent.isOpen())
+        return;
+    const int fd = openat(dirfd(parent.dir_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    dir_ = fdopendir(fd);
+    if (!dir_)
+        close(fd);
+}
+
+LocalFolder::~LocalFolder()
+{
+    if (dir_)
+        closedir(dir_);
+}
+
+bool LocalFolder::List(std::vector<LocalEntry>& entries) const
+{
+    if (!dir_)
         return false;
     entries.clear();
-    const int dirFd = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
+    rewinddir(dir_);
+    const int folderFd = dirfd(dir_);
+    bool looksWork = false;
+    while (const dirent* entry = readdir(dir_)) {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
             continue;
-        struct stat status;
-        const bool known = fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-        entries.push_back({entry->d_name, known && S_ISDIR(status.st_mode), known && S_ISREG(status.st_mode),
-                           known && S_ISLNK(status.st_mode)});
+        const unsigned char type = EntryType(folderFd, *entry, looksWork);
+        entries.push_back({entry->d_name, type == DT_DIR, type == DT_REG, type == DT_LNK});
     }
-    closedir(dir);
     return true;
+}
+
+bool LocalFolder::Holds(const std::string& name) const
+{
+    struct stat status;
+    return dir_ && fstatat(dirfd(dir_), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool LocalFolder::RemoveFile(const std::string& name) const
+{
+    return dir_ && unlinkat(dirfd(dir_), name.c_str(), 0) == 0;
+}
+
+bool LocalFolder::RemoveDir(const std::string& name) const
+{
+    return dir_ && unlinkat(dirfd(dir_), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 bool MakeDir(const std::string& path)

@@ -1,6 +1,8 @@
 // Local file and folder calls. Paths are byte strings in the locale's encoding.
 #pragma once
 
+#include <dirent.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,27 @@ std::string CurrentDir();
 
 // Every entry of a folder except "." and ".."; false when the folder cannot be read.
 bool ListLocalDir(const std::string& folder, std::vector<LocalEntry>& entries);
+
+// An open local folder whose entries are reached by name, without walking the folder's path again.
+class LocalFolder {
+public:
+    explicit LocalFolder(const std::string& path);  // links followed
+    // A real sub-folder of the parent, never a link to one.
+    LocalFolder(const LocalFolder& parent, const std::string& name);
+    ~LocalFolder();
+    LocalFolder(const LocalFolder&) = delete;
+    LocalFolder& operator=(const LocalFolder&) = delete;
+
+    bool isOpen() const { return dir_ != nullptr; }
+    // As ListLocalDir; false when the folder is not open.
+    bool List(std::vector<LocalEntry>& entries) const;
+    bool Holds(const std::string& name) const;  // a link counts as itself
+    bool RemoveFile(const std::string& name) const;
+    bool RemoveDir(const std::string& name) const;  // empty folders only
+
+private:
+    DIR* dir_ = nullptr;
+};
 
 bool MakeDir(const std::string& path);  // an existing folder counts as made
 // A new owner-only folder "<folder>/<prefix>XXXXXX" that nothing held before; "" when none can be made.

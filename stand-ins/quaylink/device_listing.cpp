@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -79,6 +80,18 @@ bool NextEntry(Listing& listing, FsFindData* data)
     return false;
 }
 
+// The folder the O_PATH descriptor pins, opened for reading through "." below it: far cheaper than
+// the /proc path Reopen takes, which stays for a folder that may be read but not searched.
+UniqueFd OpenFolder(const UniqueFd& pathFd)
+{
+    if (!pathFd.valid())
+        return UniqueFd();
+    UniqueFd folder(openat(pathFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() && errno == EACCES)
+        return Reopen(pathFd, O_RDONLY | O_DIRECTORY);
+    return folder;
+}
+
 Listing* Find(FsFindHandle handle)
 {
     auto found = openListings.find(reinterpret_cast<Listing*>(handle));
@@ -94,7 +107,7 @@ FsFindHandle FindFirst(const char* path, FsFindData* findData)
     auto root = DeviceRoot::Find();
     if (!root || RootFileHasLine(*root, ".read-errors", path))
         return FS_INVALID_HANDLE;
-    UniqueFd folder = Reopen(root->Open(path), O_RDONLY | O_DIRECTORY);
+    UniqueFd folder = OpenFolder(root->Open(path));
     struct stat ownStatus;
     if (!folder.valid() || fstat(folder.get(), &ownStatus) != 0)
         return FS_INVALID_HANDLE;

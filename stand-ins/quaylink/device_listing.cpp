@@ -105,7 +105,8 @@ FsFindHandle FindFirst(const char* path, FsFindData* findData)
     if (findData == nullptr)
         return FS_INVALID_HANDLE;
     auto root = DeviceRoot::Find();
-    if (!root || RootFileHasLine(*root, ".read-errors", path))
+    // A device seldom has the file: a look at the root costs far less than trying to open it.
+    if (!root || (root->Holds(".read-errors") && RootFileHasLine(*root, ".read-errors", path)))
         return FS_INVALID_HANDLE;
     UniqueFd folder = OpenFolder(root->Open(path));
     struct stat ownStatus;

@@ -104,8 +104,8 @@ bool NextEntry(Listing& listing, FsFindData* data)
     return false;
 }
 
-// The folder the O_PATH descriptor pins, opened for reading through "." below it: far cheaper than
-// the /proc path Reopen takes, which stays for a folder that may be read but not searched.
+// The folder the O_PATH descriptor pins, opened for reading through "." below it, which costs far
+// less than Reopen's /proc path; a folder that may be read but not entered opens only that way.
 UniqueFd OpenFolder(const UniqueFd& pathFd)
 {
     if (!pathFd.valid())

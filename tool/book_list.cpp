@@ -56,6 +56,7 @@ struct FolderEntry {
     std::string name;
     uint64_t size;
     bool isLink;
+    const BookEntry* book = nullptr;  // its catalogue entry, once looked up
 };
 
 // false when the folder cannot be listed.
@@ -101,14 +102,20 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
         return count;
     }
     const BookPathIndex books = IndexBooksByPath(catalog);
+    // All in one pass before any line is printed: between lines and walks of ePub folders, each
+    // look-up waited on memory.
+    for (FolderEntry& found : entries) {
+        const auto book = books.find(found.name);
+        if (book != books.end())
+            found.book = book->second;
+    }
     BookLogLines log;
     for (const FolderEntry& found : entries) {
         TraceLine(__LINE__);
         // Files without an entry (the catalogue, its backups, "Purchases") are not books.
-        const auto book = books.find(found.name);
-        if (book == books.end())
+        if (found.book == nullptr)
             continue;
-        const BookEntry& entry = *book->second;
+        const BookEntry& entry = *found.book;
         TraceLine(__LINE__);
         ++count;
         // The index holds only entries whose "Name" and "Path" are strings.

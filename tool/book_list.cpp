@@ -50,6 +50,23 @@ private:
     std::string lines_;
 };
 
+// What the list needs of a folder entry: a whole record is over half a kilobyte, and a folder may
+// hold a hundred thousand books.
+struct FolderEntry {
+    std::string name;
+    uint64_t size;
+    bool isLink;
+    const BookEntry* book = nullptr;  // its catalogue entry, once looked up
+};
+
+// false when the folder cannot be listed.
+bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries)
+{
+    return VisitDeviceDir(folder, [&entries](const FsFindData& found) {
+        entries.push_back({found.cFileName, EntrySize(found), IsLinkEntry(found)});
+    });
+}
+
 void PrintBookLine(const std::string& identifier, const std::string& size, const std::string& devicePath,
                    const std::string& name, BookLogLines& log)
 {
@@ -79,20 +96,26 @@ int ListCatalog(const std::string& folder, const std::string& catalogPath, Plist
 int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool countEpubSizes)
 {
     int count = 0;
-    std::vector<FsFindData> entries;
-    if (!ListDeviceDir(folder, entries)) {
+    std::vector<FolderEntry> entries;
+    if (!ListFolderEntries(folder, entries)) {
         TraceLine(__LINE__);
         return count;
     }
     const BookPathIndex books = IndexBooksByPath(catalog);
+    // All in one pass before any line is printed: between lines and walks of ePub folders, each
+    // look-up waited on memory.
+    for (FolderEntry& found : entries) {
+        const auto book = books.find(found.name);
+        if (book != books.end())
+            found.book = book->second;
+    }
     BookLogLines log;
-    for (const FsFindData& found : entries) {
+    for (const FolderEntry& found : entries) {
         TraceLine(__LINE__);
         // Files without an entry (the catalogue, its backups, "Purchases") are not books.
-        const auto book = books.find(found.cFileName);
-        if (book == books.end())
+        if (found.book == nullptr)
             continue;
-        const BookEntry& entry = *book->second;
+        const BookEntry& entry = *found.book;
         TraceLine(__LINE__);
         ++count;
         // The index holds only entries whose "Name" and "Path" are strings.
@@ -105,12 +128,11 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
             identifier = boost::any_cast<const std::string&>(identifierValue->second);
         else
             DebugLog("[INFO] 'Persistent ID' for '%s' is blank.\n", path.c_str());
-        const uint64_t size = EntrySize(found);
-        std::string sizeText = FormatThousands(static_cast<int64_t>(size));
-        const std::string devicePath = folder + "/" + found.cFileName;
+        std::string sizeText = FormatThousands(static_cast<int64_t>(found.size));
+        const std::string devicePath = folder + "/" + found.name;
         TraceLine(__LINE__);
         // A book that is a link may lead to any folder of the device.
-        if (size == 0 && countEpubSizes && !IsLinkEntry(found) && EqualsNoCase(FileExtension(devicePath), ".epub"))
+        if (found.size == 0 && countEpubSizes && !found.isLink && EqualsNoCase(FileExtension(devicePath), ".epub"))
             sizeText = FormatThousands(static_cast<int64_t>(GetIOSDirSize(devicePath)));
         PrintBookLine(identifier, sizeText, devicePath, name, log);
     }

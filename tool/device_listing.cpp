@@ -4,20 +4,41 @@
 
 #include "plugin/plugin_api.h"
 
-bool ListDeviceDir(const std::string& folder, std::vector<FsFindData>& entries)
+namespace {
+
+// Closes the listing also when the visitor throws.
+class FindHandle {
+public:
+    explicit FindHandle(FsFindHandle handle) : handle_(handle) { }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    ~FindHandle() { gPlugin.FsFindClose(handle_); }
+
+private:
+    FsFindHandle handle_;
+};
+
+}  // namespace
+
+bool VisitDeviceDir(const std::string& folder, const std::function<void(const FsFindData&)>& visit)
 {
-    entries.clear();
     FsFindData entry;
     const FsFindHandle handle = gPlugin.FsFindFirst(folder.c_str(), &entry);
     if (handle == FS_INVALID_HANDLE)
         return false;
+    const FindHandle listing(handle);
     do {
         entry.cFileName[sizeof entry.cFileName - 1] = '\0';
         if (strcmp(entry.cFileName, ".") != 0 && strcmp(entry.cFileName, "..") != 0)
-            entries.push_back(entry);
+            visit(entry);
     } while (gPlugin.FsFindNext(handle, &entry));
-    gPlugin.FsFindClose(handle);
     return true;
+}
+
+bool ListDeviceDir(const std::string& folder, std::vector<FsFindData>& entries)
+{
+    entries.clear();
+    return VisitDeviceDir(folder, [&entries](const FsFindData& entry) { entries.push_back(entry); });
 }
 
 bool IsFolderEntry(const FsFindData& entry)

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "plugin/fs_plugin.h"
+
+// Hands every entry of a device folder to visit, in the plug-in's order and without "." and "..",
+// while the listing is open, so that a caller copies only what it keeps; false when the folder
+// cannot be listed.
+bool VisitDeviceDir(const std::string& folder, const std::function<void(const FsFindData&)>& visit);
 
 // Every entry of a device folder in the plug-in's order, without "." and "..";
 // false when the folder cannot be listed.

@@ -8,21 +8,24 @@
 
 int SumIOSDirSize(const std::string& deviceFolder, int& count, uint64_t& highSum, uint64_t& lowSum)
 {
-    std::vector<FsFindData> entries;
-    if (!ListDeviceDir(deviceFolder, entries))
-        return 0;
-    for (const FsFindData& entry : entries) {
+    // Sub-folders are walked once this listing is closed, so that the plug-in never holds two.
+    std::vector<std::string> folders;
+    const bool listed = VisitDeviceDir(deviceFolder, [&](const FsFindData& entry) {
         // A link is no part of the folder: it may lead to another one, or round in a loop.
         if (IsLinkEntry(entry))
-            continue;
+            return;
         if (IsFolderEntry(entry)) {
-            SumIOSDirSize(deviceFolder + "/" + entry.cFileName, count, highSum, lowSum);
+            folders.emplace_back(entry.cFileName);
         } else {
             highSum += entry.nFileSizeHigh;
             lowSum += entry.nFileSizeLow;
         }
         ++count;
-    }
+    });
+    if (!listed)
+        return 0;
+    for (const std::string& folder : folders)
+        SumIOSDirSize(deviceFolder + "/" + folder, count, highSum, lowSum);
     return 1;
 }
 

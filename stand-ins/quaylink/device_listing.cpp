@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -14,10 +16,15 @@
 namespace quaylink {
 namespace {
 
+// The folder is read with getdents64 straight into the listing: a DIR stream would cost three
+// more calls for each folder of a walk.
 struct Listing {
-    DIR* folder;            // owns the descriptor it was opened from
+    UniqueFd folder;
     struct stat ownStatus;  // of the listed folder, for "." and ".."
     int dotsGiven = 0;
+    size_t nextRecord = 0;  // in records, which holds `filled` bytes
+    size_t filled = 0;
+    alignas(dirent64) char records[32 * 1024];
 };
 
 // The listings given out and not yet closed, so a stray handle is never taken for one.
@@ -32,7 +39,7 @@ FsFileTime FileTime(const struct timespec& time)
     return FsFileTime{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
 }
 
-void Fill(FsFindData* data, const char* name, const struct stat& status)
+void Fill(FsFindData* data, const char* name, size_t nameLength, const struct stat& status)
 {
     std::memset(data, 0, sizeof *data);
     const bool isFolder = S_ISDIR(status.st_mode);
@@ -45,38 +52,68 @@ void Fill(FsFindData* data, const char* name, const struct stat& status)
     data->ftLastWriteTime = FileTime(status.st_mtim);
     data->nFileSizeHigh = static_cast<uint32_t>(size >> 32);
     data->nFileSizeLow = static_cast<uint32_t>(size);
-    std::strncpy(data->cFileName, name, sizeof data->cFileName - 1);
+    std::memcpy(data->cFileName, name, std::min(nameLength, sizeof data->cFileName - 1));
 }
 
 // The status of an entry as the device shows it: files, folders and links, a link as itself (what
 // it leads to is never looked at, so that no walk is led into another folder or out of the root);
 // nothing else is shown.
-bool EntryStatus(const Listing& listing, const char* name, struct stat& status)
+bool EntryStatus(const Listing& listing, const char* name, size_t nameLength, struct stat& status)
 {
-    if (std::strlen(name) >= FS_MAX_PATH)
+    if (nameLength >= FS_MAX_PATH)
         return false;
-    if (fstatat(dirfd(listing.folder), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(listing.folder.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     return S_ISDIR(status.st_mode) || S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+}
+
+// The next name the folder holds, "." and ".." among them; nullptr at its end or when it cannot
+// be read further.
+const char* NextName(Listing& listing)
+{
+    if (listing.nextRecord == listing.filled) {
+        const ssize_t count = getdents64(listing.folder.get(), listing.records, sizeof listing.records);
+        if (count <= 0)
+            return nullptr;
+        listing.nextRecord = 0;
+        listing.filled = static_cast<size_t>(count);
+    }
+    const auto* record = reinterpret_cast<const dirent64*>(listing.records + listing.nextRecord);
+    listing.nextRecord += record->d_reclen;
+    return record->d_name;
 }
 
 bool NextEntry(Listing& listing, FsFindData* data)
 {
     if (listing.dotsGiven < 2) {
-        Fill(data, listing.dotsGiven == 0 ? "." : "..", listing.ownStatus);
+        const char* dots = listing.dotsGiven == 0 ? "." : "..";
+        Fill(data, dots, std::strlen(dots), listing.ownStatus);
         ++listing.dotsGiven;
         return true;
     }
-    while (const dirent* entry = readdir(listing.folder)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+    while (const char* name = NextName(listing)) {
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
+        const size_t nameLength = std::strlen(name);
         struct stat status;
-        if (!EntryStatus(listing, entry->d_name, status))
+        if (!EntryStatus(listing, name, nameLength, status))
             continue;
-        Fill(data, entry->d_name, status);
+        Fill(data, name, nameLength, status);
         return true;
     }
     return false;
+}
+
+// The folder the O_PATH descriptor pins, opened for reading through "." below it, which costs far
+// less than Reopen's /proc path; a folder that may be read but not entered opens only that way.
+UniqueFd OpenFolder(const UniqueFd& pathFd)
+{
+    if (!pathFd.valid())
+        return UniqueFd();
+    UniqueFd folder(openat(pathFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() && errno == EACCES)
+        return Reopen(pathFd, O_RDONLY | O_DIRECTORY);
+    return folder;
 }
 
 Listing* Find(FsFindHandle handle)
@@ -92,17 +129,17 @@ FsFindHandle FindFirst(const char* path, FsFindData* findData)
     if (findData == nullptr)
         return FS_INVALID_HANDLE;
     auto root = DeviceRoot::Find();
-    if (!root || RootFileHasLine(*root, ".read-errors", path))
+    // A device seldom has the file: a look at the root costs far less than trying to open it.
+    if (!root || (root->Holds(".read-errors") && RootFileHasLine(*root, ".read-errors", path)))
         return FS_INVALID_HANDLE;
-    UniqueFd folder = Reopen(root->Open(path), O_RDONLY | O_DIRECTORY);
+    UniqueFd folder = OpenFolder(root->Open(path));
     struct stat ownStatus;
     if (!folder.valid() || fstat(folder.get(), &ownStatus) != 0)
         return FS_INVALID_HANDLE;
-    DIR* stream = fdopendir(folder.get());
-    if (stream == nullptr)
-        return FS_INVALID_HANDLE;
-    folder.release();
-    auto listing = std::make_unique<Listing>(Listing{stream, ownStatus});
+    // Not make_unique: zeroing the record buffer would cost more than reading the folder into it.
+    std::unique_ptr<Listing> listing(new Listing);
+    listing->folder = std::move(folder);
+    listing->ownStatus = ownStatus;
     NextEntry(*listing, findData);
     openListings.insert(listing.get());
     return reinterpret_cast<FsFindHandle>(listing.release());
@@ -122,7 +159,6 @@ void FindClose(FsFindHandle handle)
     if (listing == nullptr)
         return;
     openListings.erase(listing);
-    closedir(listing->folder);
     delete listing;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "book_device.h"
 
@@ -119,6 +120,52 @@ TEST_F(BookListTest, EpubFolderListsAsZeroWithoutEpubSizes)
     const std::vector<BookLine> lines = ParseBookLines(run.output);
     ASSERT_EQ(lines.size(), 8u) << run.output;
     EXPECT_EQ(Sorted({lines.begin(), lines.end() - 1}), Sorted(BooksBlock("0")));
+}
+
+// An ePub book's size counts every file at every depth of its folder once, whatever order the
+// folders are walked in; empty folders add nothing, and a folder that cannot be listed adds nothing
+// while the rest of the book still counts.
+TEST(BookListEpubSizes, CountEveryFileBelowTheBookFolder)
+{
+    struct SizeCase {
+        const char* book;
+        std::map<std::string, size_t> files;  // path in the book -> size
+        std::vector<std::string> emptyFolders;
+        const char* size;
+    };
+    const SizeCase cases[] = {
+        {"FLAT.epub", {{"mimetype", 20}, {"content.opf", 300}}, {}, "320"},
+        {"NEST.epub",
+         {{"mimetype", 20},
+          {"OEBPS/a.xhtml", 100},
+          {"OEBPS/Text/b.xhtml", 1000},
+          {"OEBPS/Text/Deep/Deeper/c.xhtml", 10000},
+          {"OEBPS/Text/z.xhtml", 200000}},
+         {"META-INF", "OEBPS/Images", "OEBPS/Styles/Empty"},
+         "211,120"},
+        {"EMPT.epub", {}, {"OEBPS/Text"}, "0"},
+        {"LOST.epub", {{"mimetype", 20}, {"OEBPS/a.xhtml", 100}, {"OEBPS/Lost/b.xhtml", 5000}}, {}, "120"},
+    };
+    DeviceFixture device;
+    PlistArray books;
+    std::vector<BookLine> expected;
+    for (const SizeCase& row : cases) {
+        const std::string folder = std::string("/Books/") + row.book;
+        MakeFolders(device.devicePath(folder));
+        for (const auto& [path, size] : row.files)
+            Put(device, folder + "/" + path, std::string(size, 'x'));
+        for (const std::string& path : row.emptyFolders)
+            MakeFolders(device.devicePath(folder + "/" + path));
+        const std::string identifier = std::string(row.book, 4);
+        books.push_back(BookEntryOf(identifier, row.book, identifier));
+        expected.push_back({identifier, row.size, folder, identifier});
+    }
+    WriteFileBytes(device.devicePath("/.read-errors"), "/Books/LOST.epub/OEBPS/Lost\n");
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(books));
+
+    const ToolRun run = device.Run({"-list", "-listepubsize"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Sorted(ParseBookLines(run.output)), Sorted(expected)) << run.output;
 }
 
 TEST_F(BookListTest, MissingCatalogueAddsNoBlock)

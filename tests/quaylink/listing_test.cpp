@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "child_process.h"
 #include "quaylink_fixture.h"
 
 namespace {
@@ -154,6 +155,32 @@ TEST_F(ListingTest, WhatCannotBeListedGivesAnInvalidHandle)
     EXPECT_EQ(fs.FsFindFirst("/Books", nullptr), FS_INVALID_HANDLE);
     unsetenv("QUAYLINK_ROOT");
     EXPECT_EQ(fs.FsFindFirst("/Books", &record), FS_INVALID_HANDLE);
+}
+
+// A folder is listed as far as its permission bits let a user: one that may be read but not
+// entered shows only its dots, one that may not be read cannot be listed. Permission bits do not
+// stop root: the listing runs in a child that gives up root's privileges.
+TEST_F(ListingTest, PermissionBitsOfTheFolderApply)
+{
+    struct PermissionCase {
+        mode_t mode;
+        int entries;  // with the dots; 0: no listing
+    };
+    const PermissionCase cases[] = {{0755, 3}, {0555, 3}, {0444, 2}, {0111, 0}, {0000, 0}};
+    MakeFolders(device("/Books/book.epub"));
+    WriteFileBytes(device("/Books/book.epub/mimetype"), "application/epub+zip");
+    chmod(base().c_str(), 0755);
+    const std::string why = WhyUnprivilegedCannotRead({root()});
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    for (const PermissionCase& row : cases) {
+        ASSERT_EQ(chmod(device("/Books/book.epub").c_str(), row.mode), 0);
+        const auto result = RunInChild([&] { return static_cast<int>(List("/Books/book.epub").size()); }, true);
+        chmod(device("/Books/book.epub").c_str(), 0755);
+        if (!result.ran)
+            GTEST_SKIP() << "cannot run without root's privileges here";
+        EXPECT_EQ(result.exitCode, row.entries) << std::oct << row.mode;
+    }
 }
 
 TEST_F(ListingTest, StrayHandlesAreIgnored)

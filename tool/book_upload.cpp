@@ -126,6 +126,7 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
             return 0;
         }
         const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
+        KeepCatalogUntilExit(catalog);
         if (catalogCopy.empty()) {
             RemoveBookFolder(devicePath);
             return FS_FILE_WRITEERROR;

@@ -150,13 +150,17 @@ TEST_P(CopyTest, FolderAsTargetIsAWriteErrorAndStays)
     EXPECT_TRUE(FolderNames(targetFile("folder.pdf")).empty());
 }
 
-TEST_P(CopyTest, AbortAtTheStartCreatesNothing)
+// Before the first block and after one: a new target is never left half written.
+TEST_P(CopyTest, AbortOfANewTargetLeavesNothing)
 {
-    WriteFileBytes(sourceFile("a.pdf"), PatternBytes(3 * kMiB));
+    WriteFileBytes(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
     const auto before = FolderNames(targetFolder());
-    abortAtReport = 0;
-    EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT);
-    EXPECT_EQ(FolderNames(targetFolder()), before);
+    for (int report : {0, 1}) {
+        progress.clear();
+        abortAtReport = report;
+        EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT) << "abort at report " << report;
+        EXPECT_EQ(FolderNames(targetFolder()), before) << "abort at report " << report;
+    }
 }
 
 TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget)
@@ -169,15 +173,6 @@ TEST_P(CopyTest, AbortAfterABlockRemovesTheTemporaryFileAndKeepsTheOldTarget)
     EXPECT_EQ(progress.size(), 2u) << "no report after the abort";
     EXPECT_EQ(ReadFileBytes(targetFile("copy.pdf")), "old bytes");
     EXPECT_EQ(FolderNames(targetFolder()), before) << "the temporary file must be gone";
-}
-
-TEST_P(CopyTest, AbortAfterABlockOfANewTargetLeavesNothing)
-{
-    WriteFileBytes(sourceFile("a.pdf"), PatternBytes(9 * kMiB));
-    const auto before = FolderNames(targetFolder());
-    abortAtReport = 1;
-    EXPECT_EQ(Copy("a.pdf", "copy.pdf"), FS_FILE_USERABORT);
-    EXPECT_EQ(FolderNames(targetFolder()), before);
 }
 
 // The name is free when the copy begins and taken by the time its bytes are all written.

@@ -46,12 +46,7 @@ int main(int argc, char** argv)
         return 2;
     }
     DeviceFixture device;
-    PlistArray books;
-    books.reserve(kBooks);
-    for (int i = 0; i < kBooks; ++i)
-        books.push_back(SampleBookEntry(i));
-    PlistDict catalogue;
-    catalogue["Books"] = std::move(books);
+    const PlistDict catalogue = SampleCatalogue(kBooks);
     const std::string original = device.workDir() + "/original.plist";
     SavePlistXml(original, catalogue);
     const std::string bytes = ReadFileBytes(original);

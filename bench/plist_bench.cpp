@@ -25,17 +25,6 @@
 
 namespace {
 
-PlistDict Catalogue(int books)
-{
-    PlistArray list;
-    list.reserve(books);
-    for (int i = 0; i < books; ++i)
-        list.push_back(SampleBookEntry(i));
-    PlistDict root;
-    root["Books"] = std::move(list);
-    return root;
-}
-
 // A binary property-list writer for the benchmark only. Like Apple's and Python's writers it
 // stores each distinct string once (so the keys of all entries are shared); every other value
 // is its own object. References and offsets take 4 bytes.
@@ -189,7 +178,7 @@ int main(int argc, char** argv)
 
     std::printf("%7s  %-12s %12s %11s %14s\n", "books", "operation", "size", "time", "speed");
     for (int books : {1000, 10000, 100000}) {
-        const PlistDict catalogue = Catalogue(books);
+        const PlistDict catalogue = SampleCatalogue(books);
         const std::string xmlPath = (folder / ("catalog_" + std::to_string(books) + ".xml")).string();
         const std::string binaryPath = (folder / ("catalog_" + std::to_string(books) + ".bplist")).string();
 

@@ -23,3 +23,14 @@ PlistDict SampleBookEntry(int number)
     book["Cover Hash"] = PlistData(6, static_cast<char>(number));
     return book;
 }
+
+PlistDict SampleCatalogue(int books)
+{
+    PlistArray list;
+    list.reserve(static_cast<size_t>(books));
+    for (int i = 0; i < books; ++i)
+        list.push_back(SampleBookEntry(i));
+    PlistDict catalogue;
+    catalogue["Books"] = std::move(list);
+    return catalogue;
+}

@@ -9,7 +9,7 @@
 
 #include "common/image_button.h"
 #include "conversion/toepub.h"
-#include "shell/product_info.h"
+#include "common/product_info.h"
 #include "transfer/transfer.h"
 #include "ui_home.h"
 

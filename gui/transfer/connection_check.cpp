@@ -8,7 +8,7 @@
 #include <QUrl>
 
 #include "common/program_files.h"
-#include "shell/product_info.h"
+#include "common/product_info.h"
 #include "ui_transfer.h"
 
 void Transfer::ping_slot()

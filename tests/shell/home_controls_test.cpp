@@ -9,7 +9,7 @@
 #include "conversion/toepub.h"
 #include "home_fixture.h"
 #include "shell/home.h"
-#include "shell/product_info.h"
+#include "common/product_info.h"
 
 // Catches the web pages the window opens instead of starting a browser.
 class UrlCatcher : public QObject {

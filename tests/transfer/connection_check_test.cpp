@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "shell/product_info.h"
+#include "common/product_info.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_thread.h"
 #include "transfer_fixture.h"

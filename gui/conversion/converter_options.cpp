@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kSmallestFontSize = 6;
+
 // The converter's option of each slot, in command-line order; "%1" stands for the value. An option
 // without "%1" is a switch, given only when its value is not empty.
 const std::array<QString, kOptionCount> kOptionTexts = {"-title \"%1\" ",     "-author \"%1\" ",
@@ -138,9 +140,11 @@ void Setting::apply_values()
         show_color(ui->lineEdit_customize_color, textColor);
     }
     ui->dateEdit_date->setDate(QDate::currentDate());
-    // A size outside the list leaves no size chosen.
-    if (given(18))
-        ui->comboBox_font->setCurrentIndex(values[18].toInt() - 6);
+    // Item 0 is the smallest size; a size outside the list leaves no size chosen.
+    if (given(18)) {
+        const int size = values[18].toInt();
+        ui->comboBox_font->setCurrentIndex(size >= kSmallestFontSize ? size - kSmallestFontSize : -1);
+    }
 
     if (given(kColorModeSlot)) {
         store_value(set.dat[kColorModeSlot], values[kColorModeSlot]);

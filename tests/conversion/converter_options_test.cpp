@@ -78,11 +78,14 @@ void ConverterOptionsTest::optionTextsAndValues_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QStringList>("arguments");
 
-    // A filled form: the title trimmed only in its option, the colours crossed between the tables.
-    const auto filled = [](const char* label, int slot, const char* option, const char* value, QStringList arguments) {
-        QTest::newRow(qPrintable(QString("filled: ") + label))
-            << "filled" << slot << QByteArray(option) << QByteArray(value) << arguments;
+    const auto row = [](const char* form, const char* label, int slot, const char* option, const char* value,
+                        const QStringList& arguments) {
+        QTest::newRow(qPrintable(QString("%1: %2").arg(form, label)))
+            << form << slot << QByteArray(option) << QByteArray(value) << arguments;
     };
+    // A filled form: the title trimmed only in its option, the colours crossed between the tables.
+    const auto filled = [&row](const char* label, int slot, const char* option, const char* value,
+                               const QStringList& arguments) { row("filled", label, slot, option, value, arguments); };
     filled("title", 0, "-title \"  Sea Charts\" ", "  Sea Charts  `", {"-title", "  Sea Charts"});
     filled("author", 1, "-author \"Åsa Öberg\" ", "Åsa Öberg`", {"-author", "Åsa Öberg"});
     filled("date", 2, "-date \"3-5-2024\" ", "3-5-2024`", {"-date", "3-5-2024"});
@@ -105,10 +108,8 @@ void ConverterOptionsTest::optionTextsAndValues_data()
     filled("font size", 18, "-fontsize 12", "12`", {"-fontsize", "12"});
 
     // Empty text fields give lone backticks, so the page leaves their options out.
-    const auto empty = [](const char* label, int slot, const char* option, const char* value, QStringList arguments) {
-        QTest::newRow(qPrintable(QString("empty: ") + label))
-            << "empty" << slot << QByteArray(option) << QByteArray(value) << arguments;
-    };
+    const auto empty = [&row](const char* label, int slot, const char* option, const char* value,
+                              const QStringList& arguments) { row("empty", label, slot, option, value, arguments); };
     empty("title", 0, "-title \"\" ", "`", {"-title", ""});
     empty("author", 1, "-author \"\" ", "`", {"-author", ""});
     empty("date", 2, "-date \"11-11-2011\" ", "11-11-2011`", {"-date", "11-11-2011"});
@@ -281,6 +282,8 @@ void ConverterOptionsTest::savedValuesAppliedToTheFields_data()
                                   << " of 13";
     QTest::newRow("font size 5") << zaOf(blankValues({{18, "5"}})) << "comboBox_font"
                                  << " of 13";
+    QTest::newRow("font size far below") << zaOf(blankValues({{18, "-2147483648"}})) << "comboBox_font"
+                                         << " of 13";
     QTest::newRow("font size not a number") << zaOf(blankValues({{18, "large"}})) << "comboBox_font"
                                             << " of 13";
 

@@ -1,9 +1,11 @@
-// The conversion page: for now the page state and signal the home window uses.
+// The conversion page: for now the page state and signal the home window uses, and the settings
+// panel it owns.
 #pragma once
 
 #include <QWidget>
 
 class QProcess;
+class Setting;
 
 namespace Ui {
 class ToePubForm;
@@ -18,6 +20,7 @@ public:
 
     QProcess* converterProcess;    // runs the converter; owned, no parent
     bool cancelRequested = false;  // the running conversion was cancelled
+    Setting* setting;              // the settings panel; owned, a hidden child until opened
 
 signals:
     void transfer_show();

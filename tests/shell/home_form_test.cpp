@@ -160,14 +160,14 @@ void HomeFormTest::objects_data()
                               << Qt::ArrowCursor;
     QTest::newRow("conversion icon") << "label_to" << QRect(100, 10, 81, 71) << none << none << "Arial" << 12 << true
                                      << Qt::ArrowCursor;
-    // Legend: texts before the first answer.
+    // Legend: texts before the first answer, without the form editor's placeholders.
     QTest::newRow("books caption") << "label_Book" << QRect() << "Books" << none << "Arial" << 9 << false
                                    << Qt::ArrowCursor;
-    QTest::newRow("books size") << "label_Book_size" << QRect() << "TextLabel" << none << "Arial" << 9 << false
+    QTest::newRow("books size") << "label_Book_size" << QRect() << none << none << "Arial" << 9 << false
                                 << Qt::ArrowCursor;
     QTest::newRow("free caption") << "label_Available_space" << QRect() << "Available_space" << none << "Arial" << 9
                                   << false << Qt::ArrowCursor;
-    QTest::newRow("capacity size") << "label_Capsacity_size" << QRect() << "TextLabel" << none << "Arial" << 9 << false
+    QTest::newRow("capacity size") << "label_Capsacity_size" << QRect() << none << none << "Arial" << 9 << false
                                    << Qt::ArrowCursor;
     QTest::newRow("free colour key") << "label_Available_space_color" << QRect() << none << none << "Arial" << 10
                                      << false << Qt::ArrowCursor;

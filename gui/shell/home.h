@@ -71,6 +71,9 @@ private:
     // Puts the buttons at rest whenever the pointer leaves one, also where the window sees no move:
     // onto a label that does not track the mouse, out of the window, under a modal box.
     void watch_button_leaves();
+    // The connect hint set in the font its labels get on this desktop: whole lines, the page
+    // icons over the gaps left for them.
+    void fit_connect_hint();
     // Whether the pointer is on one of the four title buttons.
     bool onTitleButton(QPoint pp);
     // Whether the point lies strictly inside the title area.

@@ -1,5 +1,5 @@
-// The connect hint set in whatever font its "Arial" becomes on this desktop: the form places its
-// words and icons for Arial's widths, which other fonts exceed.
+// The connect hint set in whatever font its "Arial" becomes on this desktop: the form's labels
+// are a few pixels short even for Arial's widths and lines, and far short for wider fonts.
 #include "shell/home.h"
 
 #include <QFontMetricsF>

@@ -35,7 +35,9 @@ void ConnectHintTest::hintIsInTheExpectedFont()
 {
     HomeFixture fixture(QString(), false);
     const QFont font = fixture.label("label")->font();
-    QCOMPARE(QFontInfo(font).family(), qEnvironmentVariable("HINT_FONT_FAMILY"));
+    const QString expected = qEnvironmentVariable("HINT_FONT_FAMILY");
+    QVERIFY2(!expected.isEmpty(), "ctest names the family the hint's Arial becomes in HINT_FONT_FAMILY");
+    QCOMPARE(QFontInfo(font).family(), expected);
     QVERIFY(font.bold());
     for (const char* name : kHintTexts)
         QCOMPARE(fixture.label(name)->font(), font);

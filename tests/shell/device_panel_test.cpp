@@ -1,9 +1,11 @@
 // The device panel filled from real bookferry runs on a temporary device, and from info files
 // that bookferry cannot produce.
 #include <QFile>
+#include <QSemaphore>
 #include <QTest>
 
 #include <atomic>
+#include <thread>
 
 #include "home_fixture.h"
 #include "shell/getfile_thread.h"
@@ -265,10 +267,16 @@ void DevicePanelTest::queryAskedWhileOneRunsIsNotStartedAgain()
     connect(
         fixture.infoThread(), &getfileThread::exe_ok, &context, [&answers] { ++answers; }, Qt::QueuedConnection);
     QFile::remove(fixture.workPath("info.txt"));
+    // Holds the worker before its run until the second query has been asked.
+    QSemaphore asked;
+    connect(
+        fixture.infoThread(), &QThread::started, fixture.infoThread(), [&asked] { asked.tryAcquire(1, 30000); },
+        Qt::DirectConnection);
 
     fixture.home().pad_info();
     QVERIFY(fixture.infoThread()->isRunning());
     fixture.home().pad_info();
+    asked.release();
     fixture.settle();
     QTest::qWait(100);
 
@@ -281,13 +289,15 @@ void DevicePanelTest::queryAskedRightAfterAReportRuns()
 {
     HomeFixture fixture("DeviceClass=iPod\n");
     fixture.settle();
-    std::atomic<bool> holdAfterReport = true;
-    // Connected after the window's own notice, so it runs on the worker once that is posted.
+    // Holds the worker after its report, once the window's own notice is posted (it was connected
+    // first), until released; only the first run is held.
+    QSemaphore released;
+    std::atomic<bool> hold = true;
     connect(
         fixture.infoThread(), &getfileThread::exe_ok, fixture.infoThread(),
-        [&holdAfterReport] {
-            if (holdAfterReport)
-                QThread::msleep(1000);
+        [&released, &hold] {
+            if (hold.exchange(false))
+                released.tryAcquire(1, 30000);
         },
         Qt::DirectConnection);
 
@@ -295,9 +305,14 @@ void DevicePanelTest::queryAskedRightAfterAReportRuns()
     fixture.home().pad_info();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.label("label_type")->text(), QString("iPhone"), 30000);
     QVERIFY(fixture.infoThread()->isRunning());
-    holdAfterReport = false;
     fixture.setDeviceInfo("DeviceClass=iPad\n");
+    // The window may wait for the held run to return: it is let go from another thread.
+    std::thread releaser([&released] {
+        QThread::msleep(100);
+        released.release();
+    });
     fixture.home().pad_info();
+    releaser.join();
     fixture.settle();
     QCOMPARE(fixture.label("label_type")->text(), QString("iPad"));
 }

@@ -30,13 +30,14 @@ double number(const QString& text)
     return ok && std::isfinite(value) ? value : 0;
 }
 
-// A share of the bar; computed in double and bounded so that no overflow reaches the int.
-int segment(double part, double whole, int barWidth)
+// A share of the bar, at most the `room` left on it; computed in double and bounded so that no
+// overflow reaches the int.
+int segment(double part, double whole, int barWidth, int room)
 {
     const double width = part * barWidth / whole;
     if (!(width > 0))
         return 0;
-    return width >= barWidth ? barWidth : static_cast<int>(width);
+    return width >= room ? room : static_cast<int>(width);
 }
 
 }  // namespace
@@ -74,8 +75,12 @@ BarWidths barWidths(const DeviceInfo& info, int barWidth)
 {
     if (info.capacityGB == 0)
         return {};
-    return {segment(info.booksMB, info.totalMB, barWidth), segment(info.otherMB, info.totalMB, barWidth),
-            segment(info.availableGB, info.capacityGB, barWidth)};
+    // Each segment starts where the one before it ends, so it gets only the room left after them.
+    BarWidths widths;
+    widths.books = segment(info.booksMB, info.totalMB, barWidth, barWidth);
+    widths.other = segment(info.otherMB, info.totalMB, barWidth, barWidth - widths.books);
+    widths.available = segment(info.availableGB, info.capacityGB, barWidth, barWidth - widths.books - widths.other);
+    return widths;
 }
 
 QString legendNumber(double value)

@@ -34,7 +34,7 @@ QStringList readInfoLines(const QString& path);
 // The values of the lines; a missing line reads as empty, a number that does not parse as 0.
 DeviceInfo parseDeviceInfo(const QStringList& lines);
 
-// Segment widths for a bar `barWidth` pixels wide, each between 0 and the bar's width.
+// Segment widths for a bar `barWidth` pixels wide, laid end to end: together never wider than the bar.
 BarWidths barWidths(const DeviceInfo& info, int barWidth);
 
 // A legend number: six significant digits, no trailing zeros.

@@ -27,6 +27,30 @@ QString availableLegend(double availableGB, const QLabel* label)
     return text;
 }
 
+// The bar's segments laid end to end from its left end.
+void showSpace(Ui::HomeForm& ui, const BarWidths& widths)
+{
+    const QRect bar = ui.label_bar->geometry();
+    ui.label_book->setGeometry(bar.x(), bar.y(), widths.books, bar.height());
+    ui.label_other->setGeometry(ui.label_book->x() + widths.books, bar.y(), widths.other, bar.height());
+    ui.label_avilable->setGeometry(ui.label_other->x() + widths.other, bar.y(), widths.available, bar.height());
+}
+
+void showLegend(Ui::HomeForm& ui, const DeviceInfo& info)
+{
+    ui.label_Capsacity_size->setText(legendNumber(info.capacityGB) + " GB");
+    ui.label_Book_size->setText(legendNumber(info.booksMB) + " MB");
+    ui.label_other_size->setText(legendNumber(info.otherMB) + " MB");
+    ui.label_Available_space_size->setText(availableLegend(info.availableGB, ui.label_Available_space_size));
+}
+
+void clearLegend(Ui::HomeForm& ui)
+{
+    for (QLabel* size : {ui.label_Capsacity_size, ui.label_Book_size, ui.label_other_size,
+                         ui.label_Available_space_size})
+        size->clear();
+}
+
 QString devicePicture(const QString& type)
 {
     if (type == "iPod")
@@ -44,9 +68,14 @@ void HOME::pad_info()
 {
     const QString program = appDir + kBookferryProgram;
     const QStringList arguments{"-showinfo", "-showbooksize", "-logfile", tempDir + "info.txt"};
+    // A run that has reported is only returning, and its answer may have been read already.
+    if (infoThread->reported)
+        infoThread->wait();
+    // A query still under way is not started again: its answer fills the panel as usual.
     if (!infoThread->isRunning()) {
         infoThread->program = program;
         infoThread->arguments = arguments;
+        infoThread->reported = false;
         infoThread->start(QThread::InheritPriority);
     }
     logCommandLine(program, arguments);
@@ -64,23 +93,18 @@ void HOME::getinfo()
     if (!picture.isEmpty())
         showPicture(ui->label_iphone, imageDir + picture);
 
-    const QRect bar = ui->label_bar->geometry();
-    const BarWidths widths = barWidths(info, bar.width());
-    ui->label_book->setGeometry(bar.x(), bar.y(), widths.books, bar.height());
-    ui->label_other->setGeometry(ui->label_book->x() + widths.books, bar.y(), widths.other, bar.height());
-    ui->label_avilable->setGeometry(ui->label_other->x() + widths.other, bar.y(), widths.available, bar.height());
-
-    ui->label_Capsacity_size->setText(legendNumber(info.capacityGB) + " GB");
-    ui->label_Book_size->setText(legendNumber(info.booksMB) + " MB");
-    ui->label_other_size->setText(legendNumber(info.otherMB) + " MB");
-    ui->label_Available_space_size->setText(availableLegend(info.availableGB, ui->label_Available_space_size));
-
     if (!info.type.isEmpty()) {
+        showSpace(*ui, barWidths(info, ui->label_bar->width()));
+        showLegend(*ui, info);
         ui->label_format->setText("Mac");
         ui->widget_info->hide();
         if (!transferPage->pageShown)
             show_info();
     } else {
+        // No numbers are left behind: the next check that finds a device shows the panel before
+        // that device's own answer has come.
+        showSpace(*ui, BarWidths());
+        clearLegend(*ui);
         hide_info();
         show_tiles();
         if (!transferPage->pageShown)

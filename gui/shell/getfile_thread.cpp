@@ -10,5 +10,6 @@ getfileThread::~getfileThread()
 void getfileThread::run()
 {
     runToEnd(program, arguments);
+    reported = true;
     emit exe_ok();
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
+
 class getfileThread : public QThread {
     Q_OBJECT
 
@@ -16,6 +18,8 @@ public:
     // Written before the thread is started, never while it runs.
     QString program;
     QStringList arguments;
+    // Set once the run has reported: from then on it only returns. Cleared before each start.
+    std::atomic<bool> reported = false;
 
 signals:
     // The run has ended; its exit code is not looked at.

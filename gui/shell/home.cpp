@@ -87,10 +87,13 @@ HOME::HOME(QWidget* parent) : QWidget(parent), ui(new Ui::HomeForm)
     showPicture(ui->label_other_color, imageDir + "other.png");
     showPicture(ui->label_Available_space_color, imageDir + "available.png");
     ui->label_transfer->setGeometry(560, 460, 100, 80);
+    fit_connect_hint();
+    watch_button_leaves();
 }
 
 HOME::~HOME()
 {
+    buttonLeaveWatch.reset();
     delete ui;
     delete conversionPage;
     delete transferPage;

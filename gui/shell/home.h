@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class ToePub;
 class Transfer;
@@ -64,6 +66,14 @@ private:
     void update_title_buttons(QPoint pointer);
     // The tiles' looks.
     void update_tiles(QPoint pointer);
+    // Every button as with the pointer on none of them: normal pictures, margins and places.
+    void show_buttons_at_rest();
+    // Puts the buttons at rest whenever the pointer leaves one, also where the window sees no move:
+    // onto a label that does not track the mouse, out of the window, under a modal box.
+    void watch_button_leaves();
+    // The connect hint set in the font its labels get on this desktop: whole lines, the page
+    // icons over the gaps left for them.
+    void fit_connect_hint();
     // Whether the pointer is on one of the four title buttons.
     bool onTitleButton(QPoint pp);
     // Whether the point lies strictly inside the title area.
@@ -106,4 +116,5 @@ private:
     QString tempDir;
     QString imageDir;
     getfileThread* infoThread;  // owned, a child object; waited for before it is deleted
+    std::unique_ptr<QObject> buttonLeaveWatch;  // reaches into the form: deleted before it
 };

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <functional>
+
 #include "common/image_button.h"
 #include "conversion/toepub.h"
 #include "common/product_info.h"
@@ -24,6 +26,23 @@ void waitWhileEnding(QProcess* process)
 {
     while (process->waitForFinished(30000)) { }
 }
+
+// Calls `left` whenever the pointer leaves a watched widget.
+class LeaveWatch : public QObject {
+public:
+    explicit LeaveWatch(std::function<void()> left) : left_(std::move(left)) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Leave)
+            left_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> left_;
+};
 
 }  // namespace
 
@@ -150,6 +169,22 @@ void HOME::update_tiles(QPoint pointer)
             showPicture(ui->label_transfer, imageDir + "transfer.png");
         lift(ui->label_transfer, transferTilePressed, QRect(560, 460, 100, 80));
     }
+}
+
+void HOME::show_buttons_at_rest()
+{
+    // No button lies outside the window.
+    update_hover_images(-1, -1);
+}
+
+// A label without mouse tracking swallows the moves over it, and a modal box takes them all: the
+// window then sees no move off the button, only the button its leave.
+void HOME::watch_button_leaves()
+{
+    buttonLeaveWatch = std::make_unique<LeaveWatch>([this] { show_buttons_at_rest(); });
+    for (QLabel* button : {ui->label_home, ui->label_toepub, ui->label_transfer, ui->label_close, ui->label_mini,
+                           ui->label_rigister, ui->label_buy})
+        button->installEventFilter(buttonLeaveWatch.get());
 }
 
 void HOME::showHomeView()

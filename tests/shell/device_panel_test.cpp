@@ -1,11 +1,16 @@
 // The device panel filled from real bookferry runs on a temporary device, and from info files
 // that bookferry cannot produce.
 #include <QFile>
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 #include "home_fixture.h"
 #include "shell/getfile_thread.h"
 #include "shell/home.h"
+#include "transfer/transfer.h"
 
 class DevicePanelTest : public QObject {
     Q_OBJECT
@@ -14,11 +19,14 @@ private slots:
     void answersOfADevice_data();
     void answersOfADevice();
     void noDeviceShowsTheHint();
+    void panelBeforeTheDevicesAnswer_data();
+    void panelBeforeTheDevicesAnswer();
     void unknownTypeKeepsThePicture();
     void infoFiles_data();
     void infoFiles();
     void freeSpaceLegendKeepsItsUnit();
     void queryAskedWhileOneRunsIsNotStartedAgain();
+    void queryAskedRightAfterAReportRuns();
     void quittingWaitsForARunningQuery();
 };
 
@@ -37,6 +45,17 @@ QList<QRect> segments(const HomeFixture& fixture)
 {
     return {fixture.label("label_book")->geometry(), fixture.label("label_other")->geometry(),
             fixture.label("label_avilable")->geometry()};
+}
+
+// Whether every segment lies on the bar at (150, 370), 601×20.
+bool insideBar(const QList<QRect>& segments)
+{
+    for (const QRect& segment : segments) {
+        if (segment.x() < 150 || segment.x() + segment.width() > 150 + 601 || segment.y() != 370 ||
+            segment.height() != 20)
+            return false;
+    }
+    return true;
 }
 
 // Segments of the given widths laid end to end on the bar at (150, 370), 20 high.
@@ -80,8 +99,11 @@ void DevicePanelTest::answersOfADevice_data()
         << deviceInfo(0, 0) << 1024LL * 1024 << "0.00GB" << laidOut(0, 0, 0)
         << QStringList{"0 GB", "1 MB", "-1 MB", "0 GB"};
     QTest::newRow("books and free space beyond the capacity")
-        << deviceInfo(kGiB, kGiB) << kGiB / 2 << "1.00GB" << laidOut(300, 0, 601)
+        << deviceInfo(kGiB, kGiB) << kGiB / 2 << "1.00GB" << laidOut(300, 0, 301)
         << QStringList{"1 GB", "512 MB", "-512 MB", "1 GB"};
+    QTest::newRow("free space larger than the capacity")
+        << deviceInfo(16 * kGiB, 20 * kGiB) << kGiB << "16.00GB" << laidOut(37, 0, 564)
+        << QStringList{"16 GB", "1024 MB", "-5120 MB", "20 GB"};
 }
 
 void DevicePanelTest::answersOfADevice()
@@ -107,6 +129,7 @@ void DevicePanelTest::answersOfADevice()
     QCOMPARE(fixture.label("label_format")->text(), QString("Mac"));
     QCOMPARE(fixture.label("label_capacity")->text(), capacityText);
     QCOMPARE(segments(fixture), bar);
+    QVERIFY(insideBar(segments(fixture)));
     QCOMPARE(legend(fixture), legendTexts);
     QVERIFY(fixture.label("label_Brix")->isVisible());
     QVERIFY(fixture.label("label_bar")->isVisible());
@@ -126,6 +149,33 @@ void DevicePanelTest::noDeviceShowsTheHint()
         QVERIFY2(fixture.label(name)->isVisible(), name);
     QCOMPARE(fixture.label("label_type")->text(), QString());
     QCOMPARE(segments(fixture), laidOut(0, 0, 0));
+}
+
+// The transfer page's check finds the device and shows the panel before the device has answered:
+// no text of the form editor's and no number of an earlier answer.
+void DevicePanelTest::panelBeforeTheDevicesAnswer_data()
+{
+    QTest::addColumn<bool>("earlierAnswerWithoutDevice");
+    QTest::newRow("before the first answer") << false;
+    QTest::newRow("after an answer without a device") << true;
+}
+
+void DevicePanelTest::panelBeforeTheDevicesAnswer()
+{
+    QFETCH(bool, earlierAnswerWithoutDevice);
+    HomeFixture fixture(QString(), !earlierAnswerWithoutDevice);
+    if (earlierAnswerWithoutDevice)
+        fixture.settle();
+    // The first query's answer waits for event processing, which does not happen before the checks.
+    emit fixture.transferPage()->conncetOn();
+    QVERIFY(fixture.label("label_bar")->isVisible());
+    for (const char* name : {"label_Brix", "label_type", "label_capacity", "label_version", "label_serial",
+                             "label_format", "label_Capsacity_size", "label_Book_size", "label_other_size",
+                             "label_Available_space_size"})
+        QVERIFY2(fixture.label(name)->text().isEmpty(), qPrintable(name + (": " + fixture.label(name)->text())));
+    for (const QRect& segment : segments(fixture))
+        QCOMPARE(segment.width(), 0);
+    fixture.settle();
 }
 
 void DevicePanelTest::unknownTypeKeepsThePicture()
@@ -167,11 +217,17 @@ void DevicePanelTest::infoFiles_data()
         << "iPhone" << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
     QTest::newRow("shares far beyond the bar stay within it")
         << pluginLines("1e300GB", "1e-300GB") + "BookFolderSize=1e300MB\n"
-        << "iPhone" << laidOut(601, 0, 601) << QStringList{"1e-300 GB", "1e+300 MB", "-1.025e+303 MB", "1e+300 GB"};
+        << "iPhone" << laidOut(601, 0, 0) << QStringList{"1e-300 GB", "1e+300 MB", "-1.025e+303 MB", "1e+300 GB"};
+    QTest::newRow("free space alone beyond the bar")
+        << pluginLines("99GB", "16GB") + "BookFolderSize=4096.00MB\n"
+        << "iPhone" << laidOut(150, 0, 451) << QStringList{"16 GB", "4096 MB", "-89088 MB", "99 GB"};
     QTest::newRow("units too short to cut") << QByteArray("\n\n\nDeviceClass=X\n\n\n\nA B\nC D\nE=F=G\n") << "X"
                                             << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
-    QTest::newRow("empty file: no device")
-        << QByteArray() << "" << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
+    QTest::newRow("empty file: no device: no numbers left for the next device")
+        << QByteArray() << "" << laidOut(0, 0, 0) << QStringList{"", "", "", ""};
+    QTest::newRow("sizes without a type: no device")
+        << pluginLines("8.00GB", "16.00GB").replace("DeviceClass=iPhone", "DeviceClass=") << ""
+        << laidOut(0, 0, 0) << QStringList{"", "", "", ""};
 }
 
 void DevicePanelTest::infoFiles()
@@ -186,6 +242,7 @@ void DevicePanelTest::infoFiles()
     fixture.home().getinfo();
     QCOMPARE(fixture.label("label_type")->text(), type);
     QCOMPARE(segments(fixture), bar);
+    QVERIFY(insideBar(segments(fixture)));
     QCOMPARE(legend(fixture), legendTexts);
     QCOMPARE(fixture.home().findChild<QWidget*>("widget_info")->isVisible(), type.isEmpty());
 }
@@ -210,15 +267,54 @@ void DevicePanelTest::queryAskedWhileOneRunsIsNotStartedAgain()
     connect(
         fixture.infoThread(), &getfileThread::exe_ok, &context, [&answers] { ++answers; }, Qt::QueuedConnection);
     QFile::remove(fixture.workPath("info.txt"));
+    // Holds the worker before its run until the second query has been asked.
+    QSemaphore asked;
+    connect(
+        fixture.infoThread(), &QThread::started, fixture.infoThread(), [&asked] { asked.tryAcquire(1, 30000); },
+        Qt::DirectConnection);
 
     fixture.home().pad_info();
     QVERIFY(fixture.infoThread()->isRunning());
     fixture.home().pad_info();
+    asked.release();
     fixture.settle();
     QTest::qWait(100);
 
     QCOMPARE(answers, 1);
     QCOMPARE(fixture.label("label_type")->text(), QString("iPod"));
+}
+
+// The worker has reported and is returning from its run when the next query is asked.
+void DevicePanelTest::queryAskedRightAfterAReportRuns()
+{
+    HomeFixture fixture("DeviceClass=iPod\n");
+    fixture.settle();
+    // Holds the worker after its report, once the window's own notice is posted (it was connected
+    // first), until released; only the first run is held.
+    QSemaphore released;
+    std::atomic<bool> hold = true;
+    connect(
+        fixture.infoThread(), &getfileThread::exe_ok, fixture.infoThread(),
+        [&released, &hold] {
+            if (hold.exchange(false))
+                released.tryAcquire(1, 30000);
+        },
+        Qt::DirectConnection);
+
+    fixture.setDeviceInfo("DeviceClass=iPhone\n");
+    fixture.home().pad_info();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.label("label_type")->text(), QString("iPhone"), 30000);
+    QVERIFY(fixture.infoThread()->isRunning());
+    fixture.setDeviceInfo("DeviceClass=iPad\n");
+    // The window may wait for the held run to return: it is let go from another thread.
+    std::thread releaser([&released] {
+        QThread::msleep(100);
+        released.release();
+    });
+    fixture.home().pad_info();
+    releaser.join();
+    fixture.settle();
+    QCOMPARE(fixture.label("label_type")->text(), QString("iPad"));
 }
 
 void DevicePanelTest::quittingWaitsForARunningQuery()

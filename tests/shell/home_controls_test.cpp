@@ -1,5 +1,6 @@
 // The home window's buttons and dragging, driven by mouse events on the real window.
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QTest>
@@ -35,6 +36,8 @@ private slots:
     void tileRunsOnReleaseOnIt_data();
     void tileRunsOnReleaseOnIt();
     void tileRisesUnderThePointer();
+    void buttonsComeToRestWhenLeft_data();
+    void buttonsComeToRestWhenLeft();
     void dragMovesTheWindow_data();
     void dragMovesTheWindow();
     void dragPausesOverTitleButtons();
@@ -158,6 +161,127 @@ void HomeControlsTest::tileRisesUnderThePointer()
     QCOMPARE(transfer->geometry(), QRect(560, 460, 100, 80));
     QTest::mouseMove(&fixture.home(), QPoint(600, 500));
     QCOMPARE(transfer->geometry(), QRect(560, 430, 100, 80));
+}
+
+namespace {
+
+// Ways off a button that bring the window no move event.
+enum class Leaving { OntoDevicePicture, OntoLegend, OntoTransferPage, OutOfWindow, UnderModalBox };
+
+// A button's look with the pointer on it and off it: pictures are file names in myimage/, empty
+// for tiles, whose pictures do not change.
+struct ButtonLooks {
+    QString name;
+    QPoint pointer;
+    QRect hoverGeometry;
+    QRect restGeometry;
+    int hoverMargin;
+    QString hoverPicture;
+    QString restPicture;
+};
+
+QImage picture(const QString& file)
+{
+    return QPixmap(QCoreApplication::applicationDirPath() + "/myimage/" + file).toImage();
+}
+
+void leave(HOME& home, Leaving way)
+{
+    switch (way) {
+    case Leaving::OntoDevicePicture:
+        QTest::mouseMove(&home, QPoint(415, 145));
+        break;
+    case Leaving::OntoLegend:
+        QTest::mouseMove(&home, QPoint(345, 406));
+        break;
+    case Leaving::OntoTransferPage:
+        QTest::mouseMove(&home, QPoint(400, 300));
+        break;
+    case Leaving::OutOfWindow:
+        QTest::mouseMove(&home, QPoint(-30, 300));
+        break;
+    case Leaving::UnderModalBox: {
+        // The pointer goes onto the box, which is then closed.
+        QMessageBox box(QMessageBox::Information, "Box", "A box over the window", QMessageBox::Ok, &home);
+        box.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCursor::setPos(box.mapToGlobal(box.rect().center()));
+        QCoreApplication::processEvents();
+        box.close();
+        QCoreApplication::processEvents();
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Leaving)
+Q_DECLARE_METATYPE(ButtonLooks)
+
+// Labels without mouse tracking, the transfer page and modal boxes keep the moves from the window.
+void HomeControlsTest::buttonsComeToRestWhenLeft_data()
+{
+    QTest::addColumn<ButtonLooks>("button");
+    QTest::addColumn<bool>("onTransferPage");
+    QTest::addColumn<Leaving>("way");
+
+    const auto title = [](const char* name, QPoint pointer, const QString& rest, const QString& hover) {
+        const QRect place(pointer.x() - 10, 8, 20, 20);
+        return ButtonLooks{name, pointer, place, place, -1, hover, rest};
+    };
+    const auto tile = [](const char* name, QPoint pointer, QRect rest) {
+        return ButtonLooks{name, pointer, rest.translated(0, -30), rest, 0, QString(), QString()};
+    };
+    const ButtonLooks homeView[] = {
+        title("label_close", QPoint(790, 18), "_Btn_X_1.png", "_Btn_X_2.png"),
+        title("label_mini", QPoint(760, 18), "_Btn_-_1.png", "_Btn_-_2.png"),
+        title("label_rigister", QPoint(730, 18), "info.png", "info_move.png"),
+        title("label_buy", QPoint(700, 18), "help.png", "help_move.png"),
+        tile("label_toepub", kToepubTile, QRect(360, 440, 120, 100)),
+        tile("label_transfer", QPoint(600, 500), QRect(560, 460, 100, 80)),
+    };
+    const struct {
+        const char* name;
+        Leaving way;
+    } homeViewWays[] = {{"onto the device picture", Leaving::OntoDevicePicture},
+                        {"onto the legend", Leaving::OntoLegend},
+                        {"out of the window", Leaving::OutOfWindow},
+                        {"under a modal box", Leaving::UnderModalBox}};
+    for (const ButtonLooks& button : homeView) {
+        for (const auto& way : homeViewWays)
+            QTest::addRow("%s %s", qPrintable(button.name), way.name) << button << false << way.way;
+    }
+    // The home tile rises only on the transfer page.
+    const ButtonLooks home = tile("label_home", QPoint(220, 500), QRect(160, 440, 120, 100));
+    QTest::newRow("label_home onto the transfer page") << home << true << Leaving::OntoTransferPage;
+    QTest::newRow("label_home out of the window") << home << true << Leaving::OutOfWindow;
+    QTest::newRow("label_home under a modal box") << home << true << Leaving::UnderModalBox;
+}
+
+void HomeControlsTest::buttonsComeToRestWhenLeft()
+{
+    QFETCH(ButtonLooks, button);
+    QFETCH(bool, onTransferPage);
+    QFETCH(Leaving, way);
+    HomeFixture fixture("DeviceClass=iPad\n");
+    fixture.settle();
+    HOME& home = fixture.home();
+    if (onTransferPage)
+        pressMoveRelease(&home, QPoint(610, 500), {});
+    QLabel* label = fixture.label(button.name.toLatin1().constData());
+
+    QTest::mouseMove(&home, button.pointer);
+    QCOMPARE(label->geometry(), button.hoverGeometry);
+    QCOMPARE(label->margin(), button.hoverMargin);
+    if (!button.hoverPicture.isEmpty())
+        QCOMPARE(label->pixmap().toImage(), picture(button.hoverPicture));
+
+    leave(home, way);
+    QCOMPARE(label->geometry(), button.restGeometry);
+    QCOMPARE(label->margin(), 0);
+    if (!button.restPicture.isEmpty())
+        QCOMPARE(label->pixmap().toImage(), picture(button.restPicture));
 }
 
 // The title area is (0, 0), 813×51; its border rows and columns start no drag.

@@ -145,29 +145,29 @@ void HomeFormTest::objects_data()
                          << Qt::ArrowCursor;
     QTest::newRow("zero-width leftover") << "label_video" << QRect(200, 340, 0, 20) << "ideo" << none << none << plain
                                          << false << Qt::ArrowCursor;
-    // Connect hint, relative to widget_info.
-    QTest::newRow("hint line 1") << "label" << QRect(20, 40, 621, 16)
+    // Connect hint: set in its font at run time, placed as connect_hint_test checks.
+    QTest::newRow("hint line 1") << "label" << QRect()
                                  << "Please click              to convert unlimited files to ePub(s) or merge files "
                                     "to an ePub."
                                  << none << "Arial" << 12 << true << Qt::ArrowCursor;
-    QTest::newRow("hint line 2") << "label_7" << QRect(20, 130, 601, 16)
+    QTest::newRow("hint line 2") << "label_7" << QRect()
                                  << "Please click               to transfer ePubs/PDFs between PC and "
                                     "iPhone/iPad/iPod."
                                  << none << "Arial" << 12 << true << Qt::ArrowCursor;
-    QTest::newRow("hint device") << "label_9" << QRect(80, 210, 351, 20) << "connect your iPad/iPhone/iPod Touch"
+    QTest::newRow("hint device") << "label_9" << QRect() << "connect your iPad/iPhone/iPod Touch"
                                  << none << "Arial" << 12 << true << Qt::ArrowCursor;
-    QTest::newRow("hint end") << "label_12" << QRect(380, 210, 81, 20) << "to PC." << none << "Arial" << 12 << true
+    QTest::newRow("hint end") << "label_12" << QRect() << "to PC." << none << "Arial" << 12 << true
                               << Qt::ArrowCursor;
-    QTest::newRow("conversion icon") << "label_to" << QRect(100, 10, 81, 71) << none << none << "Arial" << 12 << true
+    QTest::newRow("conversion icon") << "label_to" << QRect() << none << none << "Arial" << 12 << true
                                      << Qt::ArrowCursor;
-    // Legend: texts before the first answer.
+    // Legend: texts before the first answer, without the form editor's placeholders.
     QTest::newRow("books caption") << "label_Book" << QRect() << "Books" << none << "Arial" << 9 << false
                                    << Qt::ArrowCursor;
-    QTest::newRow("books size") << "label_Book_size" << QRect() << "TextLabel" << none << "Arial" << 9 << false
+    QTest::newRow("books size") << "label_Book_size" << QRect() << none << none << "Arial" << 9 << false
                                 << Qt::ArrowCursor;
     QTest::newRow("free caption") << "label_Available_space" << QRect() << "Available_space" << none << "Arial" << 9
                                   << false << Qt::ArrowCursor;
-    QTest::newRow("capacity size") << "label_Capsacity_size" << QRect() << "TextLabel" << none << "Arial" << 9 << false
+    QTest::newRow("capacity size") << "label_Capsacity_size" << QRect() << none << none << "Arial" << 9 << false
                                    << Qt::ArrowCursor;
     QTest::newRow("free colour key") << "label_Available_space_color" << QRect() << none << none << "Arial" << 10
                                      << false << Qt::ArrowCursor;

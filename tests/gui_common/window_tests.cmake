@@ -8,8 +8,9 @@ include_guard(GLOBAL)
 add_custom_target(window_test_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${WINDOW_TEST_DIR}
   COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:bookferry> ${WINDOW_TEST_DIR}/bookferry
+  COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:foliomake> ${WINDOW_TEST_DIR}/foliomake
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${PROGRAM_DIR}/myimage ${WINDOW_TEST_DIR}/myimage
-  DEPENDS bookferry quaylink seven_zip_link shelfdesk_pictures)
+  DEPENDS bookferry quaylink seven_zip_link foliomake shelfdesk_pictures)
 
 # A QtTest program of the window, registered with ctest as shelfdesk.<name>.
 function(add_window_test name)

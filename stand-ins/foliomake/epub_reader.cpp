@@ -8,10 +8,14 @@
 #include <pugixml.hpp>
 
 #include "errors.h"
+#include "input_file.h"
 #include "zip_archive.h"
 
 namespace foliomake {
 namespace {
+
+// No file of a book a reader could hold is larger.
+constexpr size_t kLargestBookFile = 256 * kMegabyte;
 
 pugi::xml_document Parse(const std::string& xml, const std::string& what)
 {
@@ -56,12 +60,12 @@ std::string FolderOf(const std::string& path)
 ReadBook ReadEpub(const std::string& path)
 {
     const ZipReader archive(path);
-    const pugi::xml_document container = Parse(archive.Read("META-INF/container.xml"), path + "'s container.xml");
+    const pugi::xml_document container = Parse(archive.Read("META-INF/container.xml", kLargestBookFile), path + "'s container.xml");
     const std::string packagePath =
         container.child("container").child("rootfiles").child("rootfile").attribute("full-path").value();
     if (packagePath.empty())
         throw ConversionError(path + " names no package document");
-    const pugi::xml_document document = Parse(archive.Read(packagePath), path + "'s package document");
+    const pugi::xml_document document = Parse(archive.Read(packagePath, kLargestBookFile), path + "'s package document");
     const pugi::xml_node package = document.child("package");
     const pugi::xml_node metadata = package.child("metadata");
     const std::string folder = FolderOf(packagePath);
@@ -86,7 +90,7 @@ ReadBook ReadEpub(const std::string& path)
             continue;
         // Only the merged book's own cover is its cover.
         const std::string kept = Listed(properties, "cover-image") ? "" : properties;
-        fileOfId[id] = {filePath, item.attribute("media-type").value(), archive.Read(folder + filePath), false, kept};
+        fileOfId[id] = {filePath, item.attribute("media-type").value(), archive.Read(folder + filePath, kLargestBookFile), false, kept};
         manifestOrder.push_back(id);
     }
     for (pugi::xml_node itemref : package.child("spine").children("itemref")) {

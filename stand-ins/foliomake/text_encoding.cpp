@@ -5,6 +5,9 @@
 #include <iconv.h>
 #include <uchardet/uchardet.h>
 
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -78,6 +81,14 @@ size_t BomLength(std::string_view bytes, const std::string& encoding)
     return 0;
 }
 
+bool ValidUtf8(std::string_view bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder works only when its result is taken.
+    const QString decoded = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !utf8.hasError();
+}
+
 }  // namespace
 
 std::string EncodingName(std::string_view label)
@@ -111,13 +122,15 @@ std::string BomEncoding(std::string_view bytes)
 
 std::string DetectedEncoding(std::string_view bytes)
 {
+    // Text of other encodings is valid UTF-8 by chance only when it is short, and then uchardet,
+    // which judges by frequencies, is the one more likely wrong.
+    if (ValidUtf8(bytes))
+        return "UTF-8";
     const std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), uchardet_delete);
     if (!detector || uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0)
         return "";
     uchardet_data_end(detector.get());
-    const std::string found = Lowercase(uchardet_get_charset(detector.get()));
-    // Text of ASCII alone reads the same in UTF-8.
-    return found == "ascii" ? "UTF-8" : EncodingName(found);
+    return EncodingName(uchardet_get_charset(detector.get()));
 }
 
 std::string ToUtf8(std::string_view bytes, const std::string& encoding)

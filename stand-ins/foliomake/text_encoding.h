@@ -15,7 +15,8 @@ std::string EncodingName(std::string_view label);
 // The encoding a byte-order mark at the start names ("UTF-16LE"), or "".
 std::string BomEncoding(std::string_view bytes);
 
-// The encoding uchardet finds for the bytes, as an iconv name; "" when it cannot tell.
+// UTF-8 for bytes that are valid UTF-8 (ASCII among them), else the encoding uchardet finds, as an
+// iconv name; "" when it cannot tell.
 std::string DetectedEncoding(std::string_view bytes);
 
 // The bytes decoded from that iconv encoding as UTF-8, without a leading byte-order mark; a

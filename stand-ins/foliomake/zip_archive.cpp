@@ -16,6 +16,8 @@ namespace foliomake {
 namespace {
 
 constexpr size_t kReadBlock = 1024 * 1024;
+// zlib's default: books a few hundredths larger than at 9, written several times faster.
+constexpr zip_uint32_t kCompressionLevel = 6;
 
 std::string ZipError(zip_error_t* error)
 {
@@ -153,7 +155,7 @@ std::string BuildZip(const std::vector<ZipItem>& items)
             throw ConversionError("cannot add " + item.name + " to the archive");
         }
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), item.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 item.stored ? 0 : 9);
+                                 item.stored ? 0 : kCompressionLevel);
     }
     if (zip_close(archive) != 0) {
         const std::string text = zip_strerror(archive);

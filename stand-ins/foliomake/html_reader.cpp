@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "content_model.h"
-#include "errors.h"
 #include "html_charset.h"
 #include "html_links.h"
 #include "html_markup.h"

@@ -113,7 +113,10 @@ std::string ZipReader::Read(const std::string& name, size_t limit) const
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(archive_, name.c_str(), 0), zip_fclose);
     if (!file)
         throw ConversionError("cannot read " + name + " in " + path_);
+    // Room for all the limit allows, so that the text is never copied as it grows; only what is
+    // read takes memory.
     std::string bytes;
+    bytes.reserve(limit + kReadBlock);
     for (;;) {
         const size_t used = bytes.size();
         bytes.resize(used + kReadBlock);

@@ -145,6 +145,7 @@ void PairTerms(pugi::xml_node list)
 struct Context {
     bool inLink = false;
     bool inHeaderOrFooter = false;
+    bool inAddress = false;
 };
 
 bool FirstOrLastElement(pugi::xml_node element)
@@ -186,10 +187,16 @@ bool Repair(pugi::xml_node element, Context context)
         context.inLink = true;
     }
     if (OneOf(element.name(), {"header", "footer"})) {
-        if (context.inHeaderOrFooter)
+        if (context.inHeaderOrFooter || context.inAddress)
             element.set_name("div");
         context.inHeaderOrFooter = true;
     }
+    // An address holds no headings, sections or addresses.
+    if (context.inAddress && OneOf(element.name(), {"address", "article", "aside", "nav", "section", "h1", "h2",
+                                                    "h3", "h4", "h5", "h6"}))
+        BecomeDiv(element);
+    if (std::strcmp(element.name(), "address") == 0)
+        context.inAddress = true;
     PlaceByParent(element);
     if (OneOf(element.name(), {"ul", "ol"}))
         WrapStrays(element, {"li"}, "li");

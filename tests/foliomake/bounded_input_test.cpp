@@ -14,12 +14,16 @@ namespace {
 // sanitizers too).
 constexpr long kBoundedKilobytes = 300 * 1024;
 
-TEST(FoliomakeBoundedInputs, DevicesAndFifosAreNoPicturesOrCovers)
+TEST(FoliomakeBoundedInputs, DevicesFifosAndHugeFilesAreNoPicturesOrCovers)
 {
     TempFolder folder;
     ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", (folder / "zero.png").c_str()), 0);
-    WriteFileBytes(folder / "page.html", "<p>Text stays</p><img src='fifo.png' alt='fifo'><img src='zero.png' alt='zero'>");
+    // Sparse: as large as it says, without taking the disk.
+    WriteFileBytes(folder / "huge.png", "");
+    ASSERT_EQ(truncate((folder / "huge.png").c_str(), 65 * 1024 * 1024), 0);
+    WriteFileBytes(folder / "page.html", "<p>Text stays</p><img src='fifo.png' alt='fifo'><img src='zero.png' alt='zero'>"
+                                         "<img src='huge.png' alt='huge'>");
     for (const char* cover : {"fifo.png", "zero.png"}) {
         SCOPED_TRACE(cover);
         const MeasuredRun measured =
@@ -32,6 +36,10 @@ TEST(FoliomakeBoundedInputs, DevicesAndFifosAreNoPicturesOrCovers)
         EXPECT_TRUE(book.Pictures().empty());
         EXPECT_NE(book.AllText().find("Text stays"), std::string::npos);
     }
+    const ToolRun run = RunFoliomake({"-cover", folder / "huge.png", folder / "page.html", folder / "book.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "foliomake: the book has no cover: " + folder / "huge.png" + " is larger than 64 MB\n");
+    EXPECT_TRUE(ReadEpubBook(folder / "book.epub").Pictures().empty());
 }
 
 TEST(FoliomakeBoundedInputs, InputsThatAreNoRegularFilesAreErrors)

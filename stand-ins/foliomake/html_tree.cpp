@@ -1,5 +1,5 @@
 // Runs gumbo with a counting allocator and a watchdog. Both end the run when the parse goes past
-// its bounds: gumbo has no way to be told to stop, and it must never return half a tree.
+// its bounds, since gumbo offers no way to stop it half-way; nothing has been written by then.
 #include "html_tree.h"
 
 #include <unistd.h>

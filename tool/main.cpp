@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "book_delete.h"
@@ -71,7 +70,10 @@ bool AnswerQuery()
         return true;
     if (gSettings.showinfo) {
         gPlugin.FsSetValue("ShowInfo", gSettings.logfile);
-        if (gSettings.showbooksize)
+        // The file was deleted at start: the home window would show an empty panel.
+        if (gSettings.logfile[0] && !PathExists(gSettings.logfile))
+            PrintError("Failed to write '%s' file.\n", gSettings.logfile);
+        else if (gSettings.showbooksize)
             ShowBookFolderSize("/Books");
         return true;
     }
@@ -88,7 +90,7 @@ template <typename Edit> void WithCatalogsLocked(Edit edit)
 {
     UserLock lock;
     if (!lock.held()) {
-        printf("[ERROR] Failed to lock '%s' file.\n", lock.path().c_str());
+        PrintError("Failed to lock '%s' file.\n", lock.path().c_str());
         return;
     }
     edit();
@@ -122,10 +124,8 @@ void RunOperations()
             GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
         if (gSettings.delfile && gSettings.iosfile[0])
             WithCatalogsLocked([] { DeleteIOSFile(gSettings.iosfile); });
-    } catch (const std::exception&) {
-        DebugLog("[ERROR] Something is wrong.\n");
     } catch (...) {
-        DebugLog("[ERROR] Something is wrong.\n");
+        PrintError("Something is wrong.\n");
     }
 }
 
@@ -133,7 +133,6 @@ void RunOperations()
 
 int main(int argc, char** argv)
 {
-    WatchForErrorLines();
     UseEnvironmentLocaleWhenNeeded();
     gSettings = ToolSettings{};
     if (!ParseCommandLine(argc, argv))

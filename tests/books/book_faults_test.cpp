@@ -136,28 +136,30 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     EXPECT_EQ(Device(), before);
 }
 
-// A backup the device refuses: an upload has changed nothing yet and stops; a deletion has
-// already removed its book and must still take its entry out.
-TEST_F(BookFaultTest, BackupThatCannotBeMadeIsAFailure)
+// A backup the device refuses: an upload has changed nothing yet and stops; a deletion, which
+// the user asked for, goes on with a warning that the window does not take for a failure.
+TEST_F(BookFaultTest, BackupThatCannotBeMadeStopsAnUploadButNotADeletion)
 {
     // A run that starts just before midnight may make tomorrow's backup.
     const std::time_t now = std::time(nullptr);
     WriteFileBytes(device.root() + "/.put-fails", "/Books/" + BackupNameAt("Books.plist", now) + "\n/Books/" +
                                                       BackupNameAt("Books.plist", now + 24 * 60 * 60) + "\n");
     const auto before = Device();
-    const std::string backupFailure = "[ERROR] Failed to Backup '/Books/Backup-";
 
     const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"});
-    EXPECT_EQ(TextLines(upload.output).back().rfind(backupFailure, 0), 0u) << upload.output;
+    EXPECT_EQ(TextLines(upload.output).back().rfind("[ERROR] Failed to Backup '/Books/Backup-", 0), 0u)
+        << upload.output;
     EXPECT_EQ(upload.exitCode, 1);
     EXPECT_EQ(Device(), before);
 
     const ToolRun deletion = device.Run({"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"});
     const std::vector<std::string> lines = TextLines(deletion.output);
     ASSERT_EQ(lines.size(), 6u) << deletion.output;
-    EXPECT_EQ(lines[2].rfind(backupFailure, 0), 0u) << deletion.output;
+    EXPECT_EQ(lines[2].rfind("[WARNING] Failed to Backup '/Books/Backup-", 0), 0u) << deletion.output;
     EXPECT_EQ(lines[3], "PutFileToIOS: '/Books/Books.plist', return 0");
-    EXPECT_EQ(deletion.exitCode, 1);
+    EXPECT_EQ(lines[5], "Delete IOS File: '/Books/00000000000000AA.pdf', return 1");
+    EXPECT_EQ(deletion.output.find("[ERROR]"), std::string::npos) << deletion.output;
+    EXPECT_EQ(deletion.exitCode, 0);
     EXPECT_FALSE(FileExists(device.devicePath("/Books/00000000000000AA.pdf")));
     EXPECT_TRUE(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).empty());
 }

@@ -25,7 +25,7 @@ void* LoadPlugin(const char* path)
     errno = 0;
     void* library = dlopen(path, RTLD_NOW);
     if (!library) {
-        printf("[ERROR] LoadLibrary return %d\n", errno ? errno : 1);
+        PrintError("LoadLibrary return %d\n", errno ? errno : 1);
         const char* reason = dlerror();
         DebugLog("%s\n", reason ? reason : "");
         return nullptr;

@@ -7,13 +7,14 @@
 #include "book_list.h"
 #include "book_upload.h"
 #include "command_line.h"
+#include "device_identity.h"
 #include "device_size.h"
 #include "full_path.h"
 #include "output.h"
 #include "path_parts.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
-#include "platform/user_lock.h"
+#include "platform/device_lock.h"
 #include "plugin/plugin_api.h"
 #include "temp_files.h"
 #include "text_encoding.h"
@@ -84,11 +85,11 @@ bool AnswerQuery()
     return false;
 }
 
-// Runs on one computer take turns at the catalogues: two runs that read the same catalogue
+// Runs on one computer take turns at a device's catalogues: two runs that read the same catalogue
 // and upload it again one after the other would lose the first one's entry.
 template <typename Edit> void WithCatalogsLocked(Edit edit)
 {
-    UserLock lock;
+    DeviceLock lock(DeviceSerialNumber());
     if (!lock.held()) {
         PrintError("Failed to lock '%s' file.\n", lock.path().c_str());
         return;

@@ -116,10 +116,13 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     for (const auto& [name, bytes] : epubFiles)
         entries.push_back({name == "c.xhtml" ? ZipEntry::UnreadableFile : ZipEntry::File, name, bytes});
     MakeZip(local / "locked.epub", entries);
-    // Without a runtime folder of its own the user's lock lies in the temporary folder.
+    // The runtime folder is the tests' user's: nobody's lock goes into a cache folder of its own,
+    // in a home folder open to it.
     const std::map<std::string, std::string> environment = {{"QUAYLINK_ROOT", device.root()},
                                                             {"TMPDIR", device.tempDir()},
-                                                            {"XDG_RUNTIME_DIR", ""}};
+                                                            {"XDG_RUNTIME_DIR", ""},
+                                                            {"XDG_CACHE_HOME", ""},
+                                                            {"HOME", device.tempDir()}};
     OpenToEveryone({device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()});
     const std::string why = WhyUnprivilegedCannotRead({BookferryPath(), ProgramFolder() + "/quaylink.so",
                                                        ProgramFolder() + "/7z", device.devicePath("/Books"),

@@ -1,7 +1,5 @@
 #include "catalog_local_files.h"
 
-#include <cstdio>
-
 #include "output.h"
 #include "plist/plist_xml_writer.h"
 #include "temp_files.h"

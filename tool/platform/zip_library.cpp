@@ -2,13 +2,9 @@
 
 #include <dlfcn.h>
 
-namespace {
+#include "platform/library_functions.h"
 
-template <typename Function> bool Bind(void* library, const char* name, Function& slot)
-{
-    slot = reinterpret_cast<Function>(dlsym(library, name));
-    return slot != nullptr;
-}
+namespace {
 
 bool LoadInto(ZipLibrary& zip)
 {
@@ -16,14 +12,14 @@ bool LoadInto(ZipLibrary& zip)
     if (!library)
         return false;
     bool complete = true;
-    complete &= Bind(library, "zip_open", zip.open);
-    complete &= Bind(library, "zip_source_file", zip.sourceFile);
-    complete &= Bind(library, "zip_source_free", zip.sourceFree);
-    complete &= Bind(library, "zip_file_add", zip.fileAdd);
-    complete &= Bind(library, "zip_dir_add", zip.dirAdd);
-    complete &= Bind(library, "zip_set_file_compression", zip.setFileCompression);
-    complete &= Bind(library, "zip_close", zip.close);
-    complete &= Bind(library, "zip_discard", zip.discard);
+    complete &= BindFunction(library, "zip_open", zip.open);
+    complete &= BindFunction(library, "zip_source_file", zip.sourceFile);
+    complete &= BindFunction(library, "zip_source_free", zip.sourceFree);
+    complete &= BindFunction(library, "zip_file_add", zip.fileAdd);
+    complete &= BindFunction(library, "zip_dir_add", zip.dirAdd);
+    complete &= BindFunction(library, "zip_set_file_compression", zip.setFileCompression);
+    complete &= BindFunction(library, "zip_close", zip.close);
+    complete &= BindFunction(library, "zip_discard", zip.discard);
     return complete;
 }
 

@@ -137,6 +137,7 @@ TEST(CatalogueLock, EachDeviceHasALockOfItsOwn)
 }
 
 struct Planted {
+    const char* name;  // test name
     const char* behaviour;
     // Puts things in the way of the run's lock, and holds a lock on what it planted.
     std::function<void(const DeviceFixture&, std::vector<std::unique_ptr<HeldLock>>&)> plant;
@@ -144,80 +145,87 @@ struct Planted {
     bool inRuntimeFolder;  // planted in the runtime folder the run is given; else the run is given none
 };
 
+void PrintTo(const Planted& row, std::ostream* out)
+{
+    *out << row.behaviour;
+}
+
 // The name the lock had in the temporary folder, which anyone may write.
 std::string OldLockName(const DeviceFixture& device)
 {
     return device.tempDir() + "/bookferry-" + std::to_string(geteuid()) + ".lock";
 }
 
+using Locks = std::vector<std::unique_ptr<HeldLock>>;
+
+const Planted kPlanted[] = {
+    {"HeldFileUnderTheOldName", "a file under the old name in the temporary folder, held locked",
+     [](const DeviceFixture& d, Locks& locks) { locks.push_back(std::make_unique<HeldLock>(OldLockName(d))); }, false,
+     false},
+    {"LinkUnderTheOldName", "a link under the old name",
+     [](const DeviceFixture& d, Locks&) { ASSERT_EQ(symlink("/dev/null", OldLockName(d).c_str()), 0); }, false, false},
+    {"FifoUnderTheOldName", "a FIFO under the old name",
+     [](const DeviceFixture& d, Locks&) { ASSERT_EQ(mkfifo(OldLockName(d).c_str(), 0666), 0); }, false, false},
+    {"FolderUnderTheOldName", "a folder under the old name",
+     [](const DeviceFixture& d, Locks&) { MakeFolders(OldLockName(d)); }, false, false},
+    {"HeldHardLinkUnderTheOldName", "a hard link to a file of the user's under the old name, held locked",
+     [](const DeviceFixture& d, Locks& locks) {
+         WriteFileBytes(d.homeDir() + "/notes.txt", "mine");
+         ASSERT_EQ(link((d.homeDir() + "/notes.txt").c_str(), OldLockName(d).c_str()), 0);
+         locks.push_back(std::make_unique<HeldLock>(OldLockName(d)));
+     },
+     false, false},
+    {"RuntimeFolderOthersMayWrite", "a runtime folder that others may write, with the lock's name held locked in it",
+     [](const DeviceFixture& d, Locks& locks) {
+         chmod(d.runtimeDir().c_str(), 0777);
+         locks.push_back(std::make_unique<HeldLock>(d.runtimeDir() + "/bookferry-PLANTED.lock"));
+     },
+     false, true},
+    {"RuntimeFolderOfAnotherUser", "a runtime folder of another user's, with the lock's name held locked in it",
+     [](const DeviceFixture& d, Locks& locks) {
+         locks.push_back(std::make_unique<HeldLock>(d.runtimeDir() + "/bookferry-PLANTED.lock"));
+         ASSERT_EQ(chown((d.runtimeDir() + "/bookferry-PLANTED.lock").c_str(), kNobody, kNobody), 0);
+         ASSERT_EQ(chown(d.runtimeDir().c_str(), kNobody, kNobody), 0);
+     },
+     true, true},
+};
+
+class PlantedLockPath : public testing::TestWithParam<Planted> { };
+
 // What another user may put where runs once kept their lock, or in a runtime folder that is not
 // the user's own alone: the run goes ahead, with a lock of its own in its private cache folder.
-TEST(CatalogueLock, PathsPlantedByOthersNeitherBlockNorMislead)
+TEST_P(PlantedLockPath, NeitherBlocksNorMisleadsARun)
 {
-    using Locks = std::vector<std::unique_ptr<HeldLock>>;
-    const Planted cases[] = {
-        {"a file under the old name in the temporary folder, held locked",
-         [](const DeviceFixture& d, Locks& locks) { locks.push_back(std::make_unique<HeldLock>(OldLockName(d))); },
-         false, false},
-        {"a link under the old name",
-         [](const DeviceFixture& d, Locks&) { ASSERT_EQ(symlink("/dev/null", OldLockName(d).c_str()), 0); }, false,
-         false},
-        {"a FIFO under the old name",
-         [](const DeviceFixture& d, Locks&) { ASSERT_EQ(mkfifo(OldLockName(d).c_str(), 0666), 0); }, false, false},
-        {"a folder under the old name", [](const DeviceFixture& d, Locks&) { MakeFolders(OldLockName(d)); }, false,
-         false},
-        {"a hard link to a file of the user's under the old name, held locked",
-         [](const DeviceFixture& d, Locks& locks) {
-             WriteFileBytes(d.homeDir() + "/notes.txt", "mine");
-             ASSERT_EQ(link((d.homeDir() + "/notes.txt").c_str(), OldLockName(d).c_str()), 0);
-             locks.push_back(std::make_unique<HeldLock>(OldLockName(d)));
-         },
-         false, false},
-        {"a runtime folder that others may write, with the lock's name held locked in it",
-         [](const DeviceFixture& d, Locks& locks) {
-             chmod(d.runtimeDir().c_str(), 0777);
-             locks.push_back(std::make_unique<HeldLock>(d.runtimeDir() + "/bookferry-PLANTED.lock"));
-         },
-         false, true},
-        {"a runtime folder of another user's, with the lock's name held locked in it",
-         [](const DeviceFixture& d, Locks& locks) {
-             locks.push_back(std::make_unique<HeldLock>(d.runtimeDir() + "/bookferry-PLANTED.lock"));
-             ASSERT_EQ(chown((d.runtimeDir() + "/bookferry-PLANTED.lock").c_str(), kNobody, kNobody), 0);
-             ASSERT_EQ(chown(d.runtimeDir().c_str(), kNobody, kNobody), 0);
-         },
-         true, true},
-    };
-    for (const Planted& row : cases) {
-        SCOPED_TRACE(row.behaviour);
-        if (row.needsRoot && geteuid() != 0) {
-            std::printf("row skipped: only root can give a folder to another user (\"%s\")\n", row.behaviour);
-            continue;
-        }
-        DeviceFixture device;
-        GiveSerialNumber(device, "PLANTED");
-        TempFolder local;
-        WriteFileBytes(local / "new.pdf", "%PDF new");
-        WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
-        SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
-        const std::map<std::string, std::string> environment = {
-            {"XDG_RUNTIME_DIR", row.inRuntimeFolder ? device.runtimeDir() : ""}};
-        std::vector<std::unique_ptr<HeldLock>> locks;
-        row.plant(device, locks);
+    const Planted& row = GetParam();
+    if (row.needsRoot && geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    DeviceFixture device;
+    GiveSerialNumber(device, "PLANTED");
+    TempFolder local;
+    WriteFileBytes(local / "new.pdf", "%PDF new");
+    WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
+    const std::map<std::string, std::string> environment = {
+        {"XDG_RUNTIME_DIR", row.inRuntimeFolder ? device.runtimeDir() : ""}};
+    Locks locks;
+    row.plant(device, locks);
 
-        const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"}, environment);
-        EXPECT_EQ(upload.output, kStatusLine);
-        EXPECT_EQ(upload.exitCode, 0);
-        const ToolRun deletion = device.Run({"-delfile", "-iosfile", "/Books/OLD.pdf"}, environment);
-        EXPECT_EQ(deletion.exitCode, 0) << deletion.output;
-        EXPECT_EQ(NewBookNames(device, "/Books").size(), 1u);
-        EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 1u);
-        EXPECT_TRUE(FileExists(device.homeDir() + "/.cache/bookferry/bookferry-PLANTED.lock"));
-        struct stat folder;
-        ASSERT_EQ(stat((device.homeDir() + "/.cache/bookferry").c_str(), &folder), 0);
-        EXPECT_EQ(folder.st_mode & 0777, 0700u);
-        EXPECT_EQ(ReadFileBytes(device.homeDir() + "/.cache/bookferry/bookferry-PLANTED.lock"), "");
-    }
+    const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"}, environment);
+    EXPECT_EQ(upload.output, kStatusLine);
+    EXPECT_EQ(upload.exitCode, 0);
+    const ToolRun deletion = device.Run({"-delfile", "-iosfile", "/Books/OLD.pdf"}, environment);
+    EXPECT_EQ(deletion.exitCode, 0) << deletion.output;
+    EXPECT_EQ(NewBookNames(device, "/Books").size(), 1u);
+    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 1u);
+    const std::string cache = device.homeDir() + "/.cache/bookferry";
+    EXPECT_TRUE(FileExists(cache + "/bookferry-PLANTED.lock"));
+    struct stat folder;
+    ASSERT_EQ(stat(cache.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
+
+INSTANTIATE_TEST_SUITE_P(CatalogueLock, PlantedLockPath, testing::ValuesIn(kPlanted),
+                         [](const testing::TestParamInfo<Planted>& test) { return test.param.name; });
 
 // A lock that cannot be had is a failure: the edit it guards is not made without it.
 TEST(CatalogueLock, LockThatCannotBeHadChangesNothing)

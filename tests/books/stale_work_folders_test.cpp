@@ -54,24 +54,16 @@ TEST(StaleWorkFolders, KilledRunsFoldersGoAndAllElseStays)
     MakeFolders(device.tempDir() + "/bookferry-notours");
     WriteFileBytes(device.tempDir() + "/bookferry-File01", "a file");
     ASSERT_EQ(symlink(outside.path().c_str(), (device.tempDir() + "/bookferry-Link01").c_str()), 0);
-    std::set<std::string> staying = {"bookferry-notours", "bookferry-File01", "bookferry-Link01"};
-    if (geteuid() == 0) {
-        MakeFolders(device.tempDir() + "/bookferry-Nobody");
-        ASSERT_EQ(chown((device.tempDir() + "/bookferry-Nobody").c_str(), 65534, 65534), 0);
-        staying.insert("bookferry-Nobody");
-    } else {
-        std::printf("another user's folder passed over: only root can give a folder to another user\n");
-    }
+    const std::set<std::string> staying = {"bookferry-notours", "bookferry-File01", "bookferry-Link01"};
 
     // A living run, held at the device's lock once its folder is made.
     const std::string lockPath = device.runtimeDir() + "/bookferry-STALE.lock";
     const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     const std::set<std::string> before = RunFolders(device);
-    RunningProgram living = StartProgram(BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
-                                         {{"QUAYLINK_ROOT", device.root()},
-                                          {"TMPDIR", device.tempDir()},
-                                          {"XDG_RUNTIME_DIR", device.runtimeDir()}});
+    RunningProgram living = StartProgram(
+        BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
+        {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"XDG_RUNTIME_DIR", device.runtimeDir()}});
     std::set<std::string> livingFolder;
     for (int wait = 0; wait < 2000 && livingFolder.empty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -94,6 +86,22 @@ TEST(StaleWorkFolders, KilledRunsFoldersGoAndAllElseStays)
     EXPECT_EQ(WaitProgram(living), 0);
     EXPECT_EQ(RunFolders(device), staying) << "a run that ends removes its own folder";
     EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 1u);
+}
+
+// A run folder of another user's is none of this user's runs' business, whatever its lock.
+TEST(StaleWorkFolders, AnotherUsersFolderStays)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    DeviceFixture device;
+    const std::string theirs = device.tempDir() + "/bookferry-Nobody";
+    MakeFolders(theirs);
+    WriteFileBytes(theirs + "/pdfA1b2C3.plist", "their catalogue copy");
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(device.Run({"-list"}).exitCode, 0);
+    EXPECT_EQ(RunFolders(device), std::set<std::string>{"bookferry-Nobody"});
+    EXPECT_TRUE(FileExists(theirs + "/pdfA1b2C3.plist"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "device_identity.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "plugin/plugin_api.h"
 #include "temp_files.h"
@@ -31,14 +30,15 @@ std::string DeviceSerialNumber()
         return "";
     gPlugin.FsSetValue("ShowInfo", infoFile.c_str());
     const std::string info = ReadSmallFile(infoFile);
-    const char key[] = "SerialNumber=";
-    for (size_t line = 0; line < info.size(); line = info.find('\n', line) + 1) {
-        if (info.compare(line, strlen(key), key) == 0) {
-            const size_t start = line + strlen(key);
-            return info.substr(start, info.find_first_of("\r\n", start) - start);
-        }
-        if (info.find('\n', line) == std::string::npos)
-            break;
+    const std::string key = "SerialNumber=";
+    size_t line = 0;
+    while (line < info.size() && info.compare(line, key.size(), key) != 0) {
+        const size_t end = info.find('\n', line);
+        line = end == std::string::npos ? info.size() : end + 1;
     }
-    return "";
+    if (line >= info.size())
+        return "";
+    const size_t start = line + key.size();
+    const size_t end = info.find_first_of("\r\n", start);
+    return info.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }

@@ -69,11 +69,11 @@ std::string CacheFolder()
     return home.empty() ? "" : home + "/.cache/bookferry";
 }
 
-// Makes every missing folder of the path, each for this user alone.
-void MakeFolders(const std::string& path)
+// Makes the cache folder and the folder of the locks in it when they are missing, each for this
+// user alone; never a home folder that is not there.
+void MakeLockFolders(const std::string& path)
 {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
+    mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
     mkdir(path.c_str(), 0700);
 }
 
@@ -89,7 +89,7 @@ std::string LockFolder(int& fd)
     const std::string cache = CacheFolder();
     fd = -1;
     if (!cache.empty()) {
-        MakeFolders(cache);
+        MakeLockFolders(cache);
         fd = OpenPrivateFolder(cache);
     }
     return cache;

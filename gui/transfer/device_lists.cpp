@@ -36,6 +36,8 @@ void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWid
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
     table->horizontalHeader()->hide();
+    // The header would hold a column at least as wide as a heading it never shows.
+    table->horizontalHeader()->setMinimumSectionSize(0);
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
     table->setGeometry(geometry);
     for (int column = 0; column < columnWidths.size(); ++column)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "common/image_button.h"
 #include "common/program_files.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kBarHeight = 10;
+// A run prints a line for every step; the panel shows at most one of them in this time, since
+// painting it over the transparent page for each would slow the runs that follow.
+constexpr int kProgressIntervalMs = 50;
 
 }  // namespace
 
@@ -75,6 +79,7 @@ void Transfer::start_batch(BatchKind kind, int total)
     batchTotal = total;
     batchCurrent = 1;
     batchRunning = true;
+    drop_pending_progress();
     if (!modeDelete) {
         ui->label_rat->setText("Please wait...");
         ui->label_ratBar->resize(0, kBarHeight);
@@ -184,26 +189,50 @@ void Transfer::readRat()
     const QString text = runOutputText(deviceProcess->readAll());
     const RunProgress progress = runProgress(text);
     if (progress.percent != 0 && (modeToComputer || modeToDevice)) {
-        ui->label_rat->setText(QString("Processing %1/%2,%3% %4")
-                                   .arg(batchCurrent)
-                                   .arg(batchTotal)
-                                   .arg(progress.text, batchNames[batchCurrent - 1]));
+        pendingProgressText = QString("Processing %1/%2,%3% %4")
+                                  .arg(batchCurrent)
+                                  .arg(batchTotal)
+                                  .arg(progress.text, batchNames[batchCurrent - 1]);
         const int width = static_cast<int>(progress.percent / 100.0 * ratBarFullWidth);
-        ui->label_ratBar->resize(qBound(0, width, ratBarFullWidth), kBarHeight);
+        pendingBarWidth = qBound(0, width, ratBarFullWidth);
+        progressPending = true;
+        if (!progressTimer->isActive())
+            show_progress();
     }
     if (reportsError(text)) {
+        drop_pending_progress();
         ui->label_rat->setText("error");
         ui->widget_rat->hide();
     }
 }
 
+void Transfer::drop_pending_progress()
+{
+    progressTimer->stop();
+    progressPending = false;
+}
+
+void Transfer::show_progress()
+{
+    if (!progressPending)
+        return;
+    progressPending = false;
+    ui->label_rat->setText(pendingProgressText);
+    ui->label_ratBar->resize(pendingBarWidth, kBarHeight);
+    progressTimer->start(kProgressIntervalMs);
+}
+
 void Transfer::lock_controls(bool setMargin)
 {
+    // A disabled button shows its disabled picture already. Shown anew for every run, each would
+    // be scaled again at its next paint, and the next run would wait for that.
+    if (!toComputerDisabled)
+        showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc_false.png");
+    if (!toDeviceDisabled)
+        showPicture(ui->label_pc_to_ios, imageDir + "transfer_pc_ios_false.png");
     toDeviceDisabled = true;
     toComputerDisabled = true;
     set_batch_controls_enabled(false);
-    showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc_false.png");
-    showPicture(ui->label_pc_to_ios, imageDir + "transfer_pc_ios_false.png");
     if (setMargin)
         ui->label_ios_to_pc->setMargin(4);
 }
@@ -222,6 +251,7 @@ void Transfer::set_batch_controls_enabled(bool enabled)
 void Transfer::restore_controls()
 {
     batchRunning = false;
+    drop_pending_progress();
     set_batch_controls_enabled(true);
     toComputerDisabled = checkedDeviceCount == 0;
     showPicture(ui->label_ios_to_pc,
@@ -246,6 +276,7 @@ void Transfer::ask_cancel()
     deviceProcess->kill();
     cancelRequested = true;
     batchRunning = false;
+    drop_pending_progress();
     ui->widget_rat->hide();
     ui->label_rat->clear();
     ui->label_ratBar->resize(0, kBarHeight);

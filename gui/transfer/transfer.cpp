@@ -82,6 +82,9 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
     ui->label_load->hide();
     ui->widget_rat->hide();
     ratBarFullWidth = ui->label_ratBar->width();
+    progressTimer = new QTimer(this);
+    progressTimer->setSingleShot(true);
+    connect(progressTimer, &QTimer::timeout, this, &Transfer::show_progress);
 
     notFoundBox =
         new QMessageBox(QMessageBox::Warning, "warn", "Device is not found. Please connect it to PC.", QMessageBox::Ok);

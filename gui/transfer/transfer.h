@@ -115,6 +115,10 @@ public:
     bool modeToComputer = false;
     bool modeDelete = false;
     int ratBarFullWidth;  // width of a full progress bar: the bar's width in the form
+    QTimer* progressTimer;        // spaces out the progress shown; owned, a child of the page
+    QString pendingProgressText;  // the progress read last and not shown yet
+    int pendingBarWidth = 0;
+    bool progressPending = false;
 
     // The picture buttons.
     bool toComputerDisabled = true;  // "Transfer to computer" shows its disabled picture, ignores presses
@@ -255,6 +259,10 @@ private:
     void restore_controls();
     // The cancel question; Yes kills the running run, which then ends the batch.
     void ask_cancel();
+    // Shows the progress read last, unless it has been shown, and holds the next one back a while.
+    void show_progress();
+    // Forgets progress that has not been shown yet.
+    void drop_pending_progress();
 
     // Shows the PDF list.
     void show_pdf_tab();

@@ -50,15 +50,18 @@ QStringList listedPaths(const Transfer& page)
     return QStringList(page.file_path.begin(), page.file_path.begin() + page.pc_file_num);
 }
 
-// What the page shows after each block of a run's output, and the number of runs started.
+// What the page shows after each block of a run's output, and the runs started.
 struct BatchWatch {
     explicit BatchWatch(Transfer& page) : started(page.deviceProcess, &QProcess::started)
     {
-        // Connected after the page's own handler, so that each entry shows what that block did.
-        QObject::connect(page.deviceProcess, &QProcess::readyReadStandardOutput, [this, &page] {
+        // Connected after the page's own handlers, so that each entry shows what the page made of a
+        // block, or of the progress it held back and shows later.
+        const auto record = [this, &page] {
             shown << Shown{label(page, "label_rat")->text(), label(page, "label_ratBar")->width(),
                            !page.findChild<QWidget*>("widget_rat")->isHidden()};
-        });
+        };
+        QObject::connect(page.deviceProcess, &QProcess::readyReadStandardOutput, record);
+        QObject::connect(page.progressTimer, &QTimer::timeout, record);
         QObject::connect(page.deviceProcess, &QProcess::started,
                          [this, &page] { textsAtStart << label(page, "label_rat")->text(); });
     }

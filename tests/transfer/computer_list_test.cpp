@@ -72,7 +72,6 @@ private slots:
     void addRemembersTheFolder();
     void droppedFiles_data();
     void droppedFiles();
-    void dropsDuringABatchAreRefused();
     void checkOrderAndTheToDeviceButton();
     void deleteRemovesTheCheckedRowsOnly();
     void clearEmptiesTheList();
@@ -231,17 +230,6 @@ void ComputerListTest::droppedFiles()
         expected << file(name);
     QCOMPARE(listedPaths(*page), expected);
     QCOMPARE(columnTexts(pcTable(*page), 1), names);
-}
-
-void ComputerListTest::dropsDuringABatchAreRefused()
-{
-    const auto page = makePage();
-    page->batchRunning = true;
-    dropFiles(*page, {file("a.pdf")});
-    QCOMPARE(page->pc_file_num, 0);
-    page->batchRunning = false;
-    dropFiles(*page, {file("a.pdf")});
-    QCOMPARE(page->pc_file_num, 1);
 }
 
 void ComputerListTest::checkOrderAndTheToDeviceButton()

@@ -278,7 +278,8 @@ void PageControlsTest::tabsSwapListsAndPictures()
 }
 
 // While a batch runs the transfer buttons keep their disabled pictures; Add, Refresh and Cancel
-// still follow the pointer, and a file added then leaves the to-device button disabled.
+// still follow the pointer, drops are refused, and a file added then leaves the to-device button
+// disabled.
 void PageControlsTest::duringABatchTransferButtonsStayDisabled()
 {
     DeviceRoot device;
@@ -298,6 +299,9 @@ void PageControlsTest::duringABatchTransferButtonsStayDisabled()
         QVERIFY2(showsPicture(label(*page, name), hover), name);
     }
     QVERIFY(writeFile(computer->filePath("b.pdf"), "%PDF"));
+    // Drops are refused while the batch runs; the add button still takes files.
+    dropFiles(*page, {computer->filePath("b.pdf")});
+    QCOMPARE(page->pc_file_num, 1);
     answerNextDialog([this](QWidget* dialog) { chooseInDialog(dialog, {computer->filePath("b.pdf")}); });
     clickLabel(*page, label(*page, "label_add"));
     QCOMPARE(page->pc_file_num, 2);

@@ -101,9 +101,10 @@ void Transfer::refuse_full_list()
 {
     if (findChild<QMessageBox*>("listFullBox") != nullptr)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, "warn",
-                                QString("The computer list holds %1 files; no more can be added.").arg(kPageListCapacity),
-                                QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, "warn",
+                        QString("The computer list holds %1 files; no more can be added.").arg(kPageListCapacity),
+                        QMessageBox::Ok, this);
     box->setObjectName("listFullBox");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);

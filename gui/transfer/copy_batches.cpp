@@ -101,9 +101,10 @@ void Transfer::start_batch(BatchKind kind, int total)
 
 QStringList Transfer::run_arguments(int index) const
 {
-    if (modeToComputer)
-        return {"-debug", "-getfile",  "-iosfile", batchPaths[index],
-                "-pcfile", path.iosToPcSave + downloadedFileName(batchNames[index])};
+    if (modeToComputer) {
+        const QString target = path.iosToPcSave + downloadedFileName(batchNames[index]);
+        return {"-debug", "-getfile", "-iosfile", batchPaths[index], "-pcfile", target};
+    }
     if (modeDelete)
         return {"-delfile", "-iosfile", batchPaths[index]};
     return {"-debug", "-putfile", "-pcfile", batchPaths[index]};
@@ -239,9 +240,9 @@ void Transfer::lock_controls(bool setMargin)
 
 void Transfer::set_batch_controls_enabled(bool enabled)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->checkBox_epub, ui->checkBox_pc, ui->checkBox_pdf,
-                                                             ui->tableWidget_epub, ui->tableWidget_pc,
-                                                             ui->tableWidget_pdf})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui->checkBox_epub, ui->checkBox_pc, ui->checkBox_pdf, ui->tableWidget_epub,
+                                         ui->tableWidget_pc, ui->tableWidget_pdf})
         control->setEnabled(enabled);
     for (QAction* action : {pcAddAction, pcDeleteAction, pcClearAction, pcSelectAllAction, pdfSelectAllAction,
                             pdfDeleteAction, epubDeleteAction, epubSelectAllAction})
@@ -257,7 +258,8 @@ void Transfer::restore_controls()
     showPicture(ui->label_ios_to_pc,
                 imageDir + (toComputerDisabled ? "transfer_ios_to_pc_false.png" : "transfer_ios_to_pc.png"));
     toDeviceDisabled = checkedPcCount == 0;
-    showPicture(ui->label_pc_to_ios, imageDir + (toDeviceDisabled ? "transfer_pc_ios_false.png" : "transfer_pc_ios.png"));
+    showPicture(ui->label_pc_to_ios,
+                imageDir + (toDeviceDisabled ? "transfer_pc_ios_false.png" : "transfer_pc_ios.png"));
     ui->label_wait->hide();
     ui->label_cancel->resize(0, 0);
     modeToComputer = false;
@@ -268,9 +270,9 @@ void Transfer::restore_controls()
 void Transfer::ask_cancel()
 {
     const QString name = batchNames[qBound(0, batchCurrent - 1, kPageListCapacity - 1)];
-    const auto answer =
-        QMessageBox::question(this, "Question", QString("Processing the file %1. Do you want to cancel the conversion?").arg(name),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    const auto answer = QMessageBox::question(
+        this, "Question", QString("Processing the file %1. Do you want to cancel the conversion?").arg(name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes)
         return;
     deviceProcess->kill();

@@ -57,15 +57,15 @@ public:
     RememberedFolders path;
     QFile limadFile;  // the remembered-folders file, named once by the constructor
 
-    QProcess* pingProcess;         // the connection check; owned, no parent
-    QProcess* deviceProcess;       // the copy and delete runs, one at a time; owned, no parent
-    QTimer* pingTimer;             // starts a connection check every 5000 ms; owned, no parent
-    TransferThread* listThread;    // runs the book-list command; owned, no parent
-    QMovie* waitMovie;             // the wait animation of a batch; owned, no parent
-    QMovie* loadMovie;             // the loading animation of the device lists; owned, no parent
-    QMessageBox* notFoundBox;      // "Device is not found."; owned, no parent
-    QCheckBox* dontRemindBox;      // "Don't remind me", inside notFoundBox
-    bool itunesWarned = false;     // the missing device support has been reported in this run
+    QProcess* pingProcess;       // the connection check; owned, no parent
+    QProcess* deviceProcess;     // the copy and delete runs, one at a time; owned, no parent
+    QTimer* pingTimer;           // starts a connection check every 5000 ms; owned, no parent
+    TransferThread* listThread;  // runs the book-list command; owned, no parent
+    QMovie* waitMovie;           // the wait animation of a batch; owned, no parent
+    QMovie* loadMovie;           // the loading animation of the device lists; owned, no parent
+    QMessageBox* notFoundBox;    // "Device is not found."; owned, no parent
+    QCheckBox* dontRemindBox;    // "Don't remind me", inside notFoundBox
+    bool itunesWarned = false;   // the missing device support has been reported in this run
 
     // The context-menu entries of the three tables, each owned by its table.
     QAction* pcAddAction;
@@ -78,8 +78,8 @@ public:
     QAction* epubSelectAllAction;
 
     // The computer list: one entry per table row, in list order.
-    std::array<QString, kPageListCapacity> file_path;    // full path, "/" separators
-    std::array<QString, kPageListCapacity> pcFileNames;  // file name with extension, as shown
+    std::array<QString, kPageListCapacity> file_path;                 // full path, "/" separators
+    std::array<QString, kPageListCapacity> pcFileNames;               // file name with extension, as shown
     std::array<QTableWidgetItem*, kPageListCapacity> pcCheckItems{};  // owned by the computer table
     int pc_file_num = 0;
     int pcRowsShown = 0;  // rows built so far; check changes count only when it equals pc_file_num
@@ -107,14 +107,14 @@ public:
     // The batch under way: one bookferry run per file, one after the other.
     std::array<QString, kPageListCapacity> batchPaths;  // the path each run names
     std::array<QString, kPageListCapacity> batchNames;  // the name shown for each file
-    int batchCurrent = 0;  // number of the file started last, from 1
+    int batchCurrent = 0;                               // number of the file started last, from 1
     int batchTotal = 0;
     bool batchRunning = false;
     bool cancelRequested = false;  // the user confirmed the cancel question
     bool modeToDevice = false;
     bool modeToComputer = false;
     bool modeDelete = false;
-    int ratBarFullWidth;  // width of a full progress bar: the bar's width in the form
+    int ratBarFullWidth;          // width of a full progress bar: the bar's width in the form
     QTimer* progressTimer;        // spaces out the progress shown; owned, a child of the page
     QString pendingProgressText;  // the progress read last and not shown yet
     int pendingBarWidth = 0;

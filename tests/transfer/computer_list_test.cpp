@@ -48,8 +48,7 @@ void addThroughDialog(Transfer& page, const QStringList& files)
 
 bool toDeviceEnabled(const Transfer& page)
 {
-    return !page.toDeviceDisabled &&
-           showsPicture(page.findChild<QLabel*>("label_pc_to_ios"), "transfer_pc_ios.png");
+    return !page.toDeviceDisabled && showsPicture(page.findChild<QLabel*>("label_pc_to_ios"), "transfer_pc_ios.png");
 }
 
 bool toDeviceDisabled(const Transfer& page)
@@ -91,8 +90,8 @@ void ComputerListTest::init()
     work = std::make_unique<WorkingFolder>();
     computer = std::make_unique<QTemporaryDir>();
     QVERIFY(work->isValid() && computer->isValid());
-    for (const char* name : {"a.pdf", "b.epub", "Smith, John.pdf", "x.PDF", "y.epub", "z.Pdf", "w.txt", "c.pdf",
-                             "d.pdf", "e.pdf"})
+    for (const char* name :
+         {"a.pdf", "b.epub", "Smith, John.pdf", "x.PDF", "y.epub", "z.Pdf", "w.txt", "c.pdf", "d.pdf", "e.pdf"})
         QVERIFY(writeFile(file(name), QByteArray("%PDF-1.4 ") + name));
 }
 
@@ -111,12 +110,12 @@ void ComputerListTest::addingFiles_data()
     QTest::newRow("one file") << QList<QStringList>{{"a.pdf"}} << QStringList{"a.pdf"} << QStringList{"a.pdf"};
     QTest::newRow("same file twice") << QList<QStringList>{{"a.pdf"}, {"a.pdf"}} << QStringList{"a.pdf"}
                                      << QStringList{"a.pdf"};
-    QTest::newRow("a comma in the name")
-        << QList<QStringList>{{"Smith, John.pdf", "b.epub"}} << QStringList{"Smith, John.pdf", "b.epub"}
-        << QStringList{"Smith, John.pdf", "b.epub"};
-    QTest::newRow("two uses, one file again") << QList<QStringList>{{"a.pdf", "b.epub"}, {"c.pdf", "a.pdf"}}
-                                              << QStringList{"a.pdf", "b.epub", "c.pdf"}
-                                              << QStringList{"a.pdf", "b.epub", "c.pdf"};
+    QTest::newRow("a comma in the name") << QList<QStringList>{{"Smith, John.pdf", "b.epub"}}
+                                         << QStringList{"Smith, John.pdf", "b.epub"}
+                                         << QStringList{"Smith, John.pdf", "b.epub"};
+    QTest::newRow("two uses, one file again")
+        << QList<QStringList>{{"a.pdf", "b.epub"}, {"c.pdf", "a.pdf"}} << QStringList{"a.pdf", "b.epub", "c.pdf"}
+        << QStringList{"a.pdf", "b.epub", "c.pdf"};
     QTest::newRow("dialog cancelled") << QList<QStringList>{{}} << QStringList() << QStringList();
 }
 
@@ -203,15 +202,15 @@ void ComputerListTest::droppedFiles_data()
     QTest::addColumn<QStringList>("dropped");  // file names; one starting "//" names the file with a doubled slash
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("upper-case PDF and lower-case ePub") << QStringList{"x.PDF", "y.epub"}
-                                                        << QStringList{"x.PDF", "y.epub"};
+    QTest::newRow("upper-case PDF and lower-case ePub")
+        << QStringList{"x.PDF", "y.epub"} << QStringList{"x.PDF", "y.epub"};
     // The extension is compared exactly.
     QTest::newRow("other extensions") << QStringList{"z.Pdf", "w.txt"} << QStringList();
     QTest::newRow("mixed") << QStringList{"z.Pdf", "a.pdf", "w.txt", "b.epub"} << QStringList{"a.pdf", "b.epub"};
     QTest::newRow("the same file twice") << QStringList{"a.pdf", "a.pdf"} << QStringList{"a.pdf"};
     QTest::newRow("a doubled slash") << QStringList{"//a.pdf", "a.pdf"} << QStringList{"a.pdf"};
-    QTest::newRow("unreadable file ends the adding") << QStringList{"a.pdf", "gone.pdf", "b.epub"}
-                                                     << QStringList{"a.pdf"};
+    QTest::newRow("unreadable file ends the adding")
+        << QStringList{"a.pdf", "gone.pdf", "b.epub"} << QStringList{"a.pdf"};
 }
 
 void ComputerListTest::droppedFiles()

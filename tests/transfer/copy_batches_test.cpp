@@ -86,9 +86,9 @@ void verifyControlsBack(const Transfer& page)
         QVERIFY2(table(page, name)->isEnabled(), name);
     for (const char* name : {"checkBox_pc", "checkBox_pdf", "checkBox_epub"})
         QVERIFY2(page.findChild<QCheckBox*>(name)->isEnabled(), name);
-    for (const QAction* action : {page.pcAddAction, page.pcDeleteAction, page.pcClearAction, page.pcSelectAllAction,
-                                  page.pdfSelectAllAction, page.pdfDeleteAction, page.epubDeleteAction,
-                                  page.epubSelectAllAction})
+    for (const QAction* action :
+         {page.pcAddAction, page.pcDeleteAction, page.pcClearAction, page.pcSelectAllAction, page.pdfSelectAllAction,
+          page.pdfDeleteAction, page.epubDeleteAction, page.epubSelectAllAction})
         QVERIFY2(action->isEnabled(), qPrintable(action->text()));
     QCOMPARE(page.toDeviceDisabled, page.checkedPcCount == 0);
     QCOMPARE(page.toComputerDisabled, page.checkedDeviceCount == 0);

@@ -293,8 +293,9 @@ void PageControlsTest::duringABatchTransferButtonsStayDisabled()
         QTest::mouseMove(page.get(), label(*page, name)->geometry().center());
         QVERIFY2(showsPicture(label(*page, name), disabled), name);
     }
-    for (const auto& [name, hover] : {std::pair{"label_add", "add_move.png"}, std::pair{"label_refresh", "refresh_move.png"},
-                                      std::pair{"label_cancel", "cancel_move.png"}}) {
+    for (const auto& [name, hover] :
+         {std::pair{"label_add", "add_move.png"}, std::pair{"label_refresh", "refresh_move.png"},
+          std::pair{"label_cancel", "cancel_move.png"}}) {
         QTest::mouseMove(page.get(), label(*page, name)->geometry().center());
         QVERIFY2(showsPicture(label(*page, name), hover), name);
     }

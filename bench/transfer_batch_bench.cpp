@@ -2,9 +2,10 @@
 // 1. 100 PDFs of 1 MB copied to the device through the page, against the same 100
 //    `bookferry -debug -putfile` runs from a shell loop; the two alternate round by round, each on
 //    a fresh device, and the medians are compared. The page's chain should add no waiting.
-// 2. One 200 MB PDF copied through the page: the longest time between two moves of the progress
-//    bar, and the longest stall of the event loop (a 10 ms timer's late ticks) once the run has
-//    started (its start is blocking by design and is reported apart).
+// 2. One 200 MB PDF copied through the page to a device slowed to about 40 MB/s: the longest time
+//    between two moves of the progress bar, and the longest stall of the event loop (a 10 ms
+//    timer's late ticks) once the run has started (its start is blocking by design and is
+//    reported apart).
 // Usage: transfer_batch_bench [rounds] [files]   (offscreen or under Xvfb; bookferry beside it)
 // The list runs the page starts after each batch print the device's books on standard output.
 #include <QApplication>
@@ -30,6 +31,8 @@
 #include "transfer/transfer.h"
 
 namespace {
+
+constexpr int kBlockDelayMs = 100;
 
 // A device folder the plug-in maps, made afresh.
 class FreshDevice {
@@ -132,6 +135,8 @@ private:
 void progressOfOneBigCopy(const QString& folder)
 {
     const QStringList big = writeBooks(folder, 1, 200 * 1000 * 1000);
+    // The plug-in waits after each 4 MiB block, as a device taking about 40 MB/s would.
+    qputenv("QUAYLINK_DELAY_MS", QByteArray::number(kBlockDelayMs));
     FreshDevice device;
     Transfer page;
     page.pingTimer->stop();
@@ -159,9 +164,10 @@ void progressOfOneBigCopy(const QString& folder)
     double longestGap = 0;
     for (size_t i = 1; i < bar.times.size(); ++i)
         longestGap = std::max(longestGap, bar.times[i] - bar.times[i - 1]);
-    printf("200 MB through the page: %.0f ms, %zu bar moves, longest gap between moves %.1f ms "
+    qunsetenv("QUAYLINK_DELAY_MS");
+    printf("200 MB through the page, %d ms a block: %.0f ms, %zu bar moves, longest gap between moves %.1f ms "
            "(goal <= 250), longest event-loop stall %.1f ms (goal <= 100), blocking run start %.1f ms\n",
-           endMs, bar.times.size(), longestGap, longestStall, startMs);
+           kBlockDelayMs, endMs, bar.times.size(), longestGap, longestStall, startMs);
 }
 
 }  // namespace

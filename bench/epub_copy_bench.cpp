@@ -1,6 +1,7 @@
 // Uploads an ePub of 2,000 small files to a stand-in device with bookferry, against doing the
-// same by hand: `7z x` into a folder, then `cp -r` of that folder to the device. The two take
-// turns; the medians are compared.
+// same by hand: `7z x` into a folder, then `cp -r` of that folder to the device; and copies it
+// back, against `cp -r` of the book folder and `7z a` of the copy. The two take turns; the
+// medians are compared.
 // Usage: epub_copy_bench [rounds] [files]   (default: 7 rounds, 2000 files)
 #include <unistd.h>
 
@@ -73,7 +74,9 @@ int main(int argc, char** argv)
     const std::string unpacked = local / "unpacked";
     const std::string byHandOnDevice = device.devicePath("/Books/by-hand.epub");
 
-    std::vector<double> ferry, byHand;
+    const std::string back = local / "back.epub";
+    const std::string copiedBack = local / "copied-back";
+    std::vector<double> ferry, byHand, ferryBack, byHandBack;
     for (int round = 0; round < rounds; ++round) {
         // Which side goes first changes from round to round, so that neither always meets the
         // page cache as the other left it.
@@ -93,13 +96,29 @@ int main(int argc, char** argv)
             fprintf(stderr, "a copy of the book is not whole\n");
             return 1;
         }
-        for (const std::string& folder : {book, byHandOnDevice, unpacked})
-            std::filesystem::remove_all(folder);
+        const std::string devicePath = "/Books/" + std::filesystem::path(book).filename().string();
+        for (bool ferrySide : {ferryFirst, !ferryFirst}) {
+            if (ferrySide) {
+                ferryBack.push_back(TimedRun("bookferry -getfile", "",
+                                             {"-getfile", "-iosfile", devicePath, "-pcfile", back}, &device));
+                continue;
+            }
+            double seconds = TimedRun("cp -r", "/bin/cp", {"-r", book, copiedBack}, nullptr);
+            seconds += TimedRun("7z a", ProgramFolder() + "/7z", {"a", "-tzip", copiedBack + ".epub", copiedBack + "/*"},
+                                nullptr);
+            byHandBack.push_back(seconds);
+        }
+        for (const std::string& path : {book, byHandOnDevice, unpacked, back, copiedBack, copiedBack + ".epub"})
+            std::filesystem::remove_all(path);
     }
     const double ferryMedian = Median(ferry), byHandMedian = Median(byHand);
+    const double ferryBackMedian = Median(ferryBack), byHandBackMedian = Median(byHandBack);
     printf("ePub of %d files, %d rounds, medians\n", files, rounds);
     printf("bookferry -putfile: %.3f s\n", ferryMedian);
     printf("7z x + cp -r:       %.3f s\n", byHandMedian);
     printf("bookferry / by hand: %.2f\n", ferryMedian / byHandMedian);
+    printf("bookferry -getfile: %.3f s\n", ferryBackMedian);
+    printf("cp -r + 7z a:       %.3f s\n", byHandBackMedian);
+    printf("bookferry / by hand: %.2f\n", ferryBackMedian / byHandBackMedian);
     return 0;
 }

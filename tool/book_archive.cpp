@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "epub_packing.h"
+#include "output.h"
 #include "platform/local_files.h"
 
 namespace {
@@ -22,11 +23,11 @@ int MoveIntoPlace(const std::string& archive, const std::string& localPath, cons
     const int error = LastErrorCode();
     const std::string beside = localPath + ".zip";
     if (RenameNoReplace(archive, beside))
-        printf("[ERROR] Failed to move '%s' to '%s', ErrorCode = %d.\n", beside.c_str(), localPath.c_str(), error);
+        PrintError("Failed to move '%s' to '%s', ErrorCode = %d.\n", beside.c_str(), localPath.c_str(), error);
     else if (LastErrorWasExistingTarget())
-        printf("[ERROR] '%s' is in the way of packing '%s'.\n", beside.c_str(), devicePath.c_str());
+        PrintError("'%s' is in the way of packing '%s'.\n", beside.c_str(), devicePath.c_str());
     else
-        printf("[ERROR] Failed to move '%s' to '%s', ErrorCode = %d.\n", archive.c_str(), localPath.c_str(), error);
+        PrintError("Failed to move '%s' to '%s', ErrorCode = %d.\n", archive.c_str(), localPath.c_str(), error);
     return 0;
 }
 
@@ -40,7 +41,7 @@ int PackBookArchive(const std::string& bookFolder, const std::string& localPath,
     const std::string archive = packFolder + "/book.zip";
     int result = 0;
     if (packFolder.empty() || ZipFolder(bookFolder, archive) == 0)
-        printf("[ERROR] Failed to pack '%s' into '%s'.\n", devicePath.c_str(), localPath.c_str());
+        PrintError("Failed to pack '%s' into '%s'.\n", devicePath.c_str(), localPath.c_str());
     else
         result = MoveIntoPlace(archive, localPath, devicePath);
     if (!packFolder.empty()) {

@@ -8,6 +8,8 @@
 #include "catalog_keeping.h"
 #include "catalog_local_files.h"
 #include "device_files.h"
+#include "device_listing.h"
+#include "output.h"
 #include "path_parts.h"
 #include "plugin/plugin_api.h"
 #include "text_encoding.h"
@@ -23,6 +25,36 @@ std::string CatalogOfFolder(const std::string& devicePath)
     return "";
 }
 
+// Removes the book itself; true when it is gone. count: the entries of an ePub folder removed.
+bool RemoveBook(const std::string& path, bool isEpub, int& count)
+{
+    const bool removed = isEpub ? RemoveIOSDir(path, count) != 0 : gPlugin.FsDeleteFile(path.c_str()) != 0;
+    if (!removed)
+        PrintError("Failed to delete '%s' file.\n", path.c_str());
+    return removed;
+}
+
+// A PDF or an ePub: the catalogue first, then the book. Returns 1 when both the entry and the
+// book went, 0 otherwise.
+int DeleteCatalogedBook(const std::string& path, bool isEpub, int& count)
+{
+    // A path that names no book (a mistyped one, one the device refuses) must not cost the
+    // catalogue the entry of the file name it ends in.
+    FsFindData book;
+    if (!FindDeviceEntry(path, book)) {
+        PrintError("Failed to delete '%s' file.\n", path.c_str());
+        return 0;
+    }
+    CatalogRemoval removal;
+    if (!PrepareCatalogRemoval(path, removal))
+        return 0;
+    const int catalogResult = DeleteBookFromCatalog(removal);
+    // An entry that could not be taken off the device keeps its book.
+    if (removal.entryFound && catalogResult == 0)
+        return 0;
+    return RemoveBook(path, isEpub, count) ? catalogResult : 0;
+}
+
 }  // namespace
 
 int DeleteIOSFile(const std::string& devicePath)
@@ -32,29 +64,20 @@ int DeleteIOSFile(const std::string& devicePath)
     std::string path = devicePath;
     ReplaceAll(path, "\\", "/");
     if (path[0] != '/') {
-        printf("[ERROR] You must pass a full path to delete a file from IOS.\n");
+        PrintError("You must pass a full path to delete a file from IOS.\n");
         return 0;
     }
     const std::string extension = FileExtension(path);
+    int count = 0;
     int result = 0;
-    CatalogRemoval removal;
     if (EqualsNoCase(extension, ".pdf")) {
-        if (PrepareCatalogRemoval(path, removal)) {
-            result = gPlugin.FsDeleteFile(path.c_str());
-            if (result)
-                result = DeleteBookFromCatalog(removal);
-        }
+        result = DeleteCatalogedBook(path, false, count);
         printf("Delete IOS File: '%s', return %d\n", path.c_str(), result);
     } else if (EqualsNoCase(extension, ".epub")) {
-        int count = 0;
-        if (PrepareCatalogRemoval(path, removal)) {
-            result = RemoveIOSDir(path, count);
-            if (result)
-                result = DeleteBookFromCatalog(removal);
-        }
+        result = DeleteCatalogedBook(path, true, count);
         printf("Delete IOS File: '%s', return %d, deleted %d files.\n", path.c_str(), result, count);
     } else {
-        result = gPlugin.FsDeleteFile(path.c_str());
+        result = RemoveBook(path, false, count) ? 1 : 0;
         printf("Delete IOS File: '%s', return %d\n", path.c_str(), result);
     }
     return result;
@@ -73,7 +96,7 @@ bool PrepareCatalogRemoval(const std::string& devicePath, CatalogRemoval& remova
     if (!removal.loaded && download.copyResult == FS_FILE_NOTFOUND)
         return true;
     if (!removal.loaded) {
-        printf("[ERROR] Failed to load '%s' file.\n", removal.catalogPath.c_str());
+        PrintError("Failed to load '%s' file.\n", removal.catalogPath.c_str());
         return false;
     }
     removal.catalogCopy = download.localCopy;
@@ -103,13 +126,12 @@ int DeleteBookFromPList(const CatalogRemoval& removal)
         return 0;
     }
     printf("DeleteBookFromPList2: '%s', return %d\n", removal.fileName.c_str(), 1);
-    // The book is gone already: its entry goes even when no backup can be made.
-    BackupIOSFile(removal.catalogPath, removal.catalogCopy);
+    BackupIOSFile(removal.catalogPath, removal.catalogCopy, BackupNeed::Wanted);
     const int result =
         gPlugin.FsPutFile(removal.editedCopy.c_str(), removal.catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
     printf("PutFileToIOS: '%s', return %d\n", removal.catalogPath.c_str(), result);
     if (result != FS_FILE_OK) {
-        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", removal.catalogPath.c_str(), result);
+        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", removal.catalogPath.c_str(), result);
         return 0;
     }
     return 1;

@@ -19,7 +19,7 @@ int DownloadIOSFile(const std::string& devicePath, const std::string& localPath)
     // A file that was there before a failed copy is not the book.
     if (result == FS_FILE_OK && PathExists(localPath))
         return 1;
-    DebugLog("[ERROR] Failed to download '%s' file, ErrorCode = %d.\n", devicePath.c_str(), result);
+    PrintError("Failed to download '%s' file, ErrorCode = %d.\n", devicePath.c_str(), result);
     return 0;
 }
 
@@ -29,7 +29,7 @@ int GetEpubFromIOS(const std::string& devicePath, const std::string& localPath)
 {
     const std::string workFolder = MakeTempFileName(".epub");
     if (workFolder.empty()) {
-        printf("[ERROR] Failed to make a work folder for '%s'.\n", devicePath.c_str());
+        PrintError("Failed to make a work folder for '%s'.\n", devicePath.c_str());
         return 0;
     }
     int count = 0;
@@ -40,7 +40,7 @@ int GetEpubFromIOS(const std::string& devicePath, const std::string& localPath)
     int result = 0;
     // An archive that lacks a chapter would pass for the whole book.
     if (copied == 0)
-        printf("[ERROR] Failed to download '%s' file.\n", devicePath.c_str());
+        PrintError("Failed to download '%s' file.\n", devicePath.c_str());
     else
         result = PackBookArchive(workFolder, localPath, devicePath);
     RemoveLocalDirTree(workFolder);
@@ -56,7 +56,7 @@ int GetFileFromIOS(const std::string& devicePath, const std::string& localPath)
     std::string path = devicePath;
     ReplaceAll(path, "\\", "/");
     if (path[0] != '/') {
-        printf("[ERROR] You must pass a full path for file downloading.\n");
+        PrintError("You must pass a full path for file downloading.\n");
         return 0;
     }
     if (EqualsNoCase(FileExtension(path), ".epub"))

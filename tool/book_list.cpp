@@ -22,6 +22,9 @@ void TraceLine(int line)
     DebugLog("[INFO] %s:%d\n", "bookferry", line);
 }
 
+// A list file that cannot be written is reported once, however many lines it lost.
+bool listFileFailed = false;
+
 // The log file's book lines, appended some at a time: opening the file for each line cost as
 // much as listing the book.
 class BookLogLines {
@@ -33,8 +36,7 @@ public:
 
     void Add(const std::string& line)
     {
-        // A name with a NUL ends its line there, as when the line was appended alone.
-        lines_ += line.c_str();
+        lines_ += line;
         if (lines_.size() >= 64 * 1024)
             Append();
     }
@@ -42,13 +44,32 @@ public:
 private:
     void Append()
     {
-        if (!lines_.empty())
-            AppendCrLfText(gSettings.logfile, lines_.c_str());
+        if (!lines_.empty() && !AppendCrLfText(gSettings.logfile, lines_.c_str()) && !listFileFailed) {
+            listFileFailed = true;
+            PrintError("Failed to write '%s' file.\n", gSettings.logfile);
+        }
         lines_.clear();
     }
 
     std::string lines_;
 };
+
+// Each book is exactly one line of four fields, whatever a catalogue or a device file name holds:
+// every control character (a line feed, a tab, also those of Unicode's C1 range) becomes a blank.
+std::string OnOneLine(const std::string& text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c1)
+            ++i;
+        line += byte < 0x20 || byte == 0x7F || c1 ? ' ' : text[i];
+    }
+    return line;
+}
 
 // What the list needs of a folder entry: a whole record is over half a kilobyte, and a folder may
 // hold a hundred thousand books.
@@ -70,11 +91,14 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
 void PrintBookLine(const std::string& identifier, const std::string& size, const std::string& devicePath,
                    const std::string& name, BookLogLines& log)
 {
-    printf("[%s]\t[%s]\t[%s]\t", identifier.c_str(), size.c_str(), devicePath.c_str());
-    PrintUtf8(name.c_str());
+    const std::string id = OnOneLine(identifier);
+    const std::string path = OnOneLine(devicePath);
+    const std::string title = OnOneLine(name);
+    printf("[%s]\t[%s]\t[%s]\t", id.c_str(), size.c_str(), path.c_str());
+    PrintUtf8(title.c_str());
     printf("\n");
     if (gSettings.logfile[0] != '\0')
-        log.Add("[" + identifier + "]\t[" + size + "]\t[" + devicePath + "]\t" + name + "\n");
+        log.Add("[" + id + "]\t[" + size + "]\t[" + path + "]\t" + title + "\n");
 }
 
 }  // namespace
@@ -86,7 +110,7 @@ int ListCatalog(const std::string& folder, const std::string& catalogPath, Plist
     if (!DownloadPList(catalogPath, catalog, download)) {
         // A device without "/Books/Purchases/Purchases.plist" is as it should be.
         if (download.copyResult != FS_FILE_NOTFOUND)
-            MarkRunFailed();
+            PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
         return 0;
     }
     DebugLog("[INFO] Download '%s' file successful.\n", catalogPath.c_str());
@@ -98,6 +122,7 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
     int count = 0;
     std::vector<FolderEntry> entries;
     if (!ListFolderEntries(folder, entries)) {
+        PrintError("Failed to list '%s' folder.\n", folder.c_str());
         TraceLine(__LINE__);
         return count;
     }

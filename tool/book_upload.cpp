@@ -13,6 +13,7 @@
 #include "device_files.h"
 #include "epub_packing.h"
 #include "local_dir_removal.h"
+#include "output.h"
 #include "path_parts.h"
 #include "platform/local_files.h"
 #include "plugin/plugin_api.h"
@@ -38,7 +39,7 @@ int GetUploadCatalog(const std::string& catalogPath, PlistDict& catalog, Catalog
         EnsureCatalog(catalog);
     // Without "Books" the new entry would have nowhere to go, leaving the book unlisted.
     if (catalog.find("Books") == catalog.end()) {
-        printf("[ERROR] Failed to load '%s' file.\n", catalogPath.c_str());
+        PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
         return 0;
     }
     return 1;
@@ -75,19 +76,19 @@ int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const
     if (catalogCopy.empty())
         return FS_FILE_WRITEERROR;
     // Nothing has changed yet: a catalogue that cannot be backed up is not replaced.
-    if (download.copyResult == FS_FILE_OK && !BackupIOSFile(catalogPath, download.localCopy))
+    if (download.copyResult == FS_FILE_OK && !BackupIOSFile(catalogPath, download.localCopy, BackupNeed::Required))
         return FS_FILE_WRITEERROR;
 
     // The book before its entry: a run that ends in between leaves a book the device does not
     // list, never an entry whose book is missing.
     int result = gPlugin.FsPutFile(localFile.c_str(), devicePath.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result != FS_FILE_OK) {
-        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", localFile.c_str(), result);
+        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", localFile.c_str(), result);
         return result;
     }
     result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result != FS_FILE_OK) {
-        printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
+        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
         gPlugin.FsDeleteFile(devicePath.c_str());
     }
     return result;
@@ -96,12 +97,12 @@ int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const
 int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
 {
     if (!PathExists(localFile)) {
-        printf("[ERROR] Failed to upload '%s' file.\n", localFile.c_str());
+        PrintError("Failed to upload '%s' file.\n", localFile.c_str());
         return -1;
     }
     std::string workFolder;
     if (!UnzipToTemp(localFile, workFolder)) {
-        printf("[ERROR] Failed to unpack '%s' file.\n", localFile.c_str());
+        PrintError("Failed to unpack '%s' file.\n", localFile.c_str());
         return -1;
     }
     const std::string identifier = NewBookIdentifier();
@@ -112,7 +113,7 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
         // Half a book on the device is worse than none.
         RemoveBookFolder(devicePath);
         DeleteLocalDir(workFolder);
-        printf("[ERROR] Failed to upload '%s' file.\n", localFile.c_str());
+        PrintError("Failed to upload '%s' file.\n", localFile.c_str());
         return -1;
     }
     DeleteLocalDir(workFolder);
@@ -133,7 +134,7 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
         }
         const int result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
         if (result != FS_FILE_OK) {
-            printf("[ERROR] Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
+            PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
             RemoveBookFolder(devicePath);
         }
         return result;

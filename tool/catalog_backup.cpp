@@ -18,12 +18,15 @@ std::string BackupName(const std::string& devicePath, const std::tm& localDate)
 
 }  // namespace
 
-int BackupIOSFile(const std::string& devicePath, const std::string& localCopy)
+int BackupIOSFile(const std::string& devicePath, const std::string& localCopy, BackupNeed need)
 {
     const std::string backupName = BackupName(devicePath, LocalDateToday());
     const int result = gPlugin.FsPutFile(localCopy.c_str(), backupName.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result == FS_FILE_OK)
         return 1;
-    DebugLog("[ERROR] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
+    if (need == BackupNeed::Required)
+        PrintError("Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
+    else
+        printf("[WARNING] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
     return 0;
 }

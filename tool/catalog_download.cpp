@@ -17,7 +17,7 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDown
     if (download.copyResult != FS_FILE_OK)
         return 0;
     if (!PathExists(download.localCopy)) {
-        DebugLog("[ERROR] Failed to download '%s' file, ErrorCode = %d.\n", devicePath.c_str(), 0);
+        PrintError("Failed to download '%s' file, ErrorCode = %d.\n", devicePath.c_str(), 0);
         return 0;
     }
     LoadPlistFile(download.localCopy, catalog);

@@ -1,7 +1,6 @@
 #include "catalog_local_files.h"
 
-#include <cstdio>
-
+#include "output.h"
 #include "plist/plist_xml_writer.h"
 #include "temp_files.h"
 
@@ -16,5 +15,5 @@ std::string SaveCatalogCopy(const PlistDict& catalog)
 
 void PrintWriteFailure(const std::string& path)
 {
-    printf("[ERROR] Failed to write '%s' file.\n", path.c_str());
+    PrintError("Failed to write '%s' file.\n", path.c_str());
 }

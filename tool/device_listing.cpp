@@ -51,19 +51,26 @@ bool IsLinkEntry(const FsFindData& entry)
     return (entry.dwFileAttributes & FS_ATTR_REPARSE_POINT) != 0;
 }
 
-bool IsDeviceLink(const std::string& path)
+bool FindDeviceEntry(const std::string& path, FsFindData& found)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return false;
     const std::string name = path.substr(slash + 1);
-    std::vector<FsFindData> entries;
-    if (!ListDeviceDir(slash == 0 ? "/" : path.substr(0, slash), entries))
-        return false;
-    for (const FsFindData& entry : entries)
-        if (name == entry.cFileName)
-            return IsLinkEntry(entry);
-    return false;
+    bool isThere = false;
+    VisitDeviceDir(slash == 0 ? "/" : path.substr(0, slash), [&](const FsFindData& entry) {
+        if (!isThere && name == entry.cFileName) {
+            found = entry;
+            isThere = true;
+        }
+    });
+    return isThere;
+}
+
+bool IsDeviceLink(const std::string& path)
+{
+    FsFindData entry;
+    return FindDeviceEntry(path, entry) && IsLinkEntry(entry);
 }
 
 uint64_t EntrySize(const FsFindData& entry)

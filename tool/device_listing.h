@@ -22,6 +22,10 @@ bool IsFolderEntry(const FsFindData& entry);
 // A link is never walked into, whatever else its attributes say.
 bool IsLinkEntry(const FsFindData& entry);
 
+// The entry a device path names, by the listing of its folder; false when there is none, or the
+// folder cannot be listed.
+bool FindDeviceEntry(const std::string& path, FsFindData& found);
+
 // Whether the last element of a device path is a link, by the listing of its folder.
 bool IsDeviceLink(const std::string& path);
 

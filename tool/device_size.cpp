@@ -5,6 +5,7 @@
 
 #include "device_listing.h"
 #include "output.h"
+#include "tool_settings.h"
 
 int SumIOSDirSize(const std::string& deviceFolder, int& count, uint64_t& highSum, uint64_t& lowSum)
 {
@@ -43,5 +44,6 @@ void ShowBookFolderSize(const std::string& deviceFolder)
     const float megabytes =
         static_cast<float>(static_cast<double>(GetIOSDirSize(deviceFolder)) * (1.0 / 1024) * (1.0 / 1024));
     printf("BookFolderSize=%.2fMB\n", megabytes);
-    AppendLog("BookFolderSize=%.2fMB\n", megabytes);
+    if (!AppendLog("BookFolderSize=%.2fMB\n", megabytes))
+        PrintError("Failed to write '%s' file.\n", gSettings.logfile);
 }

@@ -1,8 +1,12 @@
 #include "epub_packing.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
 #include "platform/run_program.h"
+#include "platform/zip_library.h"
 #include "temp_files.h"
 
 namespace {
@@ -20,22 +24,100 @@ bool IsEmptyFolder(const std::string& folder)
     return ListLocalDir(folder, entries) && entries.empty();
 }
 
+// The folder's entries by name, so that a book packs the same way every time.
+std::vector<LocalEntry> SortedEntries(const std::string& folder, bool& listed)
+{
+    std::vector<LocalEntry> entries;
+    listed = ListLocalDir(folder, entries);
+    std::sort(entries.begin(), entries.end(), [](const LocalEntry& a, const LocalEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+class ZipWriter {
+public:
+    ZipWriter(const ZipLibrary& zip, zip_t* archive) : zip_(zip), archive_(archive) { }
+
+    // Adds a regular file under its name in the archive, stored or compressed.
+    bool AddFile(const std::string& path, const std::string& name, bool stored)
+    {
+        zip_source_t* source = zip_.sourceFile(archive_, path.c_str(), 0, -1);
+        if (!source)
+            return false;
+        const zip_int64_t index = zip_.fileAdd(archive_, name.c_str(), source, ZIP_FL_ENC_GUESS);
+        if (index < 0) {
+            zip_.sourceFree(source);
+            return false;
+        }
+        const zip_uint64_t entry = static_cast<zip_uint64_t>(index);
+        return stored ? zip_.setFileCompression(archive_, entry, ZIP_CM_STORE, 0) == 0
+                      : zip_.setFileCompression(archive_, entry, ZIP_CM_DEFLATE, kDeflateLevel) == 0;
+    }
+
+    // Adds the folder's entries under prefix, sub-folders as entries of their own and walked;
+    // false when any could not be, or the folder could not be listed.
+    bool AddTree(const std::string& folder, const std::string& prefix)
+    {
+        bool listed = false;
+        const std::vector<LocalEntry> entries = SortedEntries(folder, listed);
+        return listed && AddEntries(folder, prefix, entries);
+    }
+
+    // Links, which a book copied from the device never holds, and other kinds are passed over.
+    bool AddEntries(const std::string& folder, const std::string& prefix, const std::vector<LocalEntry>& entries)
+    {
+        for (const LocalEntry& entry : entries) {
+            const std::string path = folder + "/" + entry.name;
+            const std::string name = prefix + entry.name;
+            if (entry.isDirectory) {
+                if (zip_.dirAdd(archive_, (name + "/").c_str(), ZIP_FL_ENC_GUESS) < 0 || !AddTree(path, name + "/"))
+                    return false;
+            } else if (entry.isRegular && !AddFile(path, name, false)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // zlib's own default: the pictures that make most of a book do not shrink at any level.
+    static const int kDeflateLevel = 6;
+
+    const ZipLibrary& zip_;
+    zip_t* archive_;
+};
+
 }  // namespace
 
 int ZipFolder(const std::string& folder, const std::string& archivePath)
 {
-    const std::string sevenZip = SevenZipPath();
-    if (sevenZip.empty())
+    const ZipLibrary* zip = LoadZipLibrary();
+    if (!zip)
         return 0;
-    const bool archiveWasThere = PathExists(archivePath);
-    // "/*" makes the archive hold the folder's contents, not the folder itself.
-    const int exitCode = RunProgram({sevenZip, "a", "-aoa", "-tzip", archivePath, folder + "/*"});
-    if (exitCode == 0 && PathExists(archivePath))
-        return 1;
-    // A half-made archive is no book; one that was there before is the user's.
-    if (!archiveWasThere)
-        RemoveFile(archivePath);
-    return 0;
+    int error = 0;
+    // Never added to: an archive already there is the user's.
+    zip_t* archive = zip->open(archivePath.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!archive)
+        return 0;
+    ZipWriter book(*zip, archive);
+    bool listed = false;
+    std::vector<LocalEntry> entries = SortedEntries(folder, listed);
+    // An ePub's first entry is "mimetype", stored, so that a reader can tell the kind of the file
+    // from its first bytes.
+    const auto mimetype = std::find_if(entries.begin(), entries.end(), [](const LocalEntry& entry) {
+        return entry.isRegular && entry.name == "mimetype";
+    });
+    bool added = listed;
+    if (added && mimetype != entries.end()) {
+        added = book.AddFile(folder + "/mimetype", "mimetype", true);
+        entries.erase(mimetype);
+    }
+    added = added && book.AddEntries(folder, "", entries);
+    // libzip writes a file of its own beside the archive and renames it into place only when whole.
+    if (!added || zip->close(archive) != 0) {
+        zip->discard(archive);
+        return 0;
+    }
+    return PathExists(archivePath) ? 1 : 0;
 }
 
 int UnzipToTemp(const std::string& epubPath, std::string& workFolder)

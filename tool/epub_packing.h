@@ -1,10 +1,11 @@
-// Packing and unpacking ePub books with the 7z program beside bookferry.
+// Packing ePub books with libzip and unpacking them with the 7z program beside bookferry.
 #pragma once
 
 #include <string>
 
-// Packs the contents of a folder (not the folder itself) into a zip archive; 1 when 7-Zip
-// succeeded and the archive is there.
+// Packs the contents of a folder (not the folder itself) into a new zip archive: "mimetype"
+// first and stored, as an ePub must begin, then every folder and file by name, compressed.
+// 1 when the archive is there; 0, with nothing written, when it cannot be made, or is there already.
 int ZipFolder(const std::string& folder, const std::string& archivePath);
 
 // Unpacks an ePub into a new work folder in the temporary folder, named in workFolder;

@@ -34,7 +34,9 @@ void DeleteFolder(const LocalFolder& folder, const std::string& path, const Loca
                 return;
             }
             DeleteFolder(subFolder, child, &folder, entry.name);
-            printf("Delete folder '%s' %s.\n", child.c_str(), Outcome(folder.RemoveDir(entry.name)));
+            // The walk of the sub-folder removes it last, when it can: "failed" only if it is still there.
+            const bool removed = folder.RemoveDir(entry.name) || !folder.Holds(entry.name);
+            printf("Delete folder '%s' %s.\n", child.c_str(), Outcome(removed));
         } else if ((entry.isRegular || entry.isLink) && folder.RemoveFile(entry.name)) {
             printf("Delete file '%s' successful.\n", child.c_str());
         } else if (!folder.Holds(entry.name)) {

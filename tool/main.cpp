@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "book_delete.h"
@@ -8,13 +7,14 @@
 #include "book_list.h"
 #include "book_upload.h"
 #include "command_line.h"
+#include "device_identity.h"
 #include "device_size.h"
 #include "full_path.h"
 #include "output.h"
 #include "path_parts.h"
+#include "platform/device_lock.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
-#include "platform/user_lock.h"
 #include "plugin/plugin_api.h"
 #include "temp_files.h"
 #include "text_encoding.h"
@@ -71,7 +71,10 @@ bool AnswerQuery()
         return true;
     if (gSettings.showinfo) {
         gPlugin.FsSetValue("ShowInfo", gSettings.logfile);
-        if (gSettings.showbooksize)
+        // The file was deleted at start: the home window would show an empty panel.
+        if (gSettings.logfile[0] && !PathExists(gSettings.logfile))
+            PrintError("Failed to write '%s' file.\n", gSettings.logfile);
+        else if (gSettings.showbooksize)
             ShowBookFolderSize("/Books");
         return true;
     }
@@ -82,13 +85,13 @@ bool AnswerQuery()
     return false;
 }
 
-// Runs on one computer take turns at the catalogues: two runs that read the same catalogue
+// Runs on one computer take turns at a device's catalogues: two runs that read the same catalogue
 // and upload it again one after the other would lose the first one's entry.
 template <typename Edit> void WithCatalogsLocked(Edit edit)
 {
-    UserLock lock;
+    DeviceLock lock(DeviceSerialNumber());
     if (!lock.held()) {
-        printf("[ERROR] Failed to lock '%s' file.\n", lock.path().c_str());
+        PrintError("Failed to lock '%s' file.\n", lock.path().c_str());
         return;
     }
     edit();
@@ -122,10 +125,8 @@ void RunOperations()
             GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
         if (gSettings.delfile && gSettings.iosfile[0])
             WithCatalogsLocked([] { DeleteIOSFile(gSettings.iosfile); });
-    } catch (const std::exception&) {
-        DebugLog("[ERROR] Something is wrong.\n");
     } catch (...) {
-        DebugLog("[ERROR] Something is wrong.\n");
+        PrintError("Something is wrong.\n");
     }
 }
 
@@ -133,7 +134,6 @@ void RunOperations()
 
 int main(int argc, char** argv)
 {
-    WatchForErrorLines();
     UseEnvironmentLocaleWhenNeeded();
     gSettings = ToolSettings{};
     if (!ParseCommandLine(argc, argv))

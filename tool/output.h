@@ -1,24 +1,23 @@
-// The two output channels of a run: the debug channel on standard output,
-// and the -logfile file.
+// The output channels of a run: standard output with its "[ERROR]" lines, the debug channel on
+// standard output, and the -logfile file.
 #pragma once
 
+// Prints "[ERROR] " and the text on standard output and marks the run failed. The window learns of
+// a failed file from that line alone; the exit code follows the run's own errors, never text
+// that a catalogue or a device supplied.
+void PrintError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// True once an error was printed.
+bool RunFailed();
+
 // Prints only with -debug, and flushes at once so a watching process sees each line
-// while a copy is still running. Lines longer than 2047 bytes are cut. A line that begins
-// "[ERROR]" is printed without -debug too.
+// while a copy is still running. Lines longer than 2047 bytes are cut.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Appends to the -logfile file, reopened for every call; "\n" is stored as CR LF.
-// Lines longer than 4095 bytes are cut. Does nothing without -logfile.
-void AppendLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Lines longer than 4095 bytes are cut. Does nothing without -logfile; false when the file
+// cannot be written.
+bool AppendLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Appends text to a file with every "\n" stored as CR LF; false when the file cannot be opened.
+// Appends text to a file with every "\n" stored as CR LF; false when it cannot be written.
 bool AppendCrLfText(const char* path, const char* text);
-
-// Watches standard output from now on for lines that begin "[ERROR]"; call before printing.
-void WatchForErrorLines();
-
-// Marks the run failed where no "[ERROR]" line says so.
-void MarkRunFailed();
-
-// True once an "[ERROR]" line was printed or the run was marked failed.
-bool RunFailed();

@@ -10,10 +10,14 @@
 #include "common/image_button.h"
 #include "common/program_files.h"
 #include "common/program_runner.h"
+#include "transfer/size_column.h"
 #include "transfer/transfer_thread.h"
 #include "ui_transfer.h"
 
 namespace {
+
+// The size column's width in the form; it grows when a size needs more.
+constexpr int kDeviceSizeColumnWidth = 48;
 
 // Look and behaviour shared by the page's three tables.
 void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWidths)
@@ -32,6 +36,8 @@ void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWid
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
     table->horizontalHeader()->hide();
+    // The header would hold a column at least as wide as a heading it never shows.
+    table->horizontalHeader()->setMinimumSectionSize(0);
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
     table->setGeometry(geometry);
     for (int column = 0; column < columnWidths.size(); ++column)
@@ -56,22 +62,42 @@ int rowsFor(const QList<BookRecord>& books, const char* kind)
     return kPageListCapacity;
 }
 
+// An entry of a table's context menu.
+QAction* addMenuEntry(QTableWidget* table, const QString& text)
+{
+    auto* action = new QAction(text, table);
+    table->addAction(action);
+    return action;
+}
+
 }  // namespace
 
 void Transfer::init_tables()
 {
     ui->checkBox_pdf->hide();
     ui->tableWidget_pdf->hide();
-    setUpTable(ui->tableWidget_pdf, QRect(558, 108, 174, 243), {20, 105, 48});
-    setUpTable(ui->tableWidget_epub, QRect(558, 108, 174, 243), {20, 105, 48});
-    setUpTable(ui->tableWidget_pc, QRect(90, 107, 330, 242), {20, 253, 55});
+    // Each table starts right under its heading cells, so that no heading line covers the top of
+    // the first row's check box.
+    setUpTable(ui->tableWidget_pdf, QRect(558, 109, 174, 242), {20, 105, kDeviceSizeColumnWidth});
+    setUpTable(ui->tableWidget_epub, QRect(558, 109, 174, 242), {20, 105, kDeviceSizeColumnWidth});
+    setUpTable(ui->tableWidget_pc, QRect(90, 108, 330, 241), {20, 253, 55});
 
-    pdfSelectAllAction = new QAction("Select All", ui->tableWidget_pdf);
+    pcAddAction = addMenuEntry(ui->tableWidget_pc, "Add");
+    connect(pcAddAction, &QAction::triggered, this, &Transfer::add_slot);
+    pcDeleteAction = addMenuEntry(ui->tableWidget_pc, "Delete");
+    connect(pcDeleteAction, &QAction::triggered, this, &Transfer::del_slot);
+    pcClearAction = addMenuEntry(ui->tableWidget_pc, "Clear");
+    connect(pcClearAction, &QAction::triggered, this, &Transfer::clear_slot);
+    pcSelectAllAction = addMenuEntry(ui->tableWidget_pc, "Select All");
+    connect(pcSelectAllAction, &QAction::triggered, this, &Transfer::all_slot);
+    pdfSelectAllAction = addMenuEntry(ui->tableWidget_pdf, "Select All");
     connect(pdfSelectAllAction, &QAction::triggered, this, &Transfer::all_pdf_slot);
-    ui->tableWidget_pdf->addAction(pdfSelectAllAction);
-    epubSelectAllAction = new QAction("Select All", ui->tableWidget_epub);
+    pdfDeleteAction = addMenuEntry(ui->tableWidget_pdf, "Delete");
+    connect(pdfDeleteAction, &QAction::triggered, this, &Transfer::del_ios_file);
+    epubSelectAllAction = addMenuEntry(ui->tableWidget_epub, "Select All");
     connect(epubSelectAllAction, &QAction::triggered, this, &Transfer::all_epub_slot);
-    ui->tableWidget_epub->addAction(epubSelectAllAction);
+    epubDeleteAction = addMenuEntry(ui->tableWidget_epub, "Delete");
+    connect(epubDeleteAction, &QAction::triggered, this, &Transfer::del_ios_file);
 }
 
 void Transfer::refresh_books()
@@ -131,6 +157,21 @@ void Transfer::read_file()
     double totalKB = fill_device_table(ui->tableWidget_epub, epubBooks, devic_epub_file_num, epubCheckItems);
     totalKB += fill_device_table(ui->tableWidget_pdf, pdfBooks, devic_pdf_file_num, pdfCheckItems);
     ui->label_bookInfo->setText(bookSummary(devic_epub_file_num + devic_pdf_file_num, totalKB));
+    fit_device_size_columns();
+}
+
+void Transfer::fit_device_size_columns()
+{
+    QTableWidget* shown = pdfTabActive ? ui->tableWidget_pdf : ui->tableWidget_epub;
+    const int before = shown->columnWidth(2);
+    for (QTableWidget* table : {ui->tableWidget_epub, ui->tableWidget_pdf})
+        setSizeColumnWidth(table, neededSizeColumnWidth(table, kDeviceSizeColumnWidth));
+    moveHeadingBorder(device_headings(), before - shown->columnWidth(2));
+}
+
+SizeColumnHeadings Transfer::device_headings() const
+{
+    return {ui->lineEdit_5, ui->lineEdit_6, ui->label_pdf_size};
 }
 
 double Transfer::fill_device_table(QTableWidget* table, const std::array<BookRecord, kPageListCapacity>& books,

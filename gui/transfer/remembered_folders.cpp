@@ -19,3 +19,13 @@ RememberedFolders readRememberedFolders(QFile& file)
     file.close();
     return folders;
 }
+
+bool writeRememberedFolders(QFile& file, const RememberedFolders& folders)
+{
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray lines = folders.getPcFile.toUtf8() + '\n' + folders.iosToPcSave.toUtf8() + '\n';
+    const bool written = file.write(lines) == lines.size();
+    file.close();
+    return written;
+}

@@ -14,3 +14,6 @@ struct RememberedFolders {
 // The folders the file holds: "../" for both when it does not exist, empty ones when it cannot be
 // read, and an empty folder for a line it lacks.
 RememberedFolders readRememberedFolders(QFile& file);
+
+// Rewrites the file with the two folders, one a line; false when it cannot be written.
+bool writeRememberedFolders(QFile& file, const RememberedFolders& folders);

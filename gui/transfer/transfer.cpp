@@ -11,6 +11,7 @@
 #include "common/image_button.h"
 #include "common/program_files.h"
 #include "common/working_folder.h"
+#include "transfer/label_movie.h"
 #include "transfer/transfer_thread.h"
 #include "ui_transfer.h"
 
@@ -22,9 +23,11 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
                    Qt::WindowMaximizeButtonHint);
     connect(ui->tableWidget_epub, &QTableWidget::cellChanged, this, &Transfer::changecombox_epub);
     connect(ui->tableWidget_pdf, &QTableWidget::cellChanged, this, &Transfer::changecombox_pdf);
+    connect(ui->tableWidget_pc, &QTableWidget::cellChanged, this, &Transfer::changecombox_pc);
 
     pingTimer = new QTimer;
     connect(pingTimer, &QTimer::timeout, this, &Transfer::ping_slot);
+    connect(ui->tableWidget_pc, &QTableWidget::cellDoubleClicked, this, &Transfer::show_file);
     pingTimer->start(5000);
     ui->tableWidget_pdf->hide();
     init_tables();
@@ -46,6 +49,7 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
     ui->label_epub->hide();
     ui->label_pdf->hide();
     init_button_images();
+    setAcceptDrops(true);
 
     pingProcess = new QProcess;
     connect(pingProcess, &QProcess::readyReadStandardOutput, this, &Transfer::read_ping);
@@ -56,23 +60,31 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
     });
     pageShown = false;
 
+    deviceProcess = new QProcess;
+    deviceProcess->setReadChannel(QProcess::StandardOutput);
+    deviceProcess->setProcessChannelMode(QProcess::MergedChannels);
+    connect(deviceProcess, &QProcess::finished, this, &Transfer::process_finished);
+    connect(deviceProcess, &QProcess::readyReadStandardOutput, this, &Transfer::readRat);
+
     listThread = new TransferThread;
     connect(listThread, &TransferThread::all_ok, this, &Transfer::read_file);
 
     showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc_false.png");
     showPicture(ui->label_pc_to_ios, imageDir + "transfer_pc_ios_false.png");
 
-    // Both animations run for the page's whole life; hiding their labels hides them.
+    // Each animation plays only while its label is on screen: hiding the label stops it.
     waitMovie = new QMovie(imageDir + "wait.gif");
     loadMovie = new QMovie(imageDir + "load.gif");
-    ui->label_wait->setMovie(waitMovie);
-    ui->label_load->setMovie(loadMovie);
-    loadMovie->start();
-    waitMovie->start();
+    new LabelMovie(ui->label_load, loadMovie);
+    new LabelMovie(ui->label_wait, waitMovie);
     ui->label_wait->hide();
     ui->label_cancel->resize(0, 0);
     ui->label_load->hide();
     ui->widget_rat->hide();
+    ratBarFullWidth = ui->label_ratBar->width();
+    progressTimer = new QTimer(this);
+    progressTimer->setSingleShot(true);
+    connect(progressTimer, &QTimer::timeout, this, &Transfer::show_progress);
 
     notFoundBox =
         new QMessageBox(QMessageBox::Warning, "warn", "Device is not found. Please connect it to PC.", QMessageBox::Ok);
@@ -87,26 +99,22 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
 Transfer::~Transfer()
 {
     delete notFoundBox;
-    // The last output of a check must not reach a page that is going away.
+    // The last output of a check must not reach a page that is going away, and a batch cut off
+    // here starts no further run.
     pingProcess->disconnect(this);
     pingProcess->kill();
+    deviceProcess->disconnect(this);
+    deviceProcess->kill();
     // A running list command runs to its end; its bookferry must not outlive the thread.
     listThread->cancel = true;
     listThread->wait();
     pingProcess->waitForFinished(30000);
+    deviceProcess->waitForFinished(30000);
     delete pingProcess;
+    delete deviceProcess;
     delete pingTimer;
     delete listThread;
     delete waitMovie;
     delete loadMovie;
     delete ui;
-}
-
-void Transfer::init_button_images()
-{
-    showPicture(ui->label_add, imageDir + "add.png");
-    showPicture(ui->label_ios_to_pc, imageDir + "transfer_ios_to_pc.png");
-    showPicture(ui->label_pc_to_ios, imageDir + "transfer_pc_ios.png");
-    showPicture(ui->label_refresh, imageDir + "refresh.png");
-    ui->label_refresh->setMouseTracking(true);
 }

@@ -1,7 +1,9 @@
-// The transfer page: the device's book lists, the connection check and the page's state.
+// The transfer page: the device's book lists, the computer list, the copy and delete batches, the
+// connection check and the page's picture buttons.
 #pragma once
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QWidget>
 
@@ -13,13 +15,14 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMessageBox;
 class QMovie;
-class QProcess;
 class QTableWidget;
 class QTableWidgetItem;
 class QTimer;
 class TransferThread;
+struct SizeColumnHeadings;
 
 namespace Ui {
 class TransferForm;
@@ -34,6 +37,14 @@ public:
 
     // Empties the device tables and the checked device books, then lists the device's books again.
     void refresh_books();
+    // "Transfer to iPhone/iPad/iPod Taouch": copies the checked computer files to the device.
+    void pc_to_ios_start();
+    // "Transfer to computer": copies the checked device books into a folder the user picks.
+    void ios_to_pc_start();
+    // Hover, pressed and normal pictures and margins of the buttons for the pointer at (x, y).
+    void update_hover_images(int x, int y);
+    // Whether `pp`, in the page's coordinates, lies on `lab` (edges plus one included).
+    bool enterLabel(QPoint pp, const QLabel* lab) const;
 
     // Page state the home window reads and writes.
     bool pageShown = false;        // the page is on screen; set by the home window
@@ -46,16 +57,35 @@ public:
     RememberedFolders path;
     QFile limadFile;  // the remembered-folders file, named once by the constructor
 
-    QProcess* pingProcess;         // the connection check; owned, no parent
-    QTimer* pingTimer;             // starts a connection check every 5000 ms; owned, no parent
-    TransferThread* listThread;    // runs the book-list command; owned, no parent
-    QMovie* waitMovie;             // the wait animation of a batch; owned, no parent
-    QMovie* loadMovie;             // the loading animation of the device lists; owned, no parent
-    QMessageBox* notFoundBox;      // "Device is not found."; owned, no parent
-    QCheckBox* dontRemindBox;      // "Don't remind me", inside notFoundBox
-    bool itunesWarned = false;     // the missing device support has been reported in this run
-    QAction* pdfSelectAllAction;   // "Select All" of the PDF table; owned by the table
-    QAction* epubSelectAllAction;  // "Select All" of the ePub table; owned by the table
+    QProcess* pingProcess;       // the connection check; owned, no parent
+    QProcess* deviceProcess;     // the copy and delete runs, one at a time; owned, no parent
+    QTimer* pingTimer;           // starts a connection check every 5000 ms; owned, no parent
+    TransferThread* listThread;  // runs the book-list command; owned, no parent
+    QMovie* waitMovie;           // the wait animation of a batch; owned, no parent
+    QMovie* loadMovie;           // the loading animation of the device lists; owned, no parent
+    QMessageBox* notFoundBox;    // "Device is not found."; owned, no parent
+    QCheckBox* dontRemindBox;    // "Don't remind me", inside notFoundBox
+    bool itunesWarned = false;   // the missing device support has been reported in this run
+
+    // The context-menu entries of the three tables, each owned by its table.
+    QAction* pcAddAction;
+    QAction* pcDeleteAction;
+    QAction* pcClearAction;
+    QAction* pcSelectAllAction;
+    QAction* pdfSelectAllAction;
+    QAction* pdfDeleteAction;
+    QAction* epubDeleteAction;
+    QAction* epubSelectAllAction;
+
+    // The computer list: one entry per table row, in list order.
+    std::array<QString, kPageListCapacity> file_path;                 // full path, "/" separators
+    std::array<QString, kPageListCapacity> pcFileNames;               // file name with extension, as shown
+    std::array<QTableWidgetItem*, kPageListCapacity> pcCheckItems{};  // owned by the computer table
+    int pc_file_num = 0;
+    int pcRowsShown = 0;  // rows built so far; check changes count only when it equals pc_file_num
+    std::array<QString, kPageListCapacity> checkedPcPaths;  // in the order they were checked
+    int checkedPcCount = 0;
+    bool pcAllChecked = false;  // last state set on all computer rows at once
 
     // The device lists: one record and one check cell per table row.
     std::array<BookRecord, kPageListCapacity> epubBooks;
@@ -73,7 +103,35 @@ public:
     int choose_pdf_num = 0;
     bool epubAllChecked = false;  // last state set on all ePub rows at once
     bool pdfAllChecked = false;   // last state set on all PDF rows at once
-    bool toComputerDisabled = true;
+
+    // The batch under way: one bookferry run per file, one after the other.
+    std::array<QString, kPageListCapacity> batchPaths;  // the path each run names
+    std::array<QString, kPageListCapacity> batchNames;  // the name shown for each file
+    int batchCurrent = 0;                               // number of the file started last, from 1
+    int batchTotal = 0;
+    bool batchRunning = false;
+    bool cancelRequested = false;  // the user confirmed the cancel question
+    bool modeToDevice = false;
+    bool modeToComputer = false;
+    bool modeDelete = false;
+    int ratBarFullWidth;          // width of a full progress bar: the bar's width in the form
+    QTimer* progressTimer;        // spaces out the progress shown; owned, a child of the page
+    QString pendingProgressText;  // the progress read last and not shown yet
+    int pendingBarWidth = 0;
+    bool progressPending = false;
+
+    // The picture buttons.
+    bool toComputerDisabled = true;  // "Transfer to computer" shows its disabled picture, ignores presses
+    bool toDeviceDisabled = true;    // the same for "Transfer to iPhone/iPad/iPod Taouch"
+    bool epubTabActive = true;
+    bool pdfTabActive = false;
+    bool epubTabPressed = false;
+    bool pdfTabPressed = false;
+    bool toComputerPressed = false;
+    bool toDevicePressed = false;
+    bool addPressed = false;
+    bool refreshPressed = false;
+    bool cancelPressed = false;
 
 signals:
     void focus_signal();
@@ -100,7 +158,45 @@ public slots:
     // Fills the device tables from book.txt once a list run has ended.
     void read_file();
 
+    // Sets every computer row checked or unchecked.
+    void on_checkBox_pc_clicked(bool checked);
+    // Follows a changed computer cell into the checked computer files.
+    void changecombox_pc(int row, int column);
+    // "Add computer files": the chosen files join the computer list.
+    void add_slot();
+    // "Clear": empties the computer list.
+    void clear_slot();
+    // "Delete": the checked computer files leave the list; nothing on disk is touched.
+    void del_slot();
+    // "Select All" of the computer table: checks all rows, or unchecks them after the last check-all.
+    void all_slot();
+    // Opens a listed computer file with the desktop's application for it.
+    void show_file(int row, int column);
+
+    // Adds file `i` of the download batch, just copied, to the computer list.
+    void topc_OK_slot(int i);
+    // "Delete" of a device table: deletes the checked device books.
+    void del_ios_file();
+    // A run of the batch has ended: starts the next file or ends the batch.
+    void process_finished(int exitCode, QProcess::ExitStatus exitStatus);
+    // Shows the progress and errors of the running run.
+    void readRat();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Watches the page's window: once it closes, no run of a batch goes on.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class BatchKind { ToDevice, ToComputer, Delete };
+    // What appending a computer file came to.
+    enum class Appended { Yes, Unreadable, ListFull };
+
     // Starts the list run unless one is still under way.
     void list_books();
     // One-time look and context menus of the tables.
@@ -112,6 +208,10 @@ private:
     // Fills one device table's rows from its books; returns the kilobytes they hold.
     double fill_device_table(QTableWidget* table, const std::array<BookRecord, kPageListCapacity>& books, int rows,
                              std::array<QTableWidgetItem*, kPageListCapacity>& checkItems);
+    // Fits each device table's size column to its widest size; the headings follow the table shown.
+    void fit_device_size_columns();
+    // The heading cells over the device tables.
+    SizeColumnHeadings device_headings() const;
     // Adds or removes the book of a changed check cell; false when the checked books stay as they were.
     bool follow_check(QTableWidget* table, int row, int column, const BookRecord& book, const QString& extension,
                       int& tableChecked);
@@ -119,6 +219,55 @@ private:
     void show_checked_books();
     // The warning that Apple's device support is missing, then its download page.
     void warn_missing_device_support();
+
+    // Whether the computer list holds the path.
+    bool listed(const QString& file) const;
+    // Appends a computer file to the list, after testing that it can be read unless told not to.
+    Appended append_pc_file(const QString& file, bool mustBeReadable);
+    // Builds the table rows of the entries appended since the last call.
+    void append_pc_rows();
+    // Builds every table row anew, all unchecked.
+    void fill_pc_table();
+    // Builds the table row of entry `i`.
+    void build_pc_row(int i);
+    // Fits the computer table's size column to its widest size, with its headings.
+    void fit_pc_size_column();
+    // The to-device button and the computer list's all-rows box after a change of the list.
+    void update_to_device_button();
+    // Tells the user that the computer list is full.
+    void refuse_full_list();
+    // Rewrites .limad with the two remembered folders.
+    void save_remembered_folders();
+
+    // Copies the first `total` paths and names into the batch and starts its first run.
+    void start_batch(BatchKind kind, int total);
+    // The arguments of the run for the batch file with the 0-based index.
+    QStringList run_arguments(int index) const;
+    // Starts the run for the batch file with the 0-based index; false when it is not running within 30 s.
+    bool start_run(int index);
+    // Starts the file after the one that has just ended.
+    void start_next_run();
+    // The last run has ended.
+    void end_batch();
+    // A run that never started ends the batch.
+    void end_unstarted_batch();
+    // Locks the controls while a run goes on; the delete start leaves the margin of "Transfer to computer".
+    void lock_controls(bool setMargin);
+    // Enables or disables the check boxes, the context-menu entries and the tables.
+    void set_batch_controls_enabled(bool enabled);
+    // Gives the controls back at the end of a batch.
+    void restore_controls();
+    // The cancel question; Yes kills the running run, which then ends the batch.
+    void ask_cancel();
+    // Shows the progress read last, unless it has been shown, and holds the next one back a while.
+    void show_progress();
+    // Forgets progress that has not been shown yet.
+    void drop_pending_progress();
+
+    // Shows the PDF list.
+    void show_pdf_tab();
+    // Shows the ePub list.
+    void show_epub_tab();
 
     Ui::TransferForm* ui;  // owned
 };

@@ -25,6 +25,7 @@ struct BookFile {
     std::string bytes;
     bool inSpine = false;    // read in the order of the files
     std::string properties;  // manifest properties: "cover-image" marks the cover picture
+    int pages = 0;           // progress pages done once the file is written into the book
 };
 
 struct ContentsEntry {

@@ -42,11 +42,14 @@ std::string LanguageTag(const std::string& language)
 BookInfo CompleteInfo(BookInfo given, const std::string& defaultTitle)
 {
     // Arguments and file names may hold any bytes; the package document takes only XML text.
+    // Blanks around a value are no part of it, and a value of blanks alone is no value.
     for (std::string* field : {&given.title, &given.author, &given.date, &given.language, &given.subject,
                                &given.identifier, &given.publisher, &given.description})
-        *field = XmlText(*field);
+        *field = QString::fromStdString(XmlText(*field)).trimmed().toStdString();
     if (given.title.empty())
-        given.title = XmlText(defaultTitle);
+        given.title = QString::fromStdString(XmlText(defaultTitle)).trimmed().toStdString();
+    if (given.title.empty())
+        given.title = "book";
     if (given.language.empty())
         given.language = "en";
     if (given.identifier.empty())

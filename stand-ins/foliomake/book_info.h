@@ -14,8 +14,8 @@ std::string IsoDate(const std::string& date);
 // throws UsageError.
 std::string LanguageTag(const std::string& language);
 
-// The given information as XML text, with a title, a language and an identifier wherever they
-// are missing.
+// The given information as XML text without blanks around it, with a title (defaultTitle, else
+// "book"), a language and an identifier wherever they are missing or blank.
 BookInfo CompleteInfo(BookInfo given, const std::string& defaultTitle);
 
 }  // namespace foliomake

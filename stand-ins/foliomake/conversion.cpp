@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 #include "book_file.h"
 #include "book_info.h"
@@ -14,6 +15,7 @@
 #include "epub_writer.h"
 #include "errors.h"
 #include "html_reader.h"
+#include "input_file.h"
 #include "input_kind.h"
 #include "pdf_reader.h"
 #include "picture_reader.h"
@@ -27,18 +29,25 @@ namespace {
 
 const char kContentPage[] = "content.xhtml";
 
-// How much a piece of content weighs in pages: its characters and its pictures.
+// How much a piece of content weighs in pages: its characters and its pictures; and whether it
+// holds SVG or MathML, which its manifest item must declare.
 struct Measure : pugi::xml_tree_walker {
     long characters = 0;
     int pictures = 0;
+    bool svg = false;
+    bool math = false;
 
     bool for_each(pugi::xml_node& node) override
     {
         if (node.type() == pugi::node_pcdata)
             for (const char* c = node.value(); *c; ++c)
                 characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
-        else if (std::string(node.name()) == "img")
+        else if (std::strcmp(node.name(), "img") == 0)
             ++pictures;
+        else if (std::strcmp(node.name(), "svg") == 0)
+            svg = true;
+        else if (std::strcmp(node.name(), "math") == 0)
+            math = true;
         return true;
     }
 };
@@ -46,14 +55,15 @@ struct Measure : pugi::xml_tree_walker {
 Measure MeasureOf(pugi::xml_node node)
 {
     Measure measure;
-    measure.for_each(node);
     node.traverse(measure);
     return measure;
 }
 
-int Pages(const Measure& measure)
+std::string ManifestProperties(const Measure& measure)
 {
-    return static_cast<int>(measure.characters / kPageCharacters) + measure.pictures;
+    if (measure.svg && measure.math)
+        return "svg mathml";
+    return measure.svg ? "svg" : measure.math ? "mathml" : "";
 }
 
 void ReadInput(const Options& options, PageContent& content)
@@ -80,23 +90,6 @@ void ReadInput(const Options& options, PageContent& content)
     throw ConversionError("cannot convert " + input + ": not a kind of document this converter reads");
 }
 
-// Copies the content onto the book's page, reporting each page as it is filled.
-void LayOut(const PageContent& content, XhtmlPage& page)
-{
-    const Measure whole = MeasureOf(content.body());
-    Progress progress(
-        std::max(1, static_cast<int>((whole.characters + kPageCharacters - 1) / kPageCharacters) + whole.pictures));
-    Measure done;
-    for (pugi::xml_node block : content.body().children()) {
-        page.body().append_copy(block);
-        const Measure measure = MeasureOf(block);
-        done.characters += measure.characters;
-        done.pictures += measure.pictures;
-        progress.ReachPage(Pages(done));
-    }
-    progress.Finish();
-}
-
 std::string BaseName(const std::string& input)
 {
     const std::string name = QFileInfo(QFile::decodeName(input.c_str())).completeBaseName().toStdString();
@@ -109,8 +102,8 @@ void Convert(const Options& options)
 {
     if (KindOf(options.input) == InputKind::NeedsOffice)
         throw OfficeNeeded(options.input);
-    if (!QFileInfo(QFile::decodeName(options.input.c_str())).isFile())
-        throw ConversionError("cannot read " + options.input + ": no such file");
+    // Before the output folder is made: a missing input makes none.
+    const InputFile readable(options.input);
     if (!options.outputFolder.empty() && !QDir().mkpath(QFile::decodeName(options.outputFolder.c_str())))
         throw ConversionError("cannot create the folder " + options.outputFolder);
 
@@ -122,13 +115,25 @@ void Convert(const Options& options)
     PageContent content;
     ReadInput(options, content);
     XhtmlPage page(book.info.title);
-    LayOut(content, page);
-    book.files.push_back({kContentPage, "application/xhtml+xml", page.Serialize(), true, ""});
-    for (const BookFile& picture : content.pictures())
+    for (pugi::xml_node block : content.body().children())
+        page.body().append_copy(block);
+
+    // A page is kPageCharacters of text or one picture; a book of nothing has one page.
+    const Measure measure = MeasureOf(content.body());
+    const int pictures = static_cast<int>(content.pictures().size());
+    const int textPages =
+        std::max(pictures > 0 ? 0 : 1, static_cast<int>((measure.characters + kPageCharacters - 1) / kPageCharacters));
+    Progress progress(textPages + pictures);
+    book.files.push_back(
+        {kContentPage, "application/xhtml+xml", page.Serialize(), true, ManifestProperties(measure), textPages});
+    for (const BookFile& picture : content.pictures()) {
         book.files.push_back(picture);
+        book.files.back().pages = 1;
+    }
     book.contents.push_back({book.info.title, kContentPage});
 
-    const std::string bytes = EpubBytes(book);
+    const std::string bytes = EpubBytes(book, [&progress](int pages) { progress.ReachPage(pages); });
+    progress.Finish();
     if (options.bookPath.empty())
         SaveBookInFolder(bytes, options.outputFolder, BaseName(options.input));
     else

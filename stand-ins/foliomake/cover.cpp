@@ -1,6 +1,8 @@
 // Puts the chosen cover picture into the book.
 #include "cover.h"
 
+#include <cstdio>
+
 #include "errors.h"
 #include "picture_reader.h"
 
@@ -10,11 +12,13 @@ void AddCover(const std::string& path, Book& book)
 {
     if (path.empty())
         return;
-    const std::optional<PictureFile> picture = LoadPicture(path);
-    if (!picture)
-        throw ConversionError("cannot read the cover picture " + path);
-    book.files.push_back(
-        {"images/cover." + picture->extension, picture->mediaType, picture->bytes, false, "cover-image"});
+    try {
+        PictureFile picture = ReadPictureFile(path);
+        book.files.push_back(
+            {"images/cover." + picture.extension, picture.mediaType, std::move(picture.bytes), false, "cover-image"});
+    } catch (const ConversionError& error) {
+        std::fprintf(stderr, "foliomake: the book has no cover: %s\n", error.what());
+    }
 }
 
 }  // namespace foliomake

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "input_file.h"
 #include "zip_archive.h"
 
 namespace foliomake {
@@ -18,6 +19,9 @@ bool LocalNameIs(const pugi::xml_node& node, const char* name)
     const char* colon = std::strrchr(full, ':');
     return std::strcmp(colon ? colon + 1 : full, name) == 0;
 }
+
+// Word's text of several thousand pages fits in this; a larger entry is refused unread.
+constexpr size_t kLargestDocumentXml = 64 * kMegabyte;
 
 // Deeper nesting than this is no document Word writes; it is left out rather than risk the stack.
 constexpr int kDeepest = 200;
@@ -61,7 +65,7 @@ void CollectParagraphs(const pugi::xml_node& node, PageContent& content, int dep
 
 void ReadDocx(const std::string& path, PageContent& content)
 {
-    const std::string xml = ZipReader(path).Read("word/document.xml");
+    const std::string xml = ZipReader(path).Read("word/document.xml", kLargestDocumentXml);
     pugi::xml_document document;
     if (!document.load_buffer(xml.data(), xml.size()))
         throw ConversionError("cannot read the Word document " + path);

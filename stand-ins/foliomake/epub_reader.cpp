@@ -8,10 +8,33 @@
 #include <pugixml.hpp>
 
 #include "errors.h"
+#include "input_file.h"
 #include "zip_archive.h"
 
 namespace foliomake {
 namespace {
+
+// No file of a book a reader could hold is larger.
+constexpr size_t kLargestBookFile = 256 * kMegabyte;
+
+const char kNcxType[] = "application/x-dtbncx+xml";
+
+// An ePub 2 page declares XHTML 1.1, which an ePub 3 book may not; its markup reads as XHTML 5.
+std::string WithHtmlDoctype(std::string page)
+{
+    const size_t start = page.find("<!DOCTYPE");
+    const size_t root = page.find("<html");
+    if (start == std::string::npos || (root != std::string::npos && start > root))
+        return page;
+    size_t end = page.find('>', start);
+    const size_t subset = page.find('[', start);
+    if (subset < end)
+        end = page.find('>', page.find(']', subset));
+    if (end == std::string::npos)
+        return page;
+    page.replace(start, end + 1 - start, "<!DOCTYPE html>");
+    return page;
+}
 
 pugi::xml_document Parse(const std::string& xml, const std::string& what)
 {
@@ -56,12 +79,12 @@ std::string FolderOf(const std::string& path)
 ReadBook ReadEpub(const std::string& path)
 {
     const ZipReader archive(path);
-    const pugi::xml_document container = Parse(archive.Read("META-INF/container.xml"), path + "'s container.xml");
+    const pugi::xml_document container = Parse(archive.Read("META-INF/container.xml", kLargestBookFile), path + "'s container.xml");
     const std::string packagePath =
         container.child("container").child("rootfiles").child("rootfile").attribute("full-path").value();
     if (packagePath.empty())
         throw ConversionError(path + " names no package document");
-    const pugi::xml_document document = Parse(archive.Read(packagePath), path + "'s package document");
+    const pugi::xml_document document = Parse(archive.Read(packagePath, kLargestBookFile), path + "'s package document");
     const pugi::xml_node package = document.child("package");
     const pugi::xml_node metadata = package.child("metadata");
     const std::string folder = FolderOf(packagePath);
@@ -82,11 +105,17 @@ ReadBook ReadEpub(const std::string& path)
         const std::string properties = item.attribute("properties").value();
         const std::string filePath = PackagePath(item.attribute("href").value());
         const std::string id = item.attribute("id").value();
-        if (Listed(properties, "nav") || filePath.empty() || fileOfId.count(id) || !filePaths.insert(filePath).second)
+        const std::string mediaType = item.attribute("media-type").value();
+        // The merged book has a navigation document of its own, and no NCX.
+        if (Listed(properties, "nav") || mediaType == kNcxType || filePath.empty() || fileOfId.count(id) ||
+            !filePaths.insert(filePath).second)
             continue;
         // Only the merged book's own cover is its cover.
         const std::string kept = Listed(properties, "cover-image") ? "" : properties;
-        fileOfId[id] = {filePath, item.attribute("media-type").value(), archive.Read(folder + filePath), false, kept};
+        std::string bytes = archive.Read(folder + filePath, kLargestBookFile);
+        if (mediaType == "application/xhtml+xml")
+            bytes = WithHtmlDoctype(std::move(bytes));
+        fileOfId[id] = {filePath, mediaType, std::move(bytes), false, kept};
         manifestOrder.push_back(id);
     }
     for (pugi::xml_node itemref : package.child("spine").children("itemref")) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -143,7 +144,7 @@ std::string CoverPage(const Book& book, const BookFile& cover)
 
 }  // namespace
 
-std::string EpubBytes(const Book& book)
+std::string EpubBytes(const Book& book, const std::function<void(int pages)>& pagesWritten)
 {
     const std::string mimetype = kMimetype;
     const std::string container = kContainer;
@@ -162,8 +163,17 @@ std::string EpubBytes(const Book& book)
     };
     if (cover)
         items.push_back({folder + "cover.xhtml", &coverPage});
-    for (const BookFile& file : book.files)
+    int pagesBefore = 0;
+    for (const BookFile& file : book.files) {
         items.push_back({folder + file.path, &file.bytes});
+        if (file.pages > 0 && pagesWritten) {
+            const size_t size = std::max<size_t>(file.bytes.size(), 1);
+            items.back().onWritten = [&pagesWritten, pagesBefore, pages = file.pages, size](size_t written) {
+                pagesWritten(pagesBefore + static_cast<int>(static_cast<size_t>(pages) * written / size));
+            };
+            pagesBefore += file.pages;
+        }
+    }
     return BuildZip(items);
 }
 

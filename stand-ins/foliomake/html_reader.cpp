@@ -1,145 +1,314 @@
-// Parses HTML with libxml2's forgiving parser and copies the body into well-formed XHTML.
+// Reads an HTML document as a browser does and copies its body into the book's XHTML through the
+// allow-list: the walk is iterative, since the parser's tree may nest far deeper than the stack
+// allows, and nesting below kDeepest is flattened into its ancestor, text kept.
 #include "html_reader.h"
 
-#include <libxml/HTMLparser.h>
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringDecoder>
-#include <QStringList>
-#include <QUrl>
-#include <cctype>
-#include <climits>
-#include <cstring>
+#include <deque>
 #include <map>
-#include <memory>
+#include <vector>
 
-#include "errors.h"
+#include "content_model.h"
+#include "html_charset.h"
+#include "html_links.h"
+#include "html_markup.h"
+#include "html_style.h"
+#include "html_tree.h"
+#include "input_file.h"
 #include "picture_reader.h"
+#include "text_encoding.h"
+#include "xhtml_ids.h"
 #include "xml_text.h"
 
 namespace foliomake {
 namespace {
 
-// Deeper nesting is left out rather than risk the stack; no real page nests this deep.
+// Deeper elements give their content to the element at this depth; no book needs more.
 constexpr int kDeepest = 200;
+// A table needs this many levels below it for its rows and cells.
+constexpr int kTableLevels = 4;
 
-// Where a charset declaration is looked for, as browsers do.
-constexpr int kDeclarationSpan = 1024;
+const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
+const char kMathNamespace[] = "http://www.w3.org/1998/Math/MathML";
+const char kXlinkNamespace[] = "http://www.w3.org/1999/xlink";
 
-using HtmlDocument = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
-
-std::string Text(const xmlChar* text)
+std::string Piece(const GumboStringPiece& piece)
 {
-    return text ? reinterpret_cast<const char*>(text) : "";
+    return std::string(piece.data, piece.length);
 }
 
-bool Named(const xmlNode* node, const char* name)
+std::string Lowercase(std::string text)
 {
-    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
-// Scripts, forms, embedded objects and media a reading system would fetch have no place in a book.
-bool LeftOut(const std::string& name)
+// The element's name as its namespace spells it: lower case, but SVG's camel case restored.
+std::string ElementName(const GumboElement& element)
 {
-    static const char* const kNames[] = {"script",   "style",  "noscript", "iframe", "object",   "embed",
-                                         "frameset", "applet", "form",     "head",   "template", "base",
-                                         "link",     "meta",   "video",    "audio",  "source",   "track"};
-    for (const char* left : kNames)
-        if (name == left)
-            return true;
-    return false;
+    std::string name;
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        name = gumbo_normalized_tagname(element.tag);
+    } else if (element.original_tag.length >= 2 && element.original_tag.data[0] == '<' &&
+               element.original_tag.data[element.original_tag.length - 1] == '>') {
+        // A copy the parser made of an element (reopening formatting) has no text of its own.
+        GumboStringPiece tag = element.original_tag;
+        gumbo_tag_from_original_text(&tag);
+        name = Lowercase(Piece(tag));
+    }
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG) {
+        const GumboStringPiece piece{name.data(), name.size()};
+        if (const char* cased = gumbo_normalize_svg_tagname(&piece))
+            name = cased;
+    }
+    return name;
 }
 
-// A plain HTML name that XHTML can take without a namespace declaration.
-bool PlainName(const std::string& name)
+const char* AttributeValue(const GumboElement& element, const char* name)
 {
-    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0]))))
-        return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+    return attribute ? attribute->value : nullptr;
+}
+
+bool Blank(const char* text)
+{
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r' && *text != '\f')
             return false;
     return true;
 }
 
+// The first address of a srcset, for a picture given only in that form.
+std::string FirstCandidate(const char* srcset)
+{
+    std::string candidates = srcset ? srcset : "";
+    const size_t start = candidates.find_first_not_of(" \t\n\r\f,");
+    if (start == std::string::npos)
+        return "";
+    const size_t end = candidates.find_first_of(" \t\n\r\f,", start);
+    return candidates.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void AppendStyle(pugi::xml_node element, const std::string& css)
+{
+    if (css.empty())
+        return;
+    pugi::xml_attribute style = element.attribute("style");
+    if (!style)
+        style = element.append_attribute("style");
+    style.set_value((std::string(style.value()) + css).c_str());
+}
+
+enum class Foreign { None, Svg, Math };
+
+// One element whose children are still to be copied, and where they go.
+struct Frame {
+    const GumboVector* children;
+    unsigned next;
+    pugi::xml_node target;
+    int depth;                // of target below the body
+    bool flattening;          // every element below is unwrapped
+    Foreign foreign;          // inside svg or math
+    const std::string* cellPadding;  // CSS for the cells of the table around, or nullptr
+};
+
 class BodyCopy {
 public:
-    BodyCopy(const QString& folder, const HtmlChoices& choices, PageContent& content)
-        : folder_(folder), choices_(choices), content_(content)
+    BodyCopy(const QString& documentPath, const HtmlChoices& choices, PageContent& content)
+        : documentPath_(documentPath),
+          folder_(QFileInfo(documentPath).absolutePath()),
+          choices_(choices),
+          content_(content)
     {
     }
 
-    void CopyChildren(const xmlNode* from, pugi::xml_node to)
+    void Copy(const GumboNode* body)
     {
-        if (++depth_ > kDeepest) {
-            --depth_;
-            return;
+        stack_.push_back({&body->v.element.children, 0, content_.body(), 0, false, Foreign::None, nullptr});
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            if (frame.next == frame.children->length) {
+                stack_.pop_back();
+                continue;
+            }
+            const auto* node = static_cast<const GumboNode*>(frame.children->data[frame.next++]);
+            // A copy: the stack may grow under the reference.
+            CopyNode(node, Frame(frame));
         }
-        for (const xmlNode* child = from->children; child; child = child->next) {
-            if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-                to.append_child(pugi::node_pcdata).set_value(XmlText(Text(child->content)).c_str());
-            else if (child->type == XML_ELEMENT_NODE)
-                CopyElement(child, to);
+    }
+
+    // Links to places in the document follow the ids as they were made unique; a link to a place
+    // no id names keeps its text only.
+    void ResolveFragments()
+    {
+        const std::map<std::string, std::string> idOf = MakeIdsUnique(content_.body());
+        for (pugi::xml_node link : fragmentLinks_) {
+            const auto found = idOf.find(link.attribute("href").value() + 1);
+            if (found != idOf.end()) {
+                link.attribute("href").set_value(("#" + found->second).c_str());
+            } else {
+                link.remove_attribute("href");
+                link.set_name("span");
+            }
         }
-        --depth_;
     }
 
 private:
-    void CopyElement(const xmlNode* element, pugi::xml_node to)
+    void CopyNode(const GumboNode* node, Frame parent)
     {
-        const std::string name = Text(element->name);
-        if (LeftOut(name))
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            CopyText(node->v.text.text, parent);
             return;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            if (parent.foreign != Foreign::None || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+                CopyForeign(node->v.element, parent);
+            else
+                CopyHtml(node->v.element, parent);
+            return;
+        case GUMBO_NODE_DOCUMENT:
+        case GUMBO_NODE_COMMENT:
+            return;
+        }
+    }
+
+    void CopyText(const char* text, Frame parent)
+    {
+        // Text in SVG and MathML is kept only where their schemas allow it.
+        if (parent.foreign != Foreign::None && !Blank(text)) {
+            static const char* const kTextHolders[] = {"text",  "tspan", "textPath", "title", "desc", "mi",
+                                                       "mn",    "mo",    "mtext",    "ms",    "annotation"};
+            bool holds = false;
+            for (const char* holder : kTextHolders)
+                holds = holds || std::string(parent.target.name()) == holder;
+            if (!holds)
+                return;
+        }
+        parent.target.append_child(pugi::node_pcdata).set_value(Utf8XmlText(text).c_str());
+    }
+
+    void Descend(const GumboElement& element, Frame frame)
+    {
+        frame.children = &element.children;
+        frame.next = 0;
+        stack_.push_back(frame);
+    }
+
+    void CopyHtml(const GumboElement& element, Frame parent)
+    {
+        const std::string name = ElementName(element);
         if (name == "img") {
-            CopyPicture(element, to);
+            CopyPicture(element, parent.target);
             return;
         }
-        // Unknown prefixed elements (Word's o:p) and ignored links keep only their content.
-        if (!PlainName(name) || (name == "a" && choices_.ignoreLinks)) {
-            CopyChildren(element, to);
+        ElementRule rule = HtmlElementRule(name);
+        if (name == "a" && choices_.ignoreLinks)
+            rule = {Treatment::Unwrap};
+        if (rule.treatment == Treatment::Drop)
+            return;
+        const bool voidElement = element.children.length == 0 && (name == "br" || name == "hr" || name == "wbr" || name == "col");
+        Frame frame = parent;
+        if (name == "table" && parent.depth + kTableLevels > kDeepest)
+            frame.flattening = true;
+        if (rule.treatment == Treatment::Unwrap || frame.flattening || (parent.depth >= kDeepest && !voidElement)) {
+            frame.flattening = frame.flattening || parent.depth >= kDeepest;
+            Descend(element, frame);
             return;
         }
-        pugi::xml_node copy = to.append_child(name.c_str());
-        for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-            CopyAttribute(element, attribute, copy);
-        CopyChildren(element, copy);
+        const std::string output = rule.name ? rule.name : name;
+        pugi::xml_node copy = parent.target.append_child(output.c_str());
+        AppendStyle(copy, rule.style);
+        CopyAttributes(element, name, copy, frame);
+        frame.target = copy;
+        frame.depth = parent.depth + 1;
+        Descend(element, frame);
     }
 
-    void CopyAttribute(const xmlNode* element, const xmlAttr* attribute, pugi::xml_node to)
+    void CopyAttributes(const GumboElement& element, const std::string& name, pugi::xml_node copy, Frame& frame)
     {
-        const std::string name = Text(attribute->name);
-        if (!PlainName(name) || name.rfind("on", 0) == 0 || name == "xmlns" || to.attribute(name.c_str()))
-            return;
-        xmlChar* raw = xmlGetProp(element, attribute->name);
-        const std::string value = XmlText(Text(raw));
-        xmlFree(raw);
-        if (name == "href" &&
-            QUrl(QString::fromStdString(value)).scheme().compare("javascript", Qt::CaseInsensitive) == 0)
-            return;
-        to.append_attribute(name.c_str()) = value.c_str();
+        const std::string output = copy.name();
+        std::string css;
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            const std::string key = attribute->name;
+            const std::string value = attribute->value;
+            if (key == "id" || (key == "name" && name == "a" && !AttributeValue(element, "id")))
+                copy.append_attribute("id") = value.c_str();
+            else if (key == "style")
+                css += SafeStyle(value);
+            else if (key == "href" && output == "a")
+                CopyLink(value, copy);
+            else if (key == "cite" && (output == "q" || output == "blockquote" || output == "del" || output == "ins"))
+                SetIfAny(copy, "cite", CitedAddress(value));
+            else if (key == "cellpadding" && output == "table")
+                frame.cellPadding = &cellPaddings_.emplace_back(CellPaddingCss(value));
+            else if (KeepsAttribute(output, key, value))
+                copy.append_attribute(key.c_str()) = Utf8XmlText(value).c_str();
+            else
+                css += PresentationalCss(name, key, value);
+        }
+        if ((output == "td" || output == "th") && frame.cellPadding)
+            css += *frame.cellPadding;
+        if (output == "a" && !copy.attribute("href"))
+            copy.set_name("span");
+        if (output == "bdo" && !copy.attribute("dir"))
+            copy.set_name("span");
+        AppendStyle(copy, css);
     }
 
-    // Only pictures named by a path relative to the document are taken: an absolute path or a URL
-    // must not pull some other file of the computer, or of the network, into the book.
-    void CopyPicture(const xmlNode* element, pugi::xml_node to)
+    static void SetIfAny(pugi::xml_node element, const char* name, const std::string& value)
+    {
+        if (!value.empty())
+            element.append_attribute(name) = value.c_str();
+    }
+
+    void CopyLink(const std::string& href, pugi::xml_node link)
+    {
+        const LinkTarget target = JudgeLink(href, documentPath_);
+        if (target.kind == LinkTarget::Outside) {
+            link.append_attribute("href") = Utf8XmlText(target.value).c_str();
+        } else if (target.kind == LinkTarget::Fragment) {
+            link.append_attribute("href") = ("#" + Utf8XmlText(target.value)).c_str();
+            fragmentLinks_.push_back(link);
+        }
+    }
+
+    // Pictures come only from files inside the document's folder tree.
+    void CopyPicture(const GumboElement& element, pugi::xml_node to)
     {
         if (choices_.ignoreImages)
             return;
-        xmlChar* rawSource = xmlGetProp(element, reinterpret_cast<const xmlChar*>("src"));
-        const QUrl source(QString::fromStdString(Text(rawSource)));
-        xmlFree(rawSource);
-        if (!source.isValid() || !source.isRelative() || source.path().isEmpty() || source.path().startsWith('/'))
-            return;
-        const std::string path = BookPathOf(QDir::cleanPath(QDir(folder_).filePath(source.path())));
+        const char* source = AttributeValue(element, "src");
+        const QString file = PicturePath(source && *source ? source : FirstCandidate(AttributeValue(element, "srcset")), folder_);
+        const std::string path = file.isEmpty() ? "" : BookPathOf(file);
         if (path.empty())
             return;
         pugi::xml_node image = to.append_child("img");
         image.append_attribute("src") = path.c_str();
-        xmlChar* alt = xmlGetProp(element, reinterpret_cast<const xmlChar*>("alt"));
-        image.append_attribute("alt") = XmlText(Text(alt)).c_str();
-        xmlFree(alt);
+        const char* alt = AttributeValue(element, "alt");
+        image.append_attribute("alt") = Utf8XmlText(alt ? alt : "").c_str();
+        std::string css;
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            const std::string key = attribute->name;
+            if (key == "src" || key == "srcset" || key == "alt")
+                continue;
+            if (key == "id")
+                image.append_attribute("id") = attribute->value;
+            else if (key == "style")
+                css += SafeStyle(attribute->value);
+            else if (KeepsAttribute("img", key, attribute->value))
+                image.append_attribute(key.c_str()) = Utf8XmlText(attribute->value).c_str();
+            else
+                css += PresentationalCss("img", key, attribute->value);
+        }
+        AppendStyle(image, css);
     }
 
     // A picture shown many times goes into the book once.
@@ -155,72 +324,65 @@ private:
         return path;
     }
 
+    // SVG and MathML keep their namespaces and the elements and attributes of the allow-list;
+    // everything else in them is left out, and so is an svg or math too deep for the book.
+    void CopyForeign(const GumboElement& element, Frame parent)
+    {
+        const std::string name = ElementName(element);
+        const bool svg = element.tag_namespace == GUMBO_NAMESPACE_SVG;
+        const bool math = element.tag_namespace == GUMBO_NAMESPACE_MATHML;
+        if (parent.depth >= kDeepest || parent.flattening || (!svg && !math))
+            return;
+        if (parent.foreign == Foreign::None && name != "svg" && name != "math")
+            return;
+        if (svg ? !SvgElementKept(name) : !MathElementKept(name))
+            return;
+        pugi::xml_node copy = parent.target.append_child(name.c_str());
+        if (parent.foreign == Foreign::None) {
+            copy.append_attribute("xmlns") = svg ? kSvgNamespace : kMathNamespace;
+            if (svg)
+                copy.append_attribute("xmlns:xlink") = kXlinkNamespace;
+        }
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            const std::string key = attribute->name;
+            const std::string value = attribute->value;
+            if (svg && (key == "href" || key == "xlink:href")) {
+                if (!value.empty() && value[0] == '#')
+                    copy.append_attribute("xlink:href") = Utf8XmlText(value).c_str();
+            } else if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_NONE &&
+                       (svg ? SvgAttributeKept(key, value) : MathAttributeKept(key, value))) {
+                copy.append_attribute(key.c_str()) = Utf8XmlText(value).c_str();
+            }
+        }
+        Frame frame = parent;
+        frame.target = copy;
+        frame.depth = parent.depth + 1;
+        frame.foreign = svg ? Foreign::Svg : Foreign::Math;
+        Descend(element, frame);
+    }
+
+    std::vector<Frame> stack_;
+    std::deque<std::string> cellPaddings_;
+    std::vector<pugi::xml_node> fragmentLinks_;
     std::map<QString, std::string> picturePaths_;
-    int depth_ = 0;
+    QString documentPath_;
     QString folder_;
     const HtmlChoices& choices_;
     PageContent& content_;
 };
 
-// The parser puts body right under html.
-const xmlNode* FindBody(const xmlNode* root)
-{
-    for (const xmlNode* node = root ? root->children : nullptr; node; node = node->next)
-        if (Named(node, "body"))
-            return node;
-    return nullptr;
-}
-
-// Valid UTF-8 is read as UTF-8; anything else as the document's charset declaration says, and
-// without a known one as Windows-1252, which is also what browsers read a Latin-1 declaration as.
-std::string Encoding(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The decoder works only when its result is taken.
-    const QString decoded = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return "UTF-8";
-    static const QRegularExpression kCharset("charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)",
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch declared = kCharset.match(QString::fromLatin1(bytes.left(kDeclarationSpan)));
-    const QString name = declared.hasMatch() ? declared.captured(1).toLower() : "";
-    static const QStringList kWindows1252 = {"",       "utf-8", "utf8",     "iso-8859-1", "iso8859-1",
-                                             "latin1", "l1",    "us-ascii", "ascii"};
-    if (kWindows1252.contains(name))
-        return "windows-1252";
-    // A declared encoding the system does not know would be read as Latin-1.
-    xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(name.toLatin1().constData());
-    if (!handler)
-        return "windows-1252";
-    xmlCharEncCloseFunc(handler);
-    return name.toStdString();
-}
-
-HtmlDocument Parse(const QByteArray& bytes, const std::string& encoding)
-{
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    return HtmlDocument(
-        htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, encoding.c_str(), options),
-        xmlFreeDoc);
-}
-
 }  // namespace
 
 void ReadHtml(const std::string& path, const HtmlChoices& choices, PageContent& content)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw ConversionError("cannot read " + path + ": " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() > INT_MAX)
-        throw ConversionError("the HTML document " + path + " is too large");
-    HtmlDocument document = Parse(bytes, Encoding(bytes));
-    if (!document)
-        throw ConversionError("cannot read the HTML document " + path);
-    const xmlNode* body = FindBody(xmlDocGetRootElement(document.get()));
-    if (!body)
-        return;
-    BodyCopy(QFileInfo(file).absolutePath(), choices, content).CopyChildren(body, content.body());
+    const std::string bytes = ReadInputFile(path, kLargestHtml);
+    const std::string text = DecodeDocument(bytes, DeclaredCharset(bytes), "WINDOWS-1252");
+    const HtmlTree tree(text, path);
+    BodyCopy copy(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath(), choices, content);
+    copy.Copy(tree.Body());
+    copy.ResolveFragments();
+    RepairContentModel(content.body());
 }
 
 }  // namespace foliomake

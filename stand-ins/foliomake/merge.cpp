@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "book_file.h"
 #include "book_info.h"
@@ -42,7 +44,7 @@ std::vector<std::string> BooksIn(const std::string& folder)
 BookInfo MergedInfo(BookInfo given, const BookInfo& first)
 {
     const auto fill = [](std::string& field, const std::string& fallback) {
-        if (field.empty())
+        if (QString::fromStdString(field).trimmed().isEmpty())
             field = fallback;
     };
     fill(given.title, first.title);
@@ -67,21 +69,32 @@ void Merge(const Options& options)
     merged.styleSheet = StyleSheet(options.layout);
     AddCover(options.cover, merged);
     Progress progress(static_cast<int>(paths.size()));
-    for (size_t i = 0; i < paths.size(); ++i) {
-        ReadBook book = ReadEpub(paths[i]);
-        if (i == 0)
-            merged.info = MergedInfo(options.info, book.info);
-        const std::string folder = "book" + std::to_string(i + 1) + "/";
-        const std::string title = book.info.title.empty()
-                                      ? XmlText(QFileInfo(QFile::decodeName(paths[i].c_str())).completeBaseName())
-                                      : book.info.title;
-        merged.contents.push_back({title, folder + book.firstPage});
-        for (BookFile& file : book.files) {
+    int taken = 0;
+    for (const std::string& path : paths) {
+        // A damaged book is left out, not the merge given up: the others are worth a book.
+        std::optional<ReadBook> book;
+        try {
+            book = ReadEpub(path);
+        } catch (const ConversionError& error) {
+            std::fprintf(stderr, "foliomake: %s is left out of the merge: %s\n", path.c_str(), error.what());
+        }
+        progress.PageDone();
+        if (!book)
+            continue;
+        if (taken++ == 0)
+            merged.info = MergedInfo(options.info, book->info);
+        const std::string folder = "book" + std::to_string(taken) + "/";
+        const QString title = QString::fromStdString(book->info.title).trimmed();
+        merged.contents.push_back(
+            {title.isEmpty() ? XmlText(QFileInfo(QFile::decodeName(path.c_str())).completeBaseName()) : title.toStdString(),
+             folder + book->firstPage});
+        for (BookFile& file : book->files) {
             file.path = folder + file.path;
             merged.files.push_back(std::move(file));
         }
-        progress.PageDone();
     }
+    if (taken == 0)
+        throw ConversionError("no readable books to merge in " + options.mergeFolder);
     SaveBookAs(EpubBytes(merged), options.bookPath);
 }
 

@@ -6,11 +6,14 @@
 #include <QProcess>
 
 #include "errors.h"
+#include "input_file.h"
 
 namespace foliomake {
 
 void ReadPdf(const std::string& path, PageContent& content)
 {
+    // pdftotext would wait on a FIFO or read a device for ever.
+    const InputFile readable(path);
     // An absolute path never starts with "-", so pdftotext cannot take the file for an option.
     const QString input = QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath();
     QProcess pdftotext;

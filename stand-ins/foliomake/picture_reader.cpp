@@ -2,27 +2,24 @@
 #include "picture_reader.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
 #include "errors.h"
+#include "input_file.h"
 
 namespace foliomake {
 
-std::optional<PictureFile> LoadPicture(const std::string& path)
+PictureFile ReadPictureFile(const std::string& path)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = QByteArray::fromStdString(ReadInputFile(path, kLargestPicture));
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     const QImage image = reader.read();
     if (image.isNull())
-        return std::nullopt;
+        throw ConversionError(path + " is no picture this converter reads");
     if (format == "jpeg" || format == "jpg")
         return PictureFile{bytes.toStdString(), "image/jpeg", "jpg"};
     if (format == "png")
@@ -33,19 +30,26 @@ std::optional<PictureFile> LoadPicture(const std::string& path)
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     if (!image.save(&pngBuffer, "PNG"))
-        return std::nullopt;
+        throw ConversionError("cannot convert the picture " + path + " to PNG");
     return PictureFile{png.toStdString(), "image/png", "png"};
+}
+
+std::optional<PictureFile> LoadPicture(const std::string& path)
+{
+    try {
+        return ReadPictureFile(path);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
 }
 
 void ReadPicture(const std::string& path, PageContent& content)
 {
-    const std::optional<PictureFile> picture = LoadPicture(path);
-    if (!picture)
-        throw ConversionError("cannot read the picture " + path);
+    const PictureFile picture = ReadPictureFile(path);
     pugi::xml_node block = content.body().append_child("div");
     block.append_attribute("class") = "picture";
     pugi::xml_node image = block.append_child("img");
-    image.append_attribute("src") = content.AddPicture(picture->bytes, picture->mediaType, picture->extension).c_str();
+    image.append_attribute("src") = content.AddPicture(picture.bytes, picture.mediaType, picture.extension).c_str();
     image.append_attribute("alt") = "";
 }
 

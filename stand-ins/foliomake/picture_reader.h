@@ -15,7 +15,10 @@ struct PictureFile {
 };
 
 // The picture in a file: JPEG, PNG and GIF as they are, other formats Qt reads (BMP, TIFF, ...)
-// converted to PNG, which every reading system shows. Nothing when the file is no readable picture.
+// converted to PNG, which every reading system shows. Only a regular file of at most
+// kLargestPicture bytes is read; throws ConversionError saying why it cannot be taken.
+PictureFile ReadPictureFile(const std::string& path);
+// The same, nothing when the picture cannot be taken.
 std::optional<PictureFile> LoadPicture(const std::string& path);
 
 // A picture document: one page showing the picture; throws ConversionError.

@@ -1,27 +1,46 @@
 // A small RTF reader: groups, control words, escapes and Unicode characters; everything that is
-// not body text (tables of fonts and colours, pictures, fields' instructions) is skipped.
+// not body text (tables of fonts and colours, pictures, fields' instructions) is skipped. Bytes are
+// read in the code page of their font: the font's \cpg, else its \fcharset, else the document's
+// \ansicpg, so that a double-byte character written as two \' escapes is read whole.
 #include "rtf_reader.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <vector>
 
 #include "errors.h"
+#include "input_file.h"
+#include "text_encoding.h"
 
 namespace foliomake {
 namespace {
 
-// Windows-1252's characters 0x80-0x9F, the code page RTF writers use by default.
-const char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr int kWindowsLatin = 1252;
 
-QChar Cp1252(unsigned char byte)
+// The code page of each \fcharset, as the RTF specification lists them; 0 and 1 stand for the
+// document's own ANSI code page.
+int CharsetCodePage(int charset)
 {
-    return byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
+    static const std::map<int, int> kCodePages = {
+        {77, 10000}, {128, 932}, {129, 949}, {130, 1361}, {134, 936},  {136, 950}, {161, 1253},
+        {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},
+        {238, 1250}, {254, 437}, {255, 850}};
+    const auto found = kCodePages.find(charset);
+    return found == kCodePages.end() ? 0 : found->second;
 }
+
+// The iconv name of a Windows code page, Windows-1252 for one iconv does not know.
+std::string CodePageEncoding(int codePage)
+{
+    const std::string name = EncodingName(codePage == 10000 ? "macintosh" : "cp" + std::to_string(codePage));
+    return name.empty() ? "WINDOWS-1252" : name;
+}
+
+struct Font {
+    int charset = 1;
+    int codePage = 0;  // \cpg; 0 when not given
+};
 
 bool SkippedDestination(const std::string& word)
 {
@@ -39,6 +58,8 @@ bool SkippedDestination(const std::string& word)
 
 struct GroupState {
     bool skip = false;
+    bool fontTable = false;
+    int font = -1;        // -1: the default font
     int unicodeSkip = 1;  // characters that stand in for each \u character
 };
 
@@ -46,7 +67,8 @@ class RtfParser {
 public:
     explicit RtfParser(const std::string& rtf) : rtf_(rtf) { }
 
-    QString Run()
+    // The text as UTF-8.
+    std::string Run()
     {
         while (at_ < rtf_.size()) {
             const char c = rtf_[at_++];
@@ -57,8 +79,9 @@ public:
             else if (c == '\\')
                 ControlSymbol();
             else if (c != '\r' && c != '\n')
-                Emit(Cp1252(static_cast<unsigned char>(c)));
+                EmitByte(static_cast<unsigned char>(c));
         }
+        Flush();
         return text_;
     }
 
@@ -69,20 +92,56 @@ private:
             groups_.pop_back();
     }
 
-    void Emit(QChar c)
+    int CodePage() const
+    {
+        const int font = groups_.back().font >= 0 ? groups_.back().font : defaultFont_;
+        const auto found = fonts_.find(font);
+        if (found == fonts_.end())
+            return ansiCodePage_;
+        if (found->second.codePage > 0)
+            return found->second.codePage;
+        const int codePage = CharsetCodePage(found->second.charset);
+        return codePage > 0 ? codePage : ansiCodePage_;
+    }
+
+    // A byte of text in the current font's code page, decoded with the bytes next to it.
+    void EmitByte(unsigned char byte)
     {
         if (pendingSkip_ > 0) {
             --pendingSkip_;
             return;
         }
-        if (!groups_.back().skip)
-            text_ += c;
+        if (groups_.back().skip)
+            return;
+        const int codePage = CodePage();
+        if (codePage != pendingCodePage_)
+            Flush();
+        pendingCodePage_ = codePage;
+        pendingBytes_ += static_cast<char>(byte);
     }
 
-    void EmitText(const QString& text)
+    void Flush()
     {
-        if (!groups_.back().skip)
-            text_ += text;
+        if (pendingBytes_.empty())
+            return;
+        auto known = encodings_.find(pendingCodePage_);
+        if (known == encodings_.end())
+            known = encodings_.emplace(pendingCodePage_, CodePageEncoding(pendingCodePage_)).first;
+        text_ += ToUtf8(pendingBytes_, known->second);
+        pendingBytes_.clear();
+    }
+
+    void EmitText(const std::string& utf8)
+    {
+        if (groups_.back().skip)
+            return;
+        Flush();
+        text_ += utf8;
+    }
+
+    void EmitCharacter(char32_t c)
+    {
+        EmitText(QString::fromUcs4(&c, 1).toStdString());
     }
 
     void ControlSymbol()
@@ -100,13 +159,13 @@ private:
         else if (c == '*')
             groups_.back().skip = true;
         else if (c == '~')
-            Emit(QChar(0x00A0));
+            EmitCharacter(0x00A0);
         else if (c == '_')
-            Emit('-');
+            EmitByte('-');
         else if (c == '\n' || c == '\r')
             EmitText("\n\n");
         else if (c == '\\' || c == '{' || c == '}')
-            Emit(QChar(c));
+            EmitByte(static_cast<unsigned char>(c));
     }
 
     void HexByte()
@@ -116,7 +175,7 @@ private:
         bool ok = false;
         const int byte = QString::fromStdString(digits).toInt(&ok, 16);
         if (ok)
-            Emit(Cp1252(static_cast<unsigned char>(byte)));
+            EmitByte(static_cast<unsigned char>(byte));
     }
 
     void ControlWord()
@@ -138,8 +197,26 @@ private:
 
     void Apply(const std::string& word, bool hasNumber, long number)
     {
-        if (SkippedDestination(word))
-            groups_.back().skip = true;
+        GroupState& group = groups_.back();
+        if (word == "fonttbl") {
+            group.skip = true;
+            group.fontTable = true;
+        } else if (group.fontTable) {
+            ApplyFontWord(word, hasNumber, static_cast<int>(number));
+        } else if (word == "f" && hasNumber) {
+            group.font = static_cast<int>(number);
+        } else if (word == "deff" && hasNumber) {
+            defaultFont_ = static_cast<int>(number);
+        } else if (word == "ansicpg" && hasNumber && number > 0) {
+            ansiCodePage_ = static_cast<int>(number);
+        } else if (word == "mac") {
+            ansiCodePage_ = 10000;
+        } else if (word == "pc") {
+            ansiCodePage_ = 437;
+        } else if (word == "pca") {
+            ansiCodePage_ = 850;
+        } else if (SkippedDestination(word))
+            group.skip = true;
         else if (word == "par" || word == "sect" || word == "page")
             EmitText("\n\n");
         else if (word == "line")
@@ -147,25 +224,38 @@ private:
         else if (word == "tab")
             EmitText("\t");
         else if (word == "emdash")
-            EmitText(QString(QChar(0x2014)));
+            EmitCharacter(0x2014);
         else if (word == "endash")
-            EmitText(QString(QChar(0x2013)));
+            EmitCharacter(0x2013);
         else if (word == "bullet")
-            EmitText(QString(QChar(0x2022)));
+            EmitCharacter(0x2022);
         else if (word == "lquote")
-            EmitText(QString(QChar(0x2018)));
+            EmitCharacter(0x2018);
         else if (word == "rquote")
-            EmitText(QString(QChar(0x2019)));
+            EmitCharacter(0x2019);
         else if (word == "ldblquote")
-            EmitText(QString(QChar(0x201C)));
+            EmitCharacter(0x201C);
         else if (word == "rdblquote")
-            EmitText(QString(QChar(0x201D)));
+            EmitCharacter(0x201D);
         else if (word == "uc" && hasNumber && number >= 0 && number < 16)
-            groups_.back().unicodeSkip = static_cast<int>(number);
+            group.unicodeSkip = static_cast<int>(number);
         else if (word == "u" && hasNumber)
             UnicodeCharacter(number);
         else if (word == "bin" && hasNumber && number > 0)
             at_ += std::min<size_t>(static_cast<size_t>(number), rtf_.size() - at_);
+    }
+
+    // Inside the font table: which font is described, and its character set or code page.
+    void ApplyFontWord(const std::string& word, bool hasNumber, int number)
+    {
+        if (!hasNumber)
+            return;
+        if (word == "f")
+            describedFont_ = number;
+        else if (word == "fcharset")
+            fonts_[describedFont_].charset = number;
+        else if (word == "cpg")
+            fonts_[describedFont_].codePage = number;
     }
 
     // \u takes a signed 16-bit number; the characters after it stand in for readers without Unicode.
@@ -175,7 +265,7 @@ private:
             number += 65536;
         if (number >= 0 && number <= 0xFFFF) {
             pendingSkip_ = 0;
-            EmitText(QString(QChar(static_cast<char16_t>(number))));
+            EmitCharacter(static_cast<char32_t>(number));
         }
         pendingSkip_ = groups_.back().unicodeSkip;
     }
@@ -184,20 +274,24 @@ private:
     size_t at_ = 0;
     std::vector<GroupState> groups_{GroupState{}};
     int pendingSkip_ = 0;
-    QString text_;
+    int ansiCodePage_ = kWindowsLatin;
+    int defaultFont_ = 0;
+    int describedFont_ = 0;
+    std::map<int, Font> fonts_;
+    std::map<int, std::string> encodings_;
+    std::string pendingBytes_;
+    int pendingCodePage_ = kWindowsLatin;
+    std::string text_;
 };
 
 }  // namespace
 
 void ReadRtf(const std::string& path, PageContent& content)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw ConversionError("cannot read " + path + ": " + file.errorString().toStdString());
-    const std::string rtf = file.readAll().toStdString();
+    const std::string rtf = ReadInputFile(path, kLargestDocument);
     if (rtf.rfind("{\\rtf", 0) != 0)
         throw ConversionError(path + " is no RTF document");
-    content.AddText(RtfParser(rtf).Run());
+    content.AddText(QString::fromStdString(RtfParser(rtf).Run()));
 }
 
 }  // namespace foliomake

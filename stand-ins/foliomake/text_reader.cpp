@@ -1,19 +1,15 @@
-// Reads a plain-text file as UTF-8 when it is valid UTF-8, else as Latin-1.
+// Reads a plain-text file in its own encoding; without a sign of one, as Latin-1.
 #include "text_reader.h"
 
-#include <QFile>
-
-#include "errors.h"
-#include "xml_text.h"
+#include "input_file.h"
+#include "text_encoding.h"
 
 namespace foliomake {
 
 void ReadText(const std::string& path, PageContent& content)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw ConversionError("cannot read " + path + ": " + file.errorString().toStdString());
-    content.AddText(DecodeText(file.readAll()));
+    const std::string bytes = ReadInputFile(path, kLargestDocument);
+    content.AddText(QString::fromStdString(DecodeDocument(bytes, "", "ISO-8859-1")));
 }
 
 }  // namespace foliomake

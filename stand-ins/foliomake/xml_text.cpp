@@ -36,6 +36,24 @@ std::string XmlText(const QString& text)
     return QString::fromUcs4(kept.data(), static_cast<qsizetype>(kept.size())).toStdString();
 }
 
+std::string Utf8XmlText(std::string_view utf8)
+{
+    std::string kept;
+    kept.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20 && byte != 0x9 && byte != 0xA && byte != 0xD)
+            continue;
+        // U+FFFE and U+FFFF, the only others XML forbids that valid UTF-8 can hold.
+        if (byte == 0xEF && i + 2 < utf8.size() && utf8[i + 1] == '\xBF' && (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF')) {
+            i += 2;
+            continue;
+        }
+        kept += utf8[i];
+    }
+    return kept;
+}
+
 std::string XmlText(const std::string& bytes)
 {
     return XmlText(DecodeText(QByteArray::fromStdString(bytes)));

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace foliomake {
 
@@ -14,5 +15,7 @@ QString DecodeText(const QByteArray& bytes);
 std::string XmlText(const QString& text);
 // The same for bytes taken as DecodeText reads them.
 std::string XmlText(const std::string& bytes);
+// The same for text already valid UTF-8, without a round trip through UTF-16.
+std::string Utf8XmlText(std::string_view utf8);
 
 }  // namespace foliomake

@@ -1,7 +1,8 @@
 // Zip archives through libzip: reading entries of a file, and building a new archive in memory.
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
 
     bool Has(const std::string& name) const;
-    // The entry's bytes; throws ConversionError when it is missing or unreadable.
-    std::string Read(const std::string& name) const;
+    // The entry's bytes, read in blocks; throws ConversionError when it is missing, unreadable or
+    // larger than limit, whatever size the archive claims for it.
+    std::string Read(const std::string& name, size_t limit) const;
 
 private:
     std::string path_;
@@ -30,6 +32,8 @@ struct ZipItem {
     std::string name;
     const std::string* bytes;  // kept by the caller until the archive is built
     bool stored = false;       // not compressed
+    // Told how many of the bytes are in the archive, as they are compressed into it.
+    std::function<void(size_t written)> onWritten = {};
 };
 
 // The bytes of a new archive holding the items in their order; throws ConversionError.

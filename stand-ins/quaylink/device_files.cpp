@@ -8,6 +8,7 @@
 #include <string>
 
 #include "device_root.h"
+#include "failure_controls.h"
 #include "file_copy.h"
 #include "fs_plugin.h"
 #include "local_files.h"
@@ -42,6 +43,7 @@ int GetFile(const char* remoteName, const char* localName, bool overwrite)
     auto root = DeviceRoot::Find();
     if (!root)
         return Logged(FS_FILE_NOTFOUND, "GetFile", remoteName, localName);
+    KillIfAsked(*root, "FsGetFile", remoteName);
     if (RootFileHasLine(*root, ".read-errors", remoteName))
         return Logged(FS_FILE_READERROR, "GetFile", remoteName, localName);
     UniqueFd source = OpenRegularFile(root->Open(remoteName));
@@ -59,6 +61,7 @@ int PutFile(const char* localName, const char* remoteName, bool overwrite)
     auto root = DeviceRoot::Find();
     if (!root)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
+    KillIfAsked(*root, "FsPutFile", remoteName);
     UniqueFd source = OpenRegularFile(localName);
     if (!source.valid())
         return Logged(OpenFailure(), "PutFile", localName, remoteName);
@@ -99,6 +102,8 @@ int RenameOrCopy(const char* oldName, const char* newName, bool move, bool overw
 bool MakeFolder(const char* path)
 {
     auto root = DeviceRoot::Find();
+    if (root)
+        KillIfAsked(*root, "FsMkDir", path);
     auto entry = root ? root->Entry(path) : std::nullopt;
     if (!entry)
         return Logged(false, "MkDir", path);
@@ -112,18 +117,32 @@ bool MakeFolder(const char* path)
     return Logged(isFolder, "MkDir", path);
 }
 
-bool DeleteFile(const char* path)
+namespace {
+
+// Removes the entry the path names, never what a link leads to; unlinkat flags: 0 for a file or a
+// link, AT_REMOVEDIR for an empty folder.
+bool RemoveEntry(const char* entryPoint, const char* path, int flags)
 {
     auto root = DeviceRoot::Find();
-    auto entry = root ? root->Entry(path) : std::nullopt;
-    return Logged(entry && unlinkat(entry->folder.get(), entry->name.c_str(), 0) == 0, "DeleteFile", path);
+    if (!root)
+        return false;
+    KillIfAsked(*root, entryPoint, path);
+    if (DeleteRefused(*root, path))
+        return false;
+    auto entry = root->Entry(path);
+    return entry && unlinkat(entry->folder.get(), entry->name.c_str(), flags) == 0;
+}
+
+}  // namespace
+
+bool DeleteFile(const char* path)
+{
+    return Logged(RemoveEntry("FsDeleteFile", path, 0), "DeleteFile", path);
 }
 
 bool RemoveFolder(const char* path)
 {
-    auto root = DeviceRoot::Find();
-    auto entry = root ? root->Entry(path) : std::nullopt;
-    return Logged(entry && unlinkat(entry->folder.get(), entry->name.c_str(), AT_REMOVEDIR) == 0, "RemoveDir", path);
+    return Logged(RemoveEntry("FsRemoveDir", path, AT_REMOVEDIR), "RemoveDir", path);
 }
 
 }  // namespace quaylink

@@ -1,7 +1,6 @@
 #include "device_root.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -53,24 +52,34 @@ std::string ProcFdPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// Where an open descriptor really is, as the kernel resolved it; empty when unknown.
-std::string RealLocation(int fd)
+// The kernel answers these when it cannot resolve with openat2 here: no such call (an old kernel,
+// a sandbox that filters it), a flag it does not know, or a rename elsewhere during the look-up.
+bool Openat2Unavailable(int error)
 {
-    char buffer[PATH_MAX + 1];
-    ssize_t length = readlink(ProcFdPath(fd).c_str(), buffer, sizeof buffer);
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer))
-        return "";
-    return std::string(buffer, static_cast<size_t>(length));
+    return error == ENOSYS || error == EPERM || error == E2BIG || error == EINVAL || error == EAGAIN;
 }
 
-bool IsInside(const std::string& location, const std::string& root)
+// What openat2 with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS does, one element at a time: no element
+// has "." or "..", and none may be a symbolic link, so the walk never leaves the folder.
+UniqueFd WalkWithoutLinks(int folderFd, const std::string& relative, int flags)
 {
-    if (location.empty())
-        return false;
-    if (root == "/")
-        return location[0] == '/';
-    return location == root || (location.size() > root.size() && location.compare(0, root.size(), root) == 0 &&
-                                location[root.size()] == '/');
+    UniqueFd current(openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    size_t start = 0;
+    while (current.valid() && relative != "." && start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = relative.size();
+        const std::string element = relative.substr(start, end - start);
+        const int elementFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC | (last ? flags : O_DIRECTORY);
+        current = UniqueFd(openat(current.get(), element.c_str(), elementFlags));
+        struct stat status;
+        // O_PATH with O_NOFOLLOW opens a link itself rather than failing.
+        if (last && current.valid() && (fstat(current.get(), &status) != 0 || S_ISLNK(status.st_mode)))
+            return UniqueFd();
+        start = end + 1;
+    }
+    return current;
 }
 
 }  // namespace
@@ -110,24 +119,13 @@ UniqueFd DeviceRoot::OpenInside(int folderFd, const char* relative, int flags) c
 {
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_PATH | O_CLOEXEC);
-    how.resolve = RESOLVE_BENEATH;
-    long fd = syscall(SYS_openat2, folderFd, relative, &how, sizeof how);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const long fd = syscall(SYS_openat2, folderFd, relative, &how, sizeof how);
     if (fd >= 0)
         return UniqueFd(static_cast<int>(fd));
-    // Only a missing or unreachable path is a final answer. The kernel refuses every step out of
-    // the folder, also one that comes back into the root (an absolute link, a link to a sibling
-    // folder); a kernel or sandbox may lack openat2; a concurrent rename makes it give up. Then
-    // the object reached is kept only if its real location lies inside the root.
-    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == ELOOP || errno == ENAMETOOLONG)
+    if (!Openat2Unavailable(errno))
         return UniqueFd();
-    return KeepInside(UniqueFd(openat(folderFd, relative, flags | O_PATH | O_CLOEXEC)));
-}
-
-UniqueFd DeviceRoot::KeepInside(UniqueFd fd) const
-{
-    if (!fd.valid() || !IsInside(RealLocation(fd.get()), path()))
-        return UniqueFd();
-    return fd;
+    return WalkWithoutLinks(folderFd, relative, flags);
 }
 
 UniqueFd DeviceRoot::Open(const char* devicePath) const

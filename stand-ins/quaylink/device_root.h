@@ -27,11 +27,13 @@ public:
 
     const std::string& path() const { return resolved_->path; }
 
-    // An O_PATH descriptor of what the device path reaches, following symbolic links; invalid when
-    // the path is refused (not absolute, a "." or ".." element), missing, or lands outside the root.
+    // An O_PATH descriptor of what the device path names; invalid when the path is refused (not
+    // absolute, a "." or ".." element), missing, or passes through a symbolic link anywhere, its
+    // last element included: a link is never followed, so a folder swapped for one while a caller
+    // walks the device fails the walk rather than leading it into another folder.
     UniqueFd Open(const char* devicePath) const;
     // The folder holding the path's last element, and that element; nothing when the path is
-    // refused, names the root itself, or its folder is missing or outside the root.
+    // refused, names the root itself, or its folder is missing or reached through a link.
     std::optional<EntryInside> Entry(const char* devicePath) const;
     // Whether the root holds an entry of this name (a link counts as itself, it is not followed).
     bool Holds(const char* name) const;
@@ -43,11 +45,9 @@ private:
     };
     explicit DeviceRoot(std::shared_ptr<const Resolved> resolved) : resolved_(std::move(resolved)) { }
     static std::shared_ptr<const Resolved> Resolve(const char* variable);
-    // An O_PATH descriptor of a path relative to a folder inside the root, kept only if it lands
-    // inside the root.
+    // An O_PATH descriptor of a path relative to a folder inside the root, no element of which may
+    // be a symbolic link.
     UniqueFd OpenInside(int folderFd, const char* relative, int flags) const;
-    // Keeps the descriptor only if the object it pins lies inside the root.
-    UniqueFd KeepInside(UniqueFd fd) const;
 
     std::shared_ptr<const Resolved> resolved_;
 };

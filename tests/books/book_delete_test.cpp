@@ -88,12 +88,12 @@ const DeleteCase kDeleteCases[] = {
      {},
      false,
      false},
-    {"a book that is not on the device leaves the catalogue alone",
+    {"a book that is not on the device is a failure and leaves the catalogue alone",
      "/Books/QKUY.pdf",
      {},
      {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
      {},
-     {"Delete IOS File: '/Books/QKUY.pdf', return 0"},
+     {"[ERROR] Failed to delete '/Books/QKUY.pdf' file.", "Delete IOS File: '/Books/QKUY.pdf', return 0"},
      {BookEntryOf("Q", "QKUY.pdf", "QKUY")},
      {},
      false,
@@ -150,6 +150,8 @@ TEST(DeleteBook, DeletesTheFileAndItsEntryFromTheRightCatalogue)
         std::vector<std::string> expected = {"[OK] iOS Status: IPOD_ERR_OK"};
         expected.insert(expected.end(), row.lines.begin(), row.lines.end());
         EXPECT_EQ(TextLines(run.output), expected);
+        const bool failed = std::string(run.output).find("\n[ERROR]") != std::string::npos;
+        EXPECT_EQ(run.exitCode, failed ? 1 : 0);
 
         // The target goes unless the path was refused; every other file stays.
         std::string target = row.target;
@@ -178,7 +180,7 @@ TEST(DeleteBook, DeletesTheFileAndItsEntryFromTheRightCatalogue)
     }
 }
 
-TEST(DeleteBook, EpubFolderGoesDeepestFirstWithItsEntry)
+TEST(DeleteBook, EpubFolderGoesDeepestFirstAfterItsEntry)
 {
     DeviceFixture device;
     const std::string book = "/Books/0123456789ABCDEF.epub";
@@ -191,22 +193,23 @@ TEST(DeleteBook, EpubFolderGoesDeepestFirstWithItsEntry)
     const ToolRun run = device.Run({"-delfile", "-iosfile", book});
     const std::vector<std::string> lines = TextLines(run.output);
     ASSERT_EQ(lines.size(), 9u) << run.output;
+    EXPECT_EQ(lines[1], "DeleteBookFromPList2: '0123456789ABCDEF.epub', return 1");
+    EXPECT_EQ(lines[2], "PutFileToIOS: '/Books/Books.plist', return 0");
+    EXPECT_EQ(lines[3], "Delete '0123456789ABCDEF.epub' from '/Books/Books.plist' file, return 1");
     // The two files come in the plug-in's order, then their folder, then the book folder.
-    EXPECT_EQ(lines[3], "[2] RemoveIOSDir: '" + book + "/OEBPS', return 1");
-    EXPECT_EQ(lines[4], "[3] RemoveIOSDir: '" + book + "', return 1");
-    EXPECT_EQ(lines[5], "DeleteBookFromPList2: '0123456789ABCDEF.epub', return 1");
-    EXPECT_EQ(lines[6], "PutFileToIOS: '/Books/Books.plist', return 0");
-    EXPECT_EQ(lines[7], "Delete '0123456789ABCDEF.epub' from '/Books/Books.plist' file, return 1");
+    EXPECT_EQ(lines[6], "[2] RemoveIOSDir: '" + book + "/OEBPS', return 1");
+    EXPECT_EQ(lines[7], "[3] RemoveIOSDir: '" + book + "', return 1");
     EXPECT_EQ(lines[8], "Delete IOS File: '" + book + "', return 1, deleted 3 files.");
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(FileExists(device.devicePath(book)));
     const PlistArray books = CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist"));
     ASSERT_EQ(books.size(), 1u);
     EXPECT_EQ(TextOf(books[0], "Path"), "KEEP.pdf");
 }
 
-// The book is gone by the time the catalogue goes up: a catalogue the device refuses is a
-// failure the caller must hear of, in the line it looks for.
-TEST(DeleteBook, CatalogueThatCannotBeUploadedIsAFailure)
+// The entry goes before the book: a catalogue the device refuses is a failure the caller must
+// hear of, in the line it looks for, and the book stays with its entry.
+TEST(DeleteBook, CatalogueThatCannotBeUploadedIsAFailureAndKeepsTheBook)
 {
     for (const char* book : {"/Books/QKUY.pdf", "/Books/QKUY.epub"}) {
         SCOPED_TRACE(book);
@@ -231,7 +234,7 @@ TEST(DeleteBook, CatalogueThatCannotBeUploadedIsAFailure)
         EXPECT_EQ(std::vector<std::string>(lines.end() - 1 - expected.size(), lines.end() - 1), expected);
         EXPECT_EQ(lines.back().rfind(std::string("Delete IOS File: '") + book + "', return 0", 0), 0u) << run.output;
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_FALSE(FileExists(device.devicePath(book)));
+        EXPECT_TRUE(FileExists(device.devicePath(book)));
         EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/Books.plist")), catalogue);
     }
 }

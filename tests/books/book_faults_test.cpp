@@ -116,10 +116,13 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     for (const auto& [name, bytes] : epubFiles)
         entries.push_back({name == "c.xhtml" ? ZipEntry::UnreadableFile : ZipEntry::File, name, bytes});
     MakeZip(local / "locked.epub", entries);
-    // Without a runtime folder of its own the user's lock lies in the temporary folder.
+    // The runtime folder is the tests' user's: nobody's lock goes into a cache folder of its own,
+    // in a home folder open to it.
     const std::map<std::string, std::string> environment = {{"QUAYLINK_ROOT", device.root()},
                                                             {"TMPDIR", device.tempDir()},
-                                                            {"XDG_RUNTIME_DIR", ""}};
+                                                            {"XDG_RUNTIME_DIR", ""},
+                                                            {"XDG_CACHE_HOME", ""},
+                                                            {"HOME", device.tempDir()}};
     OpenToEveryone({device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()});
     const std::string why = WhyUnprivilegedCannotRead({BookferryPath(), ProgramFolder() + "/quaylink.so",
                                                        ProgramFolder() + "/7z", device.devicePath("/Books"),
@@ -136,28 +139,30 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     EXPECT_EQ(Device(), before);
 }
 
-// A backup the device refuses: an upload has changed nothing yet and stops; a deletion has
-// already removed its book and must still take its entry out.
-TEST_F(BookFaultTest, BackupThatCannotBeMadeIsAFailure)
+// A backup the device refuses: an upload has changed nothing yet and stops; a deletion, which
+// the user asked for, goes on with a warning that the window does not take for a failure.
+TEST_F(BookFaultTest, BackupThatCannotBeMadeStopsAnUploadButNotADeletion)
 {
     // A run that starts just before midnight may make tomorrow's backup.
     const std::time_t now = std::time(nullptr);
     WriteFileBytes(device.root() + "/.put-fails", "/Books/" + BackupNameAt("Books.plist", now) + "\n/Books/" +
                                                       BackupNameAt("Books.plist", now + 24 * 60 * 60) + "\n");
     const auto before = Device();
-    const std::string backupFailure = "[ERROR] Failed to Backup '/Books/Backup-";
 
     const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"});
-    EXPECT_EQ(TextLines(upload.output).back().rfind(backupFailure, 0), 0u) << upload.output;
+    EXPECT_EQ(TextLines(upload.output).back().rfind("[ERROR] Failed to Backup '/Books/Backup-", 0), 0u)
+        << upload.output;
     EXPECT_EQ(upload.exitCode, 1);
     EXPECT_EQ(Device(), before);
 
     const ToolRun deletion = device.Run({"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"});
     const std::vector<std::string> lines = TextLines(deletion.output);
     ASSERT_EQ(lines.size(), 6u) << deletion.output;
-    EXPECT_EQ(lines[2].rfind(backupFailure, 0), 0u) << deletion.output;
+    EXPECT_EQ(lines[2].rfind("[WARNING] Failed to Backup '/Books/Backup-", 0), 0u) << deletion.output;
     EXPECT_EQ(lines[3], "PutFileToIOS: '/Books/Books.plist', return 0");
-    EXPECT_EQ(deletion.exitCode, 1);
+    EXPECT_EQ(lines[5], "Delete IOS File: '/Books/00000000000000AA.pdf', return 1");
+    EXPECT_EQ(deletion.output.find("[ERROR]"), std::string::npos) << deletion.output;
+    EXPECT_EQ(deletion.exitCode, 0);
     EXPECT_FALSE(FileExists(device.devicePath("/Books/00000000000000AA.pdf")));
     EXPECT_TRUE(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).empty());
 }

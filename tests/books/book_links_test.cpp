@@ -136,3 +136,50 @@ TEST_F(BookLinksTest, SizesCountNoLink)
 }
 
 }  // namespace
+
+namespace {
+
+// A sub-folder of the book swapped for a link to another book's while -getfile walks the book:
+// the walk fails and says so, rather than packing the other book's chapters.
+TEST(BookLinkSwap, FolderSwappedForALinkDuringADownloadFailsIt)
+{
+    DeviceFixture device;
+    TempFolder local;
+    for (const std::string book : {"/Books/AAAA.epub", "/Books/BBBB.epub"}) {
+        MakeFolders(device.devicePath(book + "/X"));
+        MakeFolders(device.devicePath(book + "/Y"));
+        WriteFileBytes(device.devicePath(book + "/mimetype"), "application/epub+zip");
+        WriteFileBytes(device.devicePath(book + "/X/a.xhtml"), book);
+        WriteFileBytes(device.devicePath(book + "/Y/b.xhtml"), book);
+    }
+    // Each copied block waits, so that the folders can be swapped while the first file is copied.
+    RunningProgram run = StartProgram(
+        BookferryPath(), {"-debug", "-getfile", "-iosfile", "/Books/AAAA.epub", "-pcfile", local / "AAAA.epub"},
+        {{"QUAYLINK_ROOT", device.root()},
+         {"TMPDIR", device.tempDir()},
+         {"XDG_RUNTIME_DIR", device.runtimeDir()},
+         {"QUAYLINK_DELAY_MS", "300"}});
+    std::string line;
+    bool copying = false;
+    while (!copying && ReadLine(run, line, 20000))
+        copying = line.rfind("ProgressProc: [1] [0] ", 0) == 0;
+    ASSERT_TRUE(copying) << "last line: " << line;
+    // The walk has entered at most the folder of the file it copies; the other one it lists later.
+    for (const std::string folder : {"X", "Y"}) {
+        if (line.find("/AAAA.epub/" + folder + "/") != std::string::npos)
+            continue;
+        const std::string path = device.devicePath("/Books/AAAA.epub/" + folder);
+        ASSERT_EQ(rename(path.c_str(), (path + ".moved").c_str()), 0);
+        MakeLinkAt("../BBBB.epub/" + folder, path);
+    }
+    std::string output;
+    while (ReadLine(run, line, 20000))
+        output += line + "\n";
+
+    EXPECT_EQ(WaitProgram(run), 1) << output;
+    EXPECT_TRUE(HasLine(output, "[ERROR] Failed to download '/Books/AAAA.epub' file.")) << output;
+    EXPECT_FALSE(FileExists(local / "AAAA.epub"));
+    EXPECT_EQ(output.find("/BBBB.epub"), std::string::npos) << output;
+}
+
+}  // namespace

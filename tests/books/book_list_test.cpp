@@ -193,3 +193,54 @@ TEST_F(BookListTest, MissingCatalogueAddsNoBlock)
 }
 
 }  // namespace
+
+namespace {
+
+// Texts a catalogue or a device file name may hold cannot add a line, a field or a failure:
+// every control character is shown as a blank, and the exit code follows the run's own errors.
+TEST(ForgedNames, EachBookIsExactlyOneLine)
+{
+    struct Forgery {
+        const char* behaviour;
+        std::string name;        // the entry's "Name"
+        std::string identifier;  // its "Persistent ID"
+        std::string fileName;    // the book's device file name, its "Path"
+        BookLine line;           // what the list shows
+    };
+    const Forgery forgeries[] = {
+        {"a name with a line feed and a book line of its own", "x\n[FAKE0000FAKE0000]\t[1]\t[/Books/FAKE.pdf]\tInjected",
+         "AAAA", "AAAA.pdf", {"AAAA", "4", "/Books/AAAA.pdf", "x [FAKE0000FAKE0000] [1] [/Books/FAKE.pdf] Injected"}},
+        {"a name with an error line", "\n[ERROR] forged", "BBBB", "BBBB.pdf",
+         {"BBBB", "4", "/Books/BBBB.pdf", " [ERROR] forged"}},
+        {"an identifier that reads as an error mark", "Fine", "ERROR", "CCCC.pdf",
+         {"ERROR", "4", "/Books/CCCC.pdf", "Fine"}},
+        {"a device file name with a line feed", "Split", "DDDD", "DD\nDD.pdf", {"DDDD", "4", "/Books/DD DD.pdf", "Split"}},
+        {"carriage returns, tabs, DEL and a C1 next line", "a\rb\tc\x7F" "d\xC2\x85" "e", "E\tE", "EEEE.pdf",
+         {"E E", "4", "/Books/EEEE.pdf", "a b c d e"}},
+    };
+    DeviceFixture device;
+    PlistArray books;
+    std::vector<BookLine> expected;
+    for (const Forgery& forgery : forgeries) {
+        WriteFileBytes(device.devicePath("/Books/" + forgery.fileName), "book");
+        books.push_back(BookEntryOf(forgery.name, forgery.fileName, forgery.identifier));
+        expected.push_back(forgery.line);
+    }
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(books));
+    const std::string listFile = device.workDir() + "/book.txt";
+
+    const ToolRun run = device.Run({"-list", "-logfile", listFile});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> lines = TextLines(run.output);
+    ASSERT_EQ(lines.size(), 1 + expected.size()) << run.output;
+    std::vector<BookLine> listed = ParseBookLines(run.output);
+    std::vector<BookLine> logged = ParseBookLines(ReadFileBytes(listFile));
+    std::sort(listed.begin(), listed.end());
+    std::sort(logged.begin(), logged.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(TextLines(ReadFileBytes(listFile)).size(), expected.size());
+}
+
+}  // namespace

@@ -82,6 +82,10 @@ TEST_F(BookUploadTest, EpubBecomesAFolderWithAnEntryAndNoBackup)
 
     const ToolRun run = device.Run({"-putfile", "-pcfile", local / "Sea Tales.epub"});
     EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 0);
+    // The work folder and its sub-folders went: nothing may say that a removal failed.
+    EXPECT_EQ(run.output.find("failed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("/OEBPS' successful.\n"), std::string::npos) << run.output;
 
     const std::vector<std::string> books = NewBookNames(device, "/Books");
     ASSERT_EQ(books.size(), 1u);

@@ -41,6 +41,42 @@ TEST(ZipFolder, PacksTheFolderContentsAtTheTopLevel)
     EXPECT_EQ(FilesOnly(ReadZip(archive)), expected);
 }
 
+// An ePub begins with its "mimetype" entry, stored and without extra fields, so that a reader
+// knows the kind of the file from its first bytes; the rest follows by name, compressed.
+TEST(ZipFolder, PutsTheMimetypeFirstAndStored)
+{
+    TempFolder work;
+    const std::string book = work / "book";
+    MakeFolders(book + "/META-INF");
+    MakeFolders(book + "/OEBPS/images");
+    MakeFolders(book + "/zz empty");
+    WriteFileBytes(book + "/AAA.txt", "first by name");
+    WriteFileBytes(book + "/META-INF/container.xml", "<container/>");
+    WriteFileBytes(book + "/OEBPS/chapter.xhtml", std::string(100000, 'c'));
+    WriteFileBytes(book + "/OEBPS/images/a.png", "png");
+    WriteFileBytes(book + "/mimetype", "application/epub+zip");
+
+    ASSERT_EQ(ZipFolder(book, work / "book.epub"), 1);
+
+    const std::vector<ZipEntryLayout> layout = ReadZipLayout(work / "book.epub");
+    std::vector<std::string> names;
+    for (const ZipEntryLayout& entry : layout)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "AAA.txt", "META-INF/", "META-INF/container.xml", "OEBPS/",
+                                               "OEBPS/chapter.xhtml", "OEBPS/images/", "OEBPS/images/a.png",
+                                               "zz empty/"}));
+    ASSERT_FALSE(layout.empty());
+    EXPECT_EQ(layout[0].offset, 0);
+    EXPECT_TRUE(layout[0].stored);
+    EXPECT_EQ(layout[0].extraBytes, 0);
+    EXPECT_EQ(ReadFileBytes(work / "book.epub").substr(30, 28), "mimetypeapplication/epub+zip");
+    for (const ZipEntryLayout& entry : layout)
+        if (entry.name == "OEBPS/chapter.xhtml") {
+            EXPECT_FALSE(entry.stored);
+        }
+    EXPECT_EQ(ReadZip(work / "book.epub").at("OEBPS/chapter.xhtml"), std::string(100000, 'c'));
+}
+
 TEST(ZipFolder, FailsWithoutArchiveForMissingFolder)
 {
     TempFolder work;

@@ -313,8 +313,9 @@ TEST(GetFile, ReportsAnEpubThatIsNotThere)
     ExpectNoWorkFilesLeft(fixture);
 }
 
-// bookferry and the plug-in copied to a program folder of their own, without 7z.
-TEST(GetFile, WithoutSevenZipMakesNoArchive)
+// bookferry and the plug-in copied to a program folder of their own, without 7z: a book copied
+// back needs no 7-Zip, only one copied to the device does.
+TEST(GetFile, WithoutSevenZipStillPacksTheBook)
 {
     DeviceFixture fixture;
     const ProgramCopy program;
@@ -326,8 +327,8 @@ TEST(GetFile, WithoutSevenZipMakesNoArchive)
     const ToolRun run = program.Run(fixture, {"-getfile", "-iosfile", "/Books/C.epub", "-pcfile", target});
 
     EXPECT_TRUE(Holds(run.output, "Download 1 files from IOS\n")) << run.output;
-    EXPECT_TRUE(Holds(run.output, "[ERROR]")) << run.output;
-    EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadZip(target), (std::map<std::string, std::string>{{"mimetype", "application/epub+zip"}}));
     ExpectNoWorkFilesLeft(fixture);
 }
 

@@ -48,7 +48,7 @@ struct WorkFolder {
     }
 };
 
-// A sub-folder is removed by its own walk, so the second attempt of its parent reports a failure.
+// A sub-folder is removed by its own walk; its parent then finds it gone, which is no failure.
 TEST(DeleteLocalDir, RemovesTheTreeAndReportsEachEntry)
 {
     TempFolder base;
@@ -70,7 +70,7 @@ TEST(DeleteLocalDir, RemovesTheTreeAndReportsEachEntry)
                                                          "/OEBPS' successful.\n"
                                                          "Delete folder '" +
                                                          folder +
-                                                         "/OEBPS' failed.\n"
+                                                         "/OEBPS' successful.\n"
                                                          "Delete '" +
                                                          folder + "' successful.\n"));
     EXPECT_FALSE(FileExists(folder));

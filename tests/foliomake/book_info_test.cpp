@@ -1,7 +1,10 @@
 // The book information and layout options as they reach the package document and style sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "epub_check.h"
+#include "epubcheck_run.h"
 #include "foliomake_run.h"
 #include "test_documents.h"
 
@@ -77,6 +80,7 @@ TEST(FoliomakeBookInfo, EveryOptionReachesTheBook)
         EXPECT_NE(css.find(rule), std::string::npos) << rule << " missing from:\n" << css;
     // The chosen cover stays, whatever -igimages says about pictures in the document.
     EXPECT_EQ(book.Pictures().size(), 1u);
+    EXPECT_EQ(EpubCheckErrors({folder / "book.epub"}), "");
 }
 
 TEST(FoliomakeBookInfo, MissingInformationGetsDefaults)
@@ -94,6 +98,42 @@ TEST(FoliomakeBookInfo, MissingInformationGetsDefaults)
     EXPECT_NE(one.Metadata("dc:identifier"), two.Metadata("dc:identifier"));
     EXPECT_EQ(one.Metadata("dc:creator"), "");
     EXPECT_EQ(one.StyleSheet().find("font-size"), std::string::npos) << "the reader's own font size is kept";
+}
+
+TEST(FoliomakeBookInfo, BlankInformationIsLeftOut)
+{
+    TempFolder folder;
+    WriteFileBytes(folder / "Quay Log.txt", "Body\n");
+    const ToolRun run = RunFoliomake({"-title", " \t ", "-author", "  ", "-identifier", "\n", "-publisher", " ",
+                                      "-subject", "  Harbours  ", folder / "Quay Log.txt", folder / "book.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const EpubBook book = ReadEpubBook(folder / "book.epub");
+    EXPECT_EQ(book.Metadata("dc:title"), "Quay Log");
+    EXPECT_EQ(book.Metadata("dc:identifier").rfind("urn:uuid:", 0), 0u) << book.Metadata("dc:identifier");
+    EXPECT_EQ(book.Metadata("dc:subject"), "Harbours");
+    const pugi::xml_node metadata = book.package->child("package").child("metadata");
+    EXPECT_FALSE(metadata.child("dc:creator")) << "a blank author is no author";
+    EXPECT_FALSE(metadata.child("dc:publisher"));
+    EXPECT_EQ(EpubCheckErrors({folder / "book.epub"}), "");
+}
+
+TEST(FoliomakeBookInfo, AnUnreadableCoverGivesABookWithoutACover)
+{
+    TempFolder folder;
+    WriteFileBytes(folder / "in.txt", "Body\n");
+    WriteFileBytes(folder / "broken.png", "not a picture");
+    for (const char* cover : {"missing.png", "broken.png"}) {
+        SCOPED_TRACE(cover);
+        const ToolRun run = RunFoliomake({"-cover", folder / cover, folder / "in.txt", folder / "book.epub"});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.rfind("foliomake: the book has no cover: ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find(folder / cover), std::string::npos) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        const EpubBook book = ReadEpubBook(folder / "book.epub");
+        EXPECT_TRUE(book.Pictures().empty());
+        EXPECT_FALSE(book.entries.count("OEBPS/cover.xhtml"));
+        EXPECT_EQ(book.AllText(), "Body\n");
+    }
 }
 
 TEST(FoliomakeBookInfo, TextsThatXmlCannotHoldAreMadeXmlText)

@@ -83,7 +83,6 @@ TEST(FoliomakeCommandLine, AnUnwritableOutputIsAnErrorWithoutABook)
         {"book path", {folder / "in.txt", folder / "plain/b.epub"}},
         {"merge path", {"-merge", books.path(), folder / "plain/m.epub"}},
         {"book path that is a folder", {folder / "in.txt", folder / "sub"}},
-        {"missing cover", {"-cover", folder / "none.png", folder / "in.txt", folder / "b.epub"}},
     };
     for (const auto& command : kCases) {
         SCOPED_TRACE(command.label);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "epub_check.h"
+#include "epubcheck_run.h"
 #include "foliomake_run.h"
 #include "test_documents.h"
 
@@ -85,6 +86,8 @@ const std::vector<InputCase> kInputs = {
 
 TEST(FoliomakeConversion, EachInputKindBecomesAValidBook)
 {
+    TempFolder books;
+    std::vector<std::string> written;
     for (const InputCase& input : kInputs) {
         SCOPED_TRACE(input.label);
         TempFolder folder;
@@ -102,7 +105,10 @@ TEST(FoliomakeConversion, EachInputKindBecomesAValidBook)
             EXPECT_NE(text.find(expected), std::string::npos) << "missing \"" << expected << "\" in:\n" << text;
         EXPECT_EQ(book.Pictures().size(), input.pictures + 1);
         EXPECT_EQ(book.Metadata("dc:title"), stem);
+        written.push_back(books / (stem + ".epub"));
+        WriteFileBytes(written.back(), ReadFileBytes(folder / ("out/" + stem + ".epub")));
     }
+    EXPECT_EQ(EpubCheckErrors(written), "");
 }
 
 TEST(FoliomakeConversion, PicturesOutsideTheCoreFormatsArePng)

@@ -13,3 +13,11 @@ std::string FoliomakePath();
 // Runs foliomake with the arguments; the environment as RunProgramCapture takes it.
 ToolRun RunFoliomake(const std::vector<std::string>& arguments,
                      const std::map<std::string, std::string>& environment = {});
+
+struct MeasuredRun {
+    ToolRun run;
+    long peakKilobytes;  // the most memory the run had in use at once (resident)
+};
+
+// Runs foliomake with the arguments and measures its peak memory.
+MeasuredRun RunFoliomakeMeasured(const std::vector<std::string>& arguments);

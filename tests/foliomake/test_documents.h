@@ -1,6 +1,7 @@
 // Small input documents made by the tests: pictures, a PDF and a Word document.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,12 @@ void MakePdf(const std::string& path, const std::string& text);
 
 // A .docx whose word/document.xml holds one paragraph per text.
 void MakeDocx(const std::string& path, const std::vector<std::string>& paragraphs);
+
+// A .docx whose word/document.xml unpacks to entryBytes bytes of Word paragraphs, from a file a
+// thousand times smaller. With honestSize the archive says how large the entry is; without, it
+// claims a few bytes.
+void MakeDocxBomb(const std::string& path, size_t entryBytes, bool honestSize);
+
+// An ePub book as other programs write them: its package in OPS/, one page, and an NCX table of
+// contents; version "2.0" (its page declaring XHTML 1.1) or "3.0" (with a navigation document too).
+void MakeForeignEpub(const std::string& path, const std::string& version, const std::string& title);

@@ -52,14 +52,26 @@ TEST(PlistBinaryReader, ReadsEachObjectKind)
     const ValueCase cases[] = {
         {"false", Bytes({0x08}), "false"},
         {"true", Bytes({0x09}), "true"},
-        // integers: unsigned up to 4 bytes, two's complement at 8, low 64 bits beyond
+        // integers: unsigned up to 4 bytes, two's complement at 8; wider ones keep their value up
+        // to 2^64 - 1 (the unsigned kind from 2^63, as writers store them) and saturate beyond
         {"1-byte 0xFF", B::Int(0xFF, 0), "i255"},
         {"2-byte 256", Bytes({0x11, 0x01, 0x00}), "i256"},
         {"4-byte", B::Int(0xFFFFFFFF, 2), "i4294967295"},
         {"8-byte -1", B::Int(UINT64_MAX, 3), "i-1"},
         {"8-byte", B::Int(5000000000, 3), "i5000000000"},
-        {"16-byte", Bytes({0x14}) + std::string(8, '\x7f') + B::BigEndian(42, 8), "i42"},
+        {"16-byte", Bytes({0x14}) + std::string(8, '\0') + B::BigEndian(42, 8), "i42"},
+        {"16-byte 2^63", Bytes({0x14}) + std::string(8, '\0') + B::BigEndian(uint64_t{1} << 63, 8),
+         "u9223372036854775808"},
+        {"16-byte 2^64 - 1", Bytes({0x14}) + std::string(8, '\0') + B::BigEndian(UINT64_MAX, 8),
+         "u18446744073709551615"},
         {"16-byte -1", Bytes({0x14}) + std::string(16, '\xff'), "i-1"},
+        {"16-byte -2^63", Bytes({0x14}) + std::string(8, '\xff') + B::BigEndian(uint64_t{1} << 63, 8),
+         "i-9223372036854775808"},
+        {"16-byte beyond 2^64", Bytes({0x14}) + std::string(8, '\x7f') + B::BigEndian(42, 8),
+         "u18446744073709551615"},
+        {"16-byte below -2^63", Bytes({0x14}) + std::string(8, '\xff') + B::BigEndian(42, 8),
+         "i-9223372036854775808"},
+        {"32-byte", Bytes({0x15}) + std::string(24, '\0') + B::BigEndian(7, 8), "i7"},
         {"integer past the end", Bytes({0x13, 1, 2}), "runtime_error: Out of bounds getRange"},
         // reals of 4 and 8 bytes; others refused
         {"8-byte real", Bytes({0x23, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}), "r1"},

@@ -96,6 +96,28 @@ TEST(PlistFixtures, WritesReadCataloguesSoThatTheyReadBackTheSame)
     }
 }
 
+// Every value plistlib wrote comes back exactly from both forms, and again once the tool has
+// written it: other books' values survive an upload or a deletion.
+TEST(PlistFixtures, KeepsEveryValueWhenWrittenBack)
+{
+    const std::string expected =
+        "{\"  \": s\" \", \"Books\": [{\"Name\": s\"Book number 1\", \"Path\": s\"0000000000001001.pdf\", "
+        "\"Persistent ID\": s\"0000000000001001\", \"PlaylistID\": i0, \"isSample\": true}], "
+        "\"Integers\": [u9223372036854775808, u18446744073709551615, i-9223372036854775808], "
+        "\"Reals\": [r0.10000000000000001, r0.33333333333333331, r1.0000000000000001e+300, r4.9406564584124654e-324, "
+        "r-0, r123456789.125], \"Strings\": [s\"  \", s\" a \", s\"\\x09\"]}";
+    for (const char* form : {"values_kept.bplist", "values_kept.xml"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(LoadFixture(form), expected);
+        TempFolder folder;
+        PlistDict loaded, reloaded;
+        LoadPlistFile(Fixture(form), loaded);
+        ASSERT_TRUE(SavePlistXml(folder / "written.plist", loaded));
+        ASSERT_EQ(ThrowsWhat([&] { LoadPlistFile(folder / "written.plist", reloaded); }), "no exception");
+        EXPECT_EQ(Describe(reloaded), expected);
+    }
+}
+
 TEST(PlistFixtures, RefusesABombOfSharedData)
 {
     EXPECT_EQ(LoadFixture("bomb_shared_data.bplist"),

@@ -54,6 +54,8 @@ void DescribeInto(std::ostringstream& out, const PlistValue& value)
         Quote(out, boost::any_cast<const std::string&>(value));
     } else if (type == typeid(int64_t)) {
         out << 'i' << boost::any_cast<int64_t>(value);
+    } else if (type == typeid(uint64_t)) {
+        out << 'u' << boost::any_cast<uint64_t>(value);
     } else if (type == typeid(double)) {
         char text[40];
         std::snprintf(text, sizeof text, "r%.17g", boost::any_cast<double>(value));

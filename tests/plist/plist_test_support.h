@@ -10,7 +10,7 @@
 #include "test_files.h"
 
 // A readable rendering of a value with its kind, for comparing whole trees in one assertion:
-// {"Name": s"A", "n": i5}, [r1.5, true, date123, data<616263>].
+// {"Name": s"A", "n": i5, "large": u18446744073709551615}, [r1.5, true, date123, data<616263>].
 std::string Describe(const PlistValue& value);
 
 // The message of the exception that call throws, prefixed by its kind: "runtime_error: ...",

@@ -60,6 +60,12 @@ TEST(PlistXmlPlainReader, ReadsAsTheElementTreeDoes)
         {open + "<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>" + close, true},
         {open + "<dict><key/><string/><key>d</key><data>\n\tYW\n\tJj\n</data></dict>" + close, true},
         {open + "<dict><key>s</key><string>   </string><key>t</key><string> a </string></dict>" + close, true},
+        {open + "<dict><key>  </key><string>\t</string><key>\n</key><string>\r\n</string></dict>" + close, true},
+        {open + "<dict>  </dict>" + close, true},
+        {open + "<array>\n</array>" + close, true},
+        {open + "<dict><key>i</key><integer> </integer><key>d</key><data> </data></dict>" + close, true},
+        {open + "<dict><key>i</key><integer>18446744073709551615</integer></dict>" + close, true},
+        {open + "<dict><key>v</key><date> </date></dict>" + close, false},
         {open + "<dict><key>a&amp;b</key><string>&lt;&gt;&quot;&apos;&#13;\xE9\xFF\x01</string></dict>" + close,
          true},
         {open + "<dict><key>v</key><true>  </true></dict>" + close, true},
@@ -185,6 +191,48 @@ TEST(PlistXmlPlainReader, ReadsALongArrayAsTheElementTreeDoes)
         EXPECT_TRUE(plain == LoadDescribed(kHead + "<!-- tree -->\n" + body)) << plain.substr(0, 200);
     }
     EXPECT_FALSE(ReadsPlain(kHead + Catalogue(books, "</dict>")));
+}
+
+// With a part size of a few bytes even short arrays are read in parts, on threads: the split, the
+// parts and their joining give what a reading in one go gives, values or refusal alike.
+TEST(PlistXmlPlainReader, ReadsInPartsAsInOneGo)
+{
+    const std::string open = "<plist version=\"1.0\">\n";
+    const std::string close = "\n</plist>\n";
+    std::string books;
+    for (int i = 0; i < 40; ++i)
+        books += "\r\n\t\t<dict><key>Name</key><string>B &amp; " + std::to_string(i) +
+                 "</string><key>n</key><integer>" + std::to_string(i) + "</integer></dict>";
+    const BodyCase cases[] = {
+        {open + "<array><integer>1</integer><integer>2</integer><integer>3</integer><true/><false/></array>" + close,
+         true},
+        {open + "<dict><key>Books</key><array>" + books + "</array><key>z</key><real>0.5</real></dict>" + close, true},
+        {open + "<array><array><string>a</string><string>b</string></array><array/><dict/><string></string>"
+                "<array><array><integer>7</integer></array></array></array>" + close,
+         true},
+        {open + "<array>\n  <data>YWJj</data>\n\n  <date>2012-12-28T02:36:26Z</date>  <string> </string>\n</array>" +
+             close,
+         true},
+        {open + "<array><string>a</string><!-- c --><string>b</string></array>" + close, false},
+        {open + "<array><string>a</string><date/><string>b</string></array>" + close, false},
+        {open + "<array><string>a</string><unknown/><string>b</string></array>" + close, false},
+        {open + "<array><string>a</string>x<string>b</string></array>" + close, false},
+        {open + "<array><string>a</string><string>b</string></dict>" + close, false},
+    };
+    for (const BodyCase& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string bytes = kHead + c.body;
+        PlistValue whole;
+        EXPECT_EQ(ReadPlainXmlPlist(bytes.data(), static_cast<int64_t>(bytes.size()), whole, 0), c.plain);
+        for (int64_t partBytes : {1, 7, 16, 64}) {
+            SCOPED_TRACE(partBytes);
+            PlistValue parted;
+            EXPECT_EQ(ReadPlainXmlPlist(bytes.data(), static_cast<int64_t>(bytes.size()), parted, partBytes), c.plain);
+            if (c.plain) {
+                EXPECT_EQ(Describe(parted), Describe(whole));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 #include <pugixml.hpp>
@@ -58,15 +62,22 @@ TEST(PlistXmlWriter, WritesEachKindOnItsOwnLine)
         {"int64 min", INT64_MIN, "\t\t<integer>-9223372036854775808</integer>\n"},
         {"long", long{-12}, "\t\t<integer>-12</integer>\n"},
         {"int16", int16_t{-3}, "\t\t<integer>-3</integer>\n"},
+        {"uint64 max", UINT64_MAX, "\t\t<integer>18446744073709551615</integer>\n"},
         {"real 1", 1.0, "\t\t<real>1</real>\n"},
-        {"real pi", 3.14159265, "\t\t<real>3.14159</real>\n"},
+        {"real pi", 3.14159265, "\t\t<real>3.14159265</real>\n"},
         {"real half", 0.5, "\t\t<real>0.5</real>\n"},
         {"real 1500", 1500.0, "\t\t<real>1500</real>\n"},
-        {"real third", 1.0 / 3, "\t\t<real>0.333333</real>\n"},
-        {"real large", 1234567.0, "\t\t<real>1.23457e+06</real>\n"},
+        {"real third", 1.0 / 3, "\t\t<real>0.3333333333333333</real>\n"},
+        {"real large", 1234567.0, "\t\t<real>1234567</real>\n"},
+        {"real million", 1e6, "\t\t<real>1e+06</real>\n"},
+        {"real tenth", 0.1, "\t\t<real>0.1</real>\n"},
+        {"real huge", 1e300, "\t\t<real>1e+300</real>\n"},
+        {"real smallest", 5e-324, "\t\t<real>4.94066e-324</real>\n"},
         {"real small", 0.00001, "\t\t<real>1e-05</real>\n"},
         {"real negative", -0.0001, "\t\t<real>-0.0001</real>\n"},
         {"float", 0.25f, "\t\t<real>0.25</real>\n"},
+        {"float tenth", 0.1f, "\t\t<real>0.1</real>\n"},
+        {"float of eight digits", 16777216.0f, "\t\t<real>16777216</real>\n"},
         {"true", true, "\t\t<true />\n"},
         {"false", false, "\t\t<false />\n"},
         {"string", std::string("Book"), "\t\t<string>Book</string>\n"},
@@ -251,6 +262,46 @@ TEST(PlistXmlWriter, ReadsBackEveryDateItWrites)
     EXPECT_NE(trip.first.find("<date>0000-01-01T00:00:00Z</date>"), std::string::npos);
     EXPECT_NE(trip.first.find("<date>1969-04-24T00:00:00Z</date>"), std::string::npos);
     EXPECT_NE(trip.first.find("<date>9999-12-31T23:59:59Z</date>"), std::string::npos);
+}
+
+// Reals of every size and shape, denormal ones and those next to a power of two among them, come
+// back bit for bit; a float comes back as a double that narrows to that float again.
+TEST(PlistXmlWriter, ReadsBackEveryRealItWrites)
+{
+    PlistArray reals;
+    std::mt19937_64 random(20240518);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            reals.push_back(value);
+    }
+    for (int exponent = -1074; exponent <= 1023; exponent += 7) {
+        const double power = std::ldexp(1.0, exponent);
+        for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)})
+            reals.push_back(value);
+    }
+    for (double value : {0.1, 1.0 / 3, 1e300, 5e-324, -0.0, 0.0, std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+        reals.push_back(value);
+    PlistDict root;
+    root["Reals"] = reals;
+    const RoundTrip trip = WriteLoadWrite(root);
+    EXPECT_EQ(trip.loaded, Describe(root));
+    EXPECT_EQ(trip.second, trip.first);
+
+    const float floats[] = {0.1f, 1.0f / 3, 16777216.0f, std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max()};
+    for (float value : floats) {
+        PlistDict single;
+        single["f"] = value;
+        TempFolder folder;
+        SavePlistXml(folder / "float.plist", single);
+        PlistDict loaded;
+        LoadPlistFile(folder / "float.plist", loaded);
+        EXPECT_EQ(static_cast<float>(boost::any_cast<double>(loaded["f"])), value);
+    }
 }
 
 bool IsXmlChar(uint32_t c)

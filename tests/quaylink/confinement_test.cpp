@@ -3,6 +3,18 @@
 // files outside stay as they were (checked after every test by the fixture).
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+
+#include "child_process.h"
+
 #include "quaylink_fixture.h"
 
 namespace {
@@ -147,34 +159,102 @@ TEST_F(QuaylinkTest, ShowInfoIgnoresADeviceInfoLinkedFromOutside)
     EXPECT_EQ(ReadFileBytes(infoPath).find("Outsider"), std::string::npos);
 }
 
-// Links that stay inside the root are followed like the device's own entries, also those that
-// reach their target from above the root or by an absolute path.
-TEST_F(QuaylinkTest, LinksThatStayInsideTheRootAreFollowed)
+// Makes openat2 fail as on a kernel or in a sandbox without it (ENOSYS), for the rest of the
+// process; false when the process may not filter its calls.
+bool RefuseOpenat2()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return false;
+    errno = 0;
+    return syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) == -1 && errno == ENOSYS;
+}
+
+// No symbolic link is followed, not even one that stays inside the root: a path through a link,
+// or one that reads or lists a link, fails like a missing one, whether the kernel resolves it in
+// one call or the plug-in walks it element by element. A link itself can still be removed.
+TEST_F(QuaylinkTest, LinksAreNeverFollowed)
 {
     WriteFileBytes(device("/Books/a.pdf"), "inside");
+    WriteFileBytes(local() + "/upload.pdf", "upload");
     MakeLink("a.pdf", device("/Books/alias.pdf"));
     MakeLink("Books", device("/shelf"));
     MakeLink("../a.pdf", device("/Books/Purchases/up.pdf"));
-    MakeLink("../root/Books/a.pdf", device("/out-and-back.pdf"));
-    MakeLink(device("/Books/a.pdf"), device("/Books/absolute.pdf"));
     MakeLink(device("/Books"), device("/absolute-shelf"));
-    for (const char* path : {"/shelf/alias.pdf", "/Books/Purchases/up.pdf", "/out-and-back.pdf", "/Books/absolute.pdf",
-                             "/absolute-shelf/alias.pdf"}) {
-        SCOPED_TRACE(path);
-        remove((local() + "/got").c_str());
-        EXPECT_EQ(fs.FsGetFile(path, (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr), FS_FILE_OK);
-        EXPECT_EQ(ReadFileBytes(local() + "/got"), "inside");
+    const auto checks = [&]() -> std::string {
+        std::string wrong;
+        const auto expect = [&wrong](bool right, const std::string& what) {
+            if (!right)
+                wrong += what + "\n";
+        };
+        for (const char* path : {"/shelf/a.pdf", "/Books/alias.pdf", "/Books/Purchases/up.pdf", "/absolute-shelf/a.pdf"})
+            expect(fs.FsGetFile(path, (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr) == FS_FILE_NOTFOUND,
+                   std::string("FsGetFile ") + path);
+        FsFindData record{};
+        for (const char* folder : {"/shelf", "/absolute-shelf", "/shelf/Purchases"})
+            expect(fs.FsFindFirst(folder, &record) == FS_INVALID_HANDLE, std::string("FsFindFirst ") + folder);
+        expect(fs.FsPutFile((local() + "/upload.pdf").c_str(), "/shelf/up.pdf", FS_COPYFLAGS_OVERWRITE) ==
+                   FS_FILE_NOTFOUND,
+               "FsPutFile /shelf/up.pdf");
+        expect(fs.FsMkDir("/shelf/new") == 0, "FsMkDir /shelf/new");
+        expect(fs.FsDeleteFile("/shelf/a.pdf") == 0, "FsDeleteFile /shelf/a.pdf");
+        expect(fs.FsRemoveDir("/shelf/Purchases") == 0, "FsRemoveDir /shelf/Purchases");
+        expect(fs.FsGetFile("/Books/a.pdf", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr) == FS_FILE_OK,
+               "FsGetFile /Books/a.pdf");
+        return wrong;
+    };
+
+    EXPECT_EQ(checks(), "");
+    const ChildResult walked = RunInChild(
+        [&] {
+            if (!RefuseOpenat2()) {
+                std::printf("cannot filter openat2");
+                return 2;
+            }
+            std::printf("%s", checks().c_str());
+            return 0;
+        },
+        false);
+    if (walked.exitCode == 2)
+        GTEST_SKIP() << walked.output;
+    EXPECT_TRUE(walked.ran);
+    EXPECT_EQ(walked.output, "") << "with openat2 refused";
+
+    EXPECT_EQ(FolderNames(device("/Books")), (std::vector<std::string>{"Purchases", "a.pdf", "alias.pdf"}));
+    EXPECT_EQ(ReadFileBytes(device("/Books/a.pdf")), "inside");
+    EXPECT_EQ(fs.FsDeleteFile("/Books/alias.pdf"), 1) << "the link itself goes";
+    EXPECT_EQ(ReadFileBytes(device("/Books/a.pdf")), "inside");
+}
+
+// A book's sub-folder swapped for a link to another book's while a caller walks it: every later
+// step through the old path fails, and nothing of the other book is read or removed.
+TEST_F(QuaylinkTest, AFolderSwappedForALinkFailsTheWalk)
+{
+    for (const char* book : {"/Books/A.epub", "/Books/B.epub"}) {
+        MakeFolders(device(std::string(book) + "/OEBPS"));
+        WriteFileBytes(device(std::string(book) + "/OEBPS/ch1.xhtml"), book);
     }
-    WriteFileBytes(local() + "/upload.pdf", "upload");
-    EXPECT_EQ(fs.FsPutFile((local() + "/upload.pdf").c_str(), "/absolute-shelf/up.pdf", FS_COPYFLAGS_OVERWRITE),
-              FS_FILE_OK);
-    EXPECT_EQ(ReadFileBytes(device("/Books/up.pdf")), "upload");
     FsFindData record{};
-    for (const char* folder : {"/shelf", "/absolute-shelf"}) {
-        FsFindHandle handle = fs.FsFindFirst(folder, &record);
-        EXPECT_NE(handle, FS_INVALID_HANDLE) << folder;
-        fs.FsFindClose(handle);
-    }
+    const FsFindHandle listing = fs.FsFindFirst("/Books/A.epub", &record);
+    ASSERT_NE(listing, FS_INVALID_HANDLE);
+    fs.FsFindClose(listing);
+    ASSERT_EQ(rename(device("/Books/A.epub/OEBPS").c_str(), device("/Books/A.epub/moved").c_str()), 0);
+    MakeLink("../B.epub/OEBPS", device("/Books/A.epub/OEBPS"));
+
+    EXPECT_EQ(fs.FsFindFirst("/Books/A.epub/OEBPS", &record), FS_INVALID_HANDLE);
+    EXPECT_EQ(fs.FsGetFile("/Books/A.epub/OEBPS/ch1.xhtml", (local() + "/got").c_str(), FS_COPYFLAGS_OVERWRITE,
+                           nullptr),
+              FS_FILE_NOTFOUND);
+    EXPECT_EQ(fs.FsDeleteFile("/Books/A.epub/OEBPS/ch1.xhtml"), 0);
+    EXPECT_EQ(fs.FsRemoveDir("/Books/A.epub/OEBPS"), 0);
+    EXPECT_EQ(ReadFileBytes(device("/Books/B.epub/OEBPS/ch1.xhtml")), "/Books/B.epub");
+    EXPECT_FALSE(FileExists(local() + "/got"));
 }
 
 // A root given through a link is used by its real path; paths inside it work as usual.

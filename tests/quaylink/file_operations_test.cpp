@@ -2,6 +2,10 @@
 // the callers bind but never call: FsGetDefRootName, FsSetDefaultParams, FsExecuteFile.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
+#include "child_process.h"
 #include "quaylink_fixture.h"
 
 namespace {
@@ -132,6 +136,54 @@ TEST_F(QuaylinkTest, OtherSetValueKeysDoNothing)
     EXPECT_EQ(fs.FsSetValue("showinfo", (local() + "/info.txt").c_str()), 0);
     EXPECT_EQ(fs.FsSetValue(nullptr, "1"), 0);
     EXPECT_FALSE(FileExists(local() + "/info.txt"));
+}
+
+TEST_F(QuaylinkTest, PathsListedInDeleteFailsStay)
+{
+    WriteFileBytes(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/b.pdf"), "2");
+    MakeFolders(device("/Books/book.epub"));
+    WriteFileBytes(device("/.delete-fails"), "/Books/a.pdf\n/Books/book.epub\n");
+    EXPECT_EQ(fs.FsDeleteFile("/Books/a.pdf"), 0);
+    EXPECT_EQ(fs.FsRemoveDir("/Books/book.epub"), 0);
+    EXPECT_TRUE(FileExists(device("/Books/a.pdf")));
+    EXPECT_TRUE(FileExists(device("/Books/book.epub")));
+    EXPECT_EQ(fs.FsDeleteFile("/Books/b.pdf"), 1) << "a path not listed goes";
+}
+
+// The call named with its path ends the process before it does anything; any other goes on.
+TEST_F(QuaylinkTest, CallListedInKillAtEndsTheProcess)
+{
+    WriteFileBytes(local() + "/new.pdf", "new");
+    WriteFileBytes(device("/Books/a.pdf"), "old");
+    WriteFileBytes(device("/.kill-at"), "FsGetFile /Books/a.pdf\nFsPutFile /Books/a.pdf\nFsDeleteFile /Books/a.pdf\n"
+                                        "FsMkDir /Books/new\nFsRemoveDir /Books/Purchases\n");
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"FsGetFile", [&] { fs.FsGetFile("/Books/a.pdf", (local() + "/got.pdf").c_str(), 1, nullptr); }},
+        {"FsPutFile", [&] { fs.FsPutFile((local() + "/new.pdf").c_str(), "/Books/a.pdf", 1); }},
+        {"FsDeleteFile", [&] { fs.FsDeleteFile("/Books/a.pdf"); }},
+        {"FsMkDir", [&] { fs.FsMkDir("/Books/new"); }},
+        {"FsRemoveDir", [&] { fs.FsRemoveDir("/Books/Purchases"); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        const ChildResult killed = RunInChild(
+            [&] {
+                call();
+                std::printf("went on\n");
+                return 0;
+            },
+            false);
+        EXPECT_FALSE(killed.ran);
+        EXPECT_EQ(killed.output, "");
+    }
+    EXPECT_EQ(ReadFileBytes(device("/Books/a.pdf")), "old");
+    EXPECT_FALSE(FileExists(local() + "/got.pdf"));
+    EXPECT_FALSE(FileExists(device("/Books/new")));
+    EXPECT_TRUE(FileExists(device("/Books/Purchases")));
+    WriteFileBytes(device("/Books/b.pdf"), "b");
+    EXPECT_EQ(fs.FsGetFile("/Books/b.pdf", (local() + "/b.pdf").c_str(), 1, nullptr), FS_FILE_OK)
+        << "a call on a path not listed goes on";
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ ToolRun DeviceFixture::Run(const std::vector<std::string>& arguments,
 {
     std::map<std::string, std::string> env = {{"QUAYLINK_ROOT", device_.path()},
                                               {"TMPDIR", temp_.path()},
-                                              {"XDG_RUNTIME_DIR", runtime_.path()}};
+                                              {"XDG_RUNTIME_DIR", runtime_.path()},
+                                              {"HOME", home_.path()},
+                                              {"XDG_CACHE_HOME", ""}};
     for (const auto& [name, value] : environment)
         env[name] = value;
     return RunProgramCapture(BookferryPath(), arguments, env, work_.path(), fileSizeLimit);

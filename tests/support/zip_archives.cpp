@@ -1,5 +1,6 @@
 #include "zip_archives.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "child_process.h"
@@ -26,6 +27,16 @@ import sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
     for name in z.namelist():
         print(name.encode('utf-8').hex(), z.read(name).hex())
+)";
+
+const char* const layoutScript = R"(
+import struct, sys, zipfile
+with open(sys.argv[1], 'rb') as raw, zipfile.ZipFile(sys.argv[1]) as z:
+    for info in z.infolist():
+        raw.seek(info.header_offset + 28)
+        extra = struct.unpack('<H', raw.read(2))[0]
+        stored = 1 if info.compress_type == zipfile.ZIP_STORED else 0
+        print(info.filename.encode('utf-8').hex(), stored, extra, info.header_offset)
 )";
 
 std::string Hex(const std::string& bytes)
@@ -75,6 +86,22 @@ std::map<std::string, std::string> ReadZip(const std::string& path)
         const size_t blank = line.find(' ');
         entries[Unhex(line.substr(0, blank))] = Unhex(line.substr(blank + 1));
         start = end + 1;
+    }
+    return entries;
+}
+
+std::vector<ZipEntryLayout> ReadZipLayout(const std::string& path)
+{
+    const ToolRun run = RunProgramCapture(PYTHON3_PATH, {"-c", layoutScript, path});
+    if (run.exitCode != 0)
+        throw std::runtime_error("cannot read " + path + ": " + run.errors);
+    std::vector<ZipEntryLayout> entries;
+    std::istringstream lines(run.output);
+    std::string name;
+    ZipEntryLayout entry;
+    while (lines >> name >> entry.stored >> entry.extraBytes >> entry.offset) {
+        entry.name = Unhex(name);
+        entries.push_back(entry);
     }
     return entries;
 }

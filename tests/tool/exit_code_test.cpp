@@ -2,6 +2,8 @@
 // of them failed, and then its "[ERROR]" line is printed without -debug too.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,13 +15,18 @@ namespace {
 const char kCatalogue[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Books</key><array>"
     "<dict><key>Name</key><string>Old</string><key>Path</key><string>00000000000000AA.pdf</string></dict>"
+    "<dict><key>Name</key><string>Sea</string><key>Path</key><string>00000000000000BB.epub</string></dict>"
     "</array></dict></plist>";
+
+const char kEpub[] = "/Books/00000000000000BB.epub";
 
 struct ExitCase {
     const char* name;
     std::vector<std::string> arguments;  // "@" stands for the run's working folder
     std::string errorLine;               // "" for a run that succeeds
-    const char* catalogue = kCatalogue;  // /Books/Books.plist
+    // Device files beside the two books and their catalogue, by device path; the catalogue may be
+    // replaced, and the stand-in's control files go in the root.
+    std::map<std::string, std::string> deviceFiles = {};
 };
 
 void PrintTo(const ExitCase& c, std::ostream* out)
@@ -32,8 +39,14 @@ const ExitCase exitCases[] = {
     {"PutPdf", {"-putfile", "-pcfile", "@/new.pdf"}, ""},
     {"GetBook", {"-getfile", "-iosfile", "/Books/00000000000000AA.pdf", "-pcfile", "@/copy.pdf"}, ""},
     {"DeleteBook", {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, ""},
-    // Nothing to delete is no failure: the report line says "return 0" and the device is as asked.
-    {"DeleteBookNotThere", {"-delfile", "-iosfile", "/Books/none.pdf"}, ""},
+    {"DeleteEpub", {"-delfile", "-iosfile", kEpub}, ""},
+    {"DeleteOtherFile", {"-delfile", "-iosfile", "/Books/notes.txt"}, "", {{"/Books/notes.txt", "n"}}},
+    // The book and its entry are gone as asked; only the safety copy is missing.
+    {"DeleteWithoutBackup",
+     {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
+     "",
+     {{"/.put-fails", "/Books/Backup-" + std::string(8, '?') + "-Books.plist\n"}}},
+    {"ShowInfo", {"-showinfo", "-showbooksize", "-logfile", "@/info.txt"}, ""},
     {"ShowBookSize", {"-showbooksize"}, ""},
     {"PutMissingPdf",
      {"-putfile", "-pcfile", "@/none.pdf"},
@@ -45,13 +58,66 @@ const ExitCase exitCases[] = {
     {"DeleteRelativePath",
      {"-delfile", "-iosfile", "Books/00000000000000AA.pdf"},
      "[ERROR] You must pass a full path to delete a file from IOS."},
-    {"ListDamagedCatalogue", {"-list"}, "[ERROR] Something is wrong.", "<html>not a catalogue</html>"},
+    {"DeleteMissingPdf", {"-delfile", "-iosfile", "/Books/none.pdf"}, "[ERROR] Failed to delete '/Books/none.pdf' file."},
+    {"DeleteMissingEpub",
+     {"-delfile", "-iosfile", "/Books/none.epub"},
+     "[ERROR] Failed to delete '/Books/none.epub' file."},
+    {"DeleteMissingOtherFile",
+     {"-delfile", "-iosfile", "/Books/none.txt"},
+     "[ERROR] Failed to delete '/Books/none.txt' file."},
+    {"DeleteEpubThatCannotBeListed",
+     {"-delfile", "-iosfile", kEpub},
+     "[ERROR] Failed to delete '" + std::string(kEpub) + "' file.",
+     {{"/.read-errors", std::string(kEpub) + "\n"}}},
+    {"DeleteEpubThatStaysInPart",
+     {"-delfile", "-iosfile", kEpub},
+     "[ERROR] Failed to delete '" + std::string(kEpub) + "' file.",
+     {{"/.delete-fails", std::string(kEpub) + "/OEBPS\n"}}},
+    {"DeletePdfThatStays",
+     {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
+     "[ERROR] Failed to delete '/Books/00000000000000AA.pdf' file.",
+     {{"/.delete-fails", "/Books/00000000000000AA.pdf\n"}}},
+    {"ShowInfoIntoAMissingFolder",
+     {"-showinfo", "-logfile", "@/missing/info.txt"},
+     "[ERROR] Failed to write '@/missing/info.txt' file."},
+    {"ShowBookSizeIntoAMissingFolder",
+     {"-showbooksize", "-logfile", "@/missing/info.txt"},
+     "[ERROR] Failed to write '@/missing/info.txt' file."},
+    {"ListIntoAMissingFolder",
+     {"-list", "-logfile", "@/missing/book.txt"},
+     "[ERROR] Failed to write '@/missing/book.txt' file."},
+    {"ListUnreadableCatalogue",
+     {"-list"},
+     "[ERROR] Failed to load '/Books/Books.plist' file.",
+     {{"/.read-errors", "/Books/Books.plist\n"}}},
+    {"ListUnreadableFolder",
+     {"-list"},
+     "[ERROR] Failed to list '/Books' folder.",
+     {{"/.read-errors", "/Books\n"}}},
+    {"ListDamagedCatalogue",
+     {"-list"},
+     "[ERROR] Something is wrong.",
+     {{"/Books/Books.plist", "<html>not a catalogue</html>"}}},
 };
 
 std::string InFolder(std::string text, const std::string& folder)
 {
     const size_t at = text.find('@');
     return at == std::string::npos ? text : text.replace(at, 1, folder);
+}
+
+// Today's backup name in place of the "?"s, for the rows that name it.
+std::string OnToday(std::string text)
+{
+    const size_t at = text.find(std::string(8, '?'));
+    if (at == std::string::npos)
+        return text;
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y%m%d", &today);
+    return text.replace(at, 8, date);
 }
 
 class ExitCode : public testing::TestWithParam<ExitCase> { };
@@ -61,7 +127,11 @@ TEST_P(ExitCode, IsOneExactlyWhenAnOperationFailed)
     const ExitCase& c = GetParam();
     DeviceFixture device;
     WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "old");
-    WriteFileBytes(device.devicePath("/Books/Books.plist"), c.catalogue);
+    MakeFolders(device.devicePath(std::string(kEpub) + "/OEBPS"));
+    WriteFileBytes(device.devicePath(std::string(kEpub) + "/OEBPS/a.xhtml"), "a");
+    WriteFileBytes(device.devicePath("/Books/Books.plist"), kCatalogue);
+    for (const auto& [path, bytes] : c.deviceFiles)
+        WriteFileBytes(device.devicePath(path), OnToday(bytes));
     WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
@@ -81,8 +151,8 @@ TEST_P(ExitCode, IsOneExactlyWhenAnOperationFailed)
 INSTANTIATE_TEST_SUITE_P(Operations, ExitCode, testing::ValuesIn(exitCases),
                          [](const testing::TestParamInfo<ExitCase>& test) { return test.param.name; });
 
-// A catalogue the device has but does not give fails the list with no line of its own: the
-// listing says only what it found.
+// A catalogue the device has but does not give fails the list, with the line the window looks
+// for; what was found is still listed.
 TEST(ExitCodeOfList, IsOneWhenACatalogueCannotBeCopied)
 {
     DeviceFixture device;
@@ -92,7 +162,8 @@ TEST(ExitCodeOfList, IsOneWhenACatalogueCannotBeCopied)
     WriteFileBytes(device.root() + "/.read-errors", "/Books/Purchases/Purchases.plist\n");
 
     const ToolRun run = device.Run({"-list"});
-    EXPECT_EQ(run.output, "[OK] iOS Status: IPOD_ERR_OK\n[]\t[3]\t[/Books/00000000000000AA.pdf]\tOld\n");
+    EXPECT_EQ(run.output, "[OK] iOS Status: IPOD_ERR_OK\n[]\t[3]\t[/Books/00000000000000AA.pdf]\tOld\n"
+                          "[ERROR] Failed to load '/Books/Purchases/Purchases.plist' file.\n");
     EXPECT_EQ(run.exitCode, 1);
 }
 

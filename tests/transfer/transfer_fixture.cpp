@@ -1,9 +1,15 @@
 #include "transfer_fixture.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
@@ -102,4 +108,57 @@ bool showsPicture(const QLabel* label, const QString& fileName)
 {
     const QPixmap expected(pictureFolder() + fileName);
     return !expected.isNull() && label->pixmap().toImage() == expected.toImage();
+}
+
+void answerNextDialog(std::function<void(QWidget* dialog)> answer)
+{
+    auto* poll = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, answer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr && waited->elapsed() < 30000)
+            return;
+        poll->deleteLater();
+        delete waited;
+        if (dialog != nullptr)
+            answer(dialog);
+    });
+    poll->start(10);
+}
+
+void chooseInDialog(QWidget* dialog, const QStringList& paths)
+{
+    QStringList quoted;
+    for (const QString& path : paths)
+        quoted << '"' + path + '"';
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(paths.size() == 1 ? paths.first() : quoted.join(' '));
+    // Accepted as the Open button does, which checks the files first.
+    qobject_cast<QDialog*>(dialog)->accept();
+}
+
+void dropFiles(Transfer& page, const QStringList& files)
+{
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    QMimeData data;
+    data.setUrls(urls);
+    // A drop reaches the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &enter);
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &drop);
+}
+
+bool waitForBatchEnd(const Transfer& page)
+{
+    return QTest::qWaitFor([&] { return !page.batchRunning && page.deviceProcess->state() == QProcess::NotRunning; },
+                           60000);
+}
+
+void clickLabel(Transfer& page, const QLabel* label, QPoint release)
+{
+    QTest::mousePress(&page, Qt::LeftButton, {}, label->geometry().center());
+    QTest::mouseRelease(&page, Qt::LeftButton, {}, release.isNull() ? label->geometry().center() : release);
 }

@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -76,3 +78,19 @@ QStringList columnTexts(const QTableWidget* table, int column);
 
 // Whether the label shows the picture file of the picture folder.
 bool showsPicture(const QLabel* label, const QString& fileName);
+
+// Answers the next modal dialog from the event loop once it is open; a dialog that has not opened
+// within 30 s is given up on.
+void answerNextDialog(std::function<void(QWidget* dialog)> answer);
+
+// Answers a file dialog with the files, or a folder dialog with the folder (one path).
+void chooseInDialog(QWidget* dialog, const QStringList& paths);
+
+// Drops the files on the page as a file manager does.
+void dropFiles(Transfer& page, const QStringList& files);
+
+// Waits until the batch under way has ended; false when that takes over 60 s.
+bool waitForBatchEnd(const Transfer& page);
+
+// Presses on the label and releases at `release` (the label's centre when null), in page coordinates.
+void clickLabel(Transfer& page, const QLabel* label, QPoint release = QPoint());

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMovie>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -61,8 +62,18 @@ void TransferPageTest::firstStateAfterConstruction()
     QVERIFY(page.findChild<QCheckBox*>("checkBox_pdf")->isHidden());
     QVERIFY(!page.findChild<QTableWidget*>("tableWidget_epub")->isHidden());
 
-    QCOMPARE(page.findChild<QTableWidget*>("tableWidget_epub")->geometry(), QRect(558, 108, 174, 243));
-    QCOMPARE(page.findChild<QTableWidget*>("tableWidget_pc")->geometry(), QRect(90, 107, 330, 242));
+    // Each table starts right under its heading cells: no heading line covers the first row's box.
+    const auto bottomOf = [&page](const char* name) { return page.findChild<QWidget*>(name)->geometry().bottom(); };
+    QCOMPARE(page.findChild<QTableWidget*>("tableWidget_epub")->geometry(), QRect(558, 109, 174, 242));
+    QCOMPARE(page.findChild<QTableWidget*>("tableWidget_pdf")->geometry(), QRect(558, 109, 174, 242));
+    QCOMPARE(page.findChild<QTableWidget*>("tableWidget_pc")->geometry(), QRect(90, 108, 330, 241));
+    QCOMPARE(bottomOf("lineEdit_5") + 1, 109);
+    QCOMPARE(bottomOf("lineEdit_2") + 1, 108);
+    QVERIFY(page.toDeviceDisabled);
+    QCOMPARE(page.ratBarFullWidth, 361);
+    // The animations wait until their labels show.
+    QCOMPARE(page.waitMovie->state(), QMovie::NotRunning);
+    QCOMPARE(page.loadMovie->state(), QMovie::NotRunning);
     QVERIFY(!page.notFoundBox->isVisible());
     QVERIFY(!page.dontRemindBox->isChecked());
 }

@@ -1,5 +1,7 @@
-// One owner-only temporary folder per run, made on first need, so that no name
-// handed out can be taken over by another user of the shared /tmp.
+// One owner-only temporary folder per run, made on first need, so that no name handed out can be
+// taken over by another user of the shared /tmp. The run holds a lock on it while it lives: a
+// run that finds a folder of its user's whose lock it can take knows that run was killed, and
+// removes what it left.
 #pragma once
 
 #include <string>

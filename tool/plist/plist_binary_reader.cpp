@@ -333,6 +333,27 @@ double ReadBinaryReal(const BinaryPlistState& state, const ObjectStart& object)
     return value;
 }
 
+// Integers of up to 4 bytes are unsigned, of 8 bytes signed; wider ones (writers use 16 bytes for
+// 2^63 and above) are signed numbers that keep their value up to 2^64 - 1, as the unsigned kind
+// from 2^63 on; beyond the 64 bits they take the nearest limit.
+PlistValue ReadBinaryInteger(const BinaryPlistState& state, const ObjectStart& object)
+{
+    int64_t size;
+    const uint64_t low = static_cast<uint64_t>(ReadBinaryInt(state, object.position, size));
+    if (size <= 8)
+        return static_cast<int64_t>(low);
+    const unsigned char* high = GetRange(state.objectData, object.position + 1, size - 8);
+    const auto allAre = [&](unsigned char byte) {
+        return std::all_of(high, high + size - 8, [&](unsigned char b) { return b == byte; });
+    };
+    const bool lowIsNegative = low > static_cast<uint64_t>(INT64_MAX);
+    if (allAre(0x00))
+        return lowIsNegative ? PlistValue(low) : PlistValue(static_cast<int64_t>(low));
+    if (allAre(0xFF) && lowIsNegative)
+        return static_cast<int64_t>(low);
+    return high[0] >= 0x80 ? PlistValue(INT64_MIN) : PlistValue(UINT64_MAX);
+}
+
 PlistDate ReadBinaryDate(const BinaryPlistState& state, const ObjectStart& object)
 {
     const uint64_t bits = ReadBigEndian(GetRange(state.objectData, object.position + 1, 8), 8);
@@ -414,10 +435,8 @@ PlistValue ParseBinaryObject(const BinaryPlistState& state, uint64_t object)
         if (marker == 0x0F)
             throw std::runtime_error("Plist: fill byte encountered, unsure how to parse");
         throw std::runtime_error(std::string("Plist: unknown header ") + static_cast<char>(marker));
-    case 0x1: {
-        int64_t size;
-        return ReadBinaryInt(state, start.position, size);
-    }
+    case 0x1:
+        return ReadBinaryInteger(state, start);
     case 0x2:
         return ReadBinaryReal(state, start);
     case 0x3:

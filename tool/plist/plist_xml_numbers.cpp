@@ -1,11 +1,21 @@
 #include "plist/plist_xml_numbers.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 
-int64_t ReadXmlInteger(const char* text)
+PlistValue ReadXmlInteger(const char* text)
 {
-    return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (errno != ERANGE || value != LLONG_MAX)
+        return static_cast<int64_t>(value);
+    // Above the signed range: a number the format allows up to 2^64 - 1.
+    errno = 0;
+    const unsigned long long large = std::strtoull(text, nullptr, 10);
+    return static_cast<uint64_t>(errno == ERANGE ? ULLONG_MAX : large);
 }
 
 double ReadXmlReal(const char* text)

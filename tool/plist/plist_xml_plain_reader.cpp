@@ -26,7 +26,7 @@ const std::string_view kPlistClose = "</plist>";
 // A document outside the plain form: the XML reader takes it from its start.
 struct NotPlain { };
 
-// The spaces of XML, which the XML reader drops between elements and as an element's only text.
+// The spaces of XML, which the XML reader drops between elements.
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -59,9 +59,8 @@ template <size_t size> bool Is(std::string_view name, const char (&literal)[size
 }
 
 // The arrays that are read in parts: at most this deep (the books of a catalogue are at depth 2),
-// of parts of at least kPartBytes, at most kMaxParts of them.
+// of parts of at least the reader's part size, at most kMaxParts of them.
 const int kMaxPartedDepth = 2;
-const int64_t kPartBytes = 1 << 20;
 const int64_t kMaxParts = 4;
 
 struct ThreadJoiner {
@@ -99,7 +98,10 @@ struct Tag {
 
 class PlainXmlReader {
 public:
-    PlainXmlReader(const char* data, int64_t size) : at_(data), end_(data + size), readsInParts_(true) { }
+    PlainXmlReader(const char* data, int64_t size, int64_t partBytes)
+        : at_(data), end_(data + size), partBytes_(partBytes)
+    {
+    }
 
     PlistValue ReadDocument()
     {
@@ -175,7 +177,7 @@ private:
         PlistArray array;
         if (tag.empty)
             return array;
-        if (readsInParts_ && depth <= kMaxPartedDepth && end_ - at_ >= 2 * kPartBytes)
+        if (partBytes_ > 0 && depth <= kMaxPartedDepth && end_ - at_ >= 2 * partBytes_)
             return ReadArrayInParts(depth);
         for (SkipSpace(); !SkipEndTag("array"); SkipSpace())
             array.push_back(ReadValue(ReadOpenTag(), depth));
@@ -183,7 +185,7 @@ private:
     }
 
     // A reader of the elements between begin and end, all of one array.
-    PlainXmlReader(const char* begin, const char* end) : at_(begin), end_(end), readsInParts_(false) { }
+    PlainXmlReader(const char* begin, const char* end) : at_(begin), end_(end), partBytes_(0) { }
 
     void ReadElements(PlistArray& array, int depth)
     {
@@ -260,7 +262,7 @@ private:
     std::vector<const char*> PartBounds(const std::vector<const char*>& starts, const char* arrayEnd) const
     {
         const int64_t size = arrayEnd - at_;
-        const int64_t partCount = std::clamp<int64_t>(size / kPartBytes, 1, kMaxParts);
+        const int64_t partCount = std::clamp<int64_t>(size / partBytes_, 1, kMaxParts);
         std::vector<const char*> bounds{at_};
         for (int64_t part = 1; part < partCount; ++part) {
             const auto start = std::lower_bound(starts.begin(), starts.end(), at_ + size * part / partCount);
@@ -298,7 +300,7 @@ private:
     }
 
     // The text of an element that holds nothing else, up to its end tag, as the XML reader gives
-    // it: references replaced, line ends as line feeds, and empty when it is all spaces.
+    // it: references replaced, line ends as line feeds, spaces kept.
     std::string& ReadText(const Tag& tag, std::string& text)
     {
         text.clear();
@@ -319,8 +321,6 @@ private:
             SkipAsTheyAre();
             text.append(run, at_);
         }
-        if (IsAllSpace(start, at_))
-            text.clear();
         ExpectEndTag(tag.name);
         return text;
     }
@@ -404,29 +404,21 @@ private:
 
     static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-    static bool IsAllSpace(const char* begin, const char* end)
-    {
-        for (; begin != end; ++begin) {
-            if (!IsSpace(*begin))
-                return false;
-        }
-        return true;
-    }
-
     const char* at_;
     const char* const end_;
-    // Only the reader of the whole document splits arrays, and only those near the top.
-    const bool readsInParts_;
+    // Only the reader of the whole document splits arrays, and only those near the top: those of
+    // at least twice this size; 0 for none.
+    const int64_t partBytes_;
     // The text of a number, data or date, kept for its room.
     std::string scratch_;
 };
 
 }  // namespace
 
-bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root)
+bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root, int64_t partBytes)
 {
     try {
-        root = PlainXmlReader(data, size).ReadDocument();
+        root = PlainXmlReader(data, size, partBytes).ReadDocument();
         return true;
     } catch (const NotPlain&) {
     } catch (const std::runtime_error&) {

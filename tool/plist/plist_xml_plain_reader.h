@@ -11,5 +11,9 @@
 // deep as the XML reader allows; text without NUL and without references other than the five
 // named ones and "&#13;"; nothing but spaces after </plist>. True with root set for one;
 // false, root untouched, for any other document, which the XML reader reads or refuses. The bytes
-// are not changed. A long array near the top is read in parts on up to four threads.
-bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root);
+// are not changed. An array near the top of at least twice partBytes is read in parts of at least
+// partBytes on up to four threads, with the values a reading in one go gives; a partBytes of 0
+// reads everything in one go. Tests and the fuzzer pass a small one, so that short documents are
+// split too.
+const int64_t kPlainXmlPartBytes = 1 << 20;
+bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root, int64_t partBytes = kPlainXmlPartBytes);

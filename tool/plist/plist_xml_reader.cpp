@@ -22,6 +22,19 @@ bool BeginsWithText(const pugi::xml_node& element)
     return element.text().data() == element;
 }
 
+// Spaces that are an element's only content are kept (parse_ws_pcdata_single), so that a string
+// of blanks reads as itself; in a container they are only layout.
+bool BeginsWithWords(const pugi::xml_node& element)
+{
+    if (!BeginsWithText(element))
+        return false;
+    for (const char* at = element.value(); *at; ++at) {
+        if (*at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
+            return true;
+    }
+    return false;
+}
+
 // The text of an element is the value of its first child node only.
 const char* ElementText(const pugi::xml_node& element)
 {
@@ -45,7 +58,7 @@ bool HasName(const pugi::xml_node& node, const char* name)
 PlistDict ParseXmlDict(const pugi::xml_node& element, int depth)
 {
     PlistDict dict;
-    if (BeginsWithText(element))
+    if (BeginsWithWords(element))
         throw std::runtime_error("Plist: XML dictionary key expected but not found");
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
         if (!HasName(node, "key"))
@@ -68,7 +81,7 @@ PlistDict ParseXmlDict(const pugi::xml_node& element, int depth)
 PlistArray ParseXmlArray(const pugi::xml_node& element, int depth)
 {
     PlistArray array;
-    if (BeginsWithText(element))
+    if (BeginsWithWords(element))
         ThrowTextNode();
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling())
         array.push_back(ParseXmlNode(node, depth));
@@ -119,7 +132,8 @@ PlistValue ParseXmlPlist(const char* data, int64_t size)
     std::vector<char> copy(data, data + size);
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_buffer_inplace(
-        copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
+        copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single,
+        pugi::encoding_auto);
     if (!result)
         throw std::runtime_error(std::string("Plist: XML parsed with error ") + result.description());
     pugi::xml_node plist;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -137,12 +138,37 @@ private:
         WriteLeaf("integer", std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr - text), depth);
     }
 
-    // Six significant digits in general notation, as a text stream writes a double by default.
-    void WriteReal(double value, int depth)
+    // As a text stream writes a number (general notation, six significant digits, trailing
+    // zeros dropped), with more digits where six would not read back as the same number: a
+    // catalogue written again keeps every value it was given, and one that six digits held is
+    // written as before. A float reads back as itself once narrowed to a float again.
+    template <typename Real> void WriteReal(Real value, int depth)
     {
-        char text[32];
-        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
-        WriteLeaf("real", std::string_view(text, static_cast<size_t>(end - text)), depth);
+        char text[48];
+        size_t size = RealText(value, std::max(6, ShortestDigits(value)), text, sizeof text);
+        Real readBack = 0;
+        std::from_chars(text, text + size, readBack);
+        // A number at a power of two may need a digit more in this notation than in the shortest.
+        if (std::memcmp(&readBack, &value, sizeof value) != 0 && value == value)
+            size = RealText(value, std::numeric_limits<Real>::max_digits10, text, sizeof text);
+        WriteLeaf("real", std::string_view(text, size), depth);
+    }
+
+    template <typename Real> static size_t RealText(Real value, int digits, char* text, size_t capacity)
+    {
+        return static_cast<size_t>(
+            std::to_chars(text, text + capacity, value, std::chars_format::general, digits).ptr - text);
+    }
+
+    // The significant digits of the shortest text that reads back as the value.
+    template <typename Real> static int ShortestDigits(Real value)
+    {
+        char text[48];
+        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+        int digits = 0;
+        for (const char* at = text; at != end && *at != 'e'; ++at)
+            digits += *at >= '0' && *at <= '9' ? 1 : 0;
+        return digits;
     }
 
     std::FILE* file_;
@@ -164,6 +190,8 @@ void XmlPlistWriter::WriteValue(const PlistValue& value, int depth)
         WriteDict(*boost::any_cast<PlistDict>(&value), depth);
     } else if (type == typeid(int64_t)) {  // also the long kind, the same type here
         WriteInteger(boost::any_cast<int64_t>(value), depth);
+    } else if (type == typeid(uint64_t)) {
+        WriteInteger(boost::any_cast<uint64_t>(value), depth);
     } else if (type == typeid(bool)) {
         WriteEmpty(boost::any_cast<bool>(value) ? "true" : "false", depth);
     } else if (type == typeid(PlistDate)) {

@@ -4,19 +4,10 @@
 #include <cstdio>
 
 #include "output.h"
+#include "platform/library_functions.h"
 #include "plugin/plugin_api.h"
 
 PluginApi gPlugin;
-
-namespace {
-
-template <typename EntryPoint> bool Bind(void* library, const char* name, EntryPoint& slot)
-{
-    slot = reinterpret_cast<EntryPoint>(dlsym(library, name));
-    return slot != nullptr;
-}
-
-}  // namespace
 
 void* LoadPlugin(const char* path)
 {
@@ -25,29 +16,29 @@ void* LoadPlugin(const char* path)
     errno = 0;
     void* library = dlopen(path, RTLD_NOW);
     if (!library) {
-        printf("[ERROR] LoadLibrary return %d\n", errno ? errno : 1);
+        PrintError("LoadLibrary return %d\n", errno ? errno : 1);
         const char* reason = dlerror();
         DebugLog("%s\n", reason ? reason : "");
         return nullptr;
     }
     PluginApi api{};
     bool complete = true;
-    complete &= Bind(library, "FsInit", api.FsInit);
-    complete &= Bind(library, "FsFindFirst", api.FsFindFirst);
-    complete &= Bind(library, "FsFindNext", api.FsFindNext);
-    complete &= Bind(library, "FsFindClose", api.FsFindClose);
-    complete &= Bind(library, "FsGetDefRootName", api.FsGetDefRootName);
+    complete &= BindFunction(library, "FsInit", api.FsInit);
+    complete &= BindFunction(library, "FsFindFirst", api.FsFindFirst);
+    complete &= BindFunction(library, "FsFindNext", api.FsFindNext);
+    complete &= BindFunction(library, "FsFindClose", api.FsFindClose);
+    complete &= BindFunction(library, "FsGetDefRootName", api.FsGetDefRootName);
     // Never called, so a plug-in may go without it.
-    Bind(library, "FsSetDefaultParams", api.FsSetDefaultParams);
-    complete &= Bind(library, "FsGetFile", api.FsGetFile);
-    complete &= Bind(library, "FsPutFile", api.FsPutFile);
-    complete &= Bind(library, "FsMkDir", api.FsMkDir);
-    complete &= Bind(library, "FsDeleteFile", api.FsDeleteFile);
-    complete &= Bind(library, "FsRemoveDir", api.FsRemoveDir);
-    complete &= Bind(library, "FsRenMovFile", api.FsRenMovFile);
-    complete &= Bind(library, "FsExecuteFile", api.FsExecuteFile);
-    complete &= Bind(library, "FsGetValue", api.FsGetValue);
-    complete &= Bind(library, "FsSetValue", api.FsSetValue);
+    BindFunction(library, "FsSetDefaultParams", api.FsSetDefaultParams);
+    complete &= BindFunction(library, "FsGetFile", api.FsGetFile);
+    complete &= BindFunction(library, "FsPutFile", api.FsPutFile);
+    complete &= BindFunction(library, "FsMkDir", api.FsMkDir);
+    complete &= BindFunction(library, "FsDeleteFile", api.FsDeleteFile);
+    complete &= BindFunction(library, "FsRemoveDir", api.FsRemoveDir);
+    complete &= BindFunction(library, "FsRenMovFile", api.FsRenMovFile);
+    complete &= BindFunction(library, "FsExecuteFile", api.FsExecuteFile);
+    complete &= BindFunction(library, "FsGetValue", api.FsGetValue);
+    complete &= BindFunction(library, "FsSetValue", api.FsSetValue);
     if (!complete)
         return nullptr;
     gPlugin = api;

@@ -1,5 +1,6 @@
 // libFuzzer target: loading any bytes either succeeds or throws one of the codec's exceptions, and
-// a document the plain XML reader reads gives the values the element tree gives.
+// a document the plain XML reader reads gives the same values read in one go, in parts on threads
+// and through the element tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,8 @@ bool Same(const PlistValue& a, const PlistValue& b)
         return *text == *As<std::string>(b);
     if (const int64_t* integer = As<int64_t>(a))
         return *integer == *As<int64_t>(b);
+    if (const uint64_t* large = As<uint64_t>(a))
+        return *large == *As<uint64_t>(b);
     if (const bool* flag = As<bool>(a))
         return *flag == *As<bool>(b);
     if (const PlistDate* date = As<PlistDate>(a))
@@ -55,13 +58,23 @@ bool Same(const PlistValue& a, const PlistValue& b)
     return *As<PlistData>(a) == *As<PlistData>(b);
 }
 
-// A plain document begins with the XML declaration; a comment after it leaves the document to the
-// element tree.
-void CompareWithTheTree(const char* data, size_t size)
+// Parts of a few bytes: short inputs have their arrays split and read on threads too.
+const int64_t kFuzzPartBytes = 16;
+
+// The plain reader reads a document in parts as it reads it in one go, and gives the values the
+// element tree gives. A plain document begins with the XML declaration; a comment after it leaves
+// the document to the element tree.
+void CompareTheReaders(const char* data, size_t size)
 {
     PlistValue plain;
-    if (!ReadPlainXmlPlist(data, static_cast<int64_t>(size), plain))
+    const bool isPlain = ReadPlainXmlPlist(data, static_cast<int64_t>(size), plain, 0);
+    PlistValue parted;
+    if (ReadPlainXmlPlist(data, static_cast<int64_t>(size), parted, kFuzzPartBytes) != isPlain)
+        std::abort();
+    if (!isPlain)
         return;
+    if (!Same(plain, parted))
+        std::abort();
     const size_t declaration = std::strlen("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const std::string commented = std::string(data, declaration) + "<!---->" + std::string(data + declaration, size - declaration);
     if (!Same(plain, ParseXmlPlist(commented.data(), static_cast<int64_t>(commented.size()))))
@@ -73,7 +86,7 @@ void CompareWithTheTree(const char* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
-    CompareWithTheTree(bytes, size);
+    CompareTheReaders(bytes, size);
     PlistDict dict;
     try {
         LoadPlistBytes(bytes, static_cast<int64_t>(size), dict);

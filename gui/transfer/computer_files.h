@@ -1,0 +1,21 @@
+// The computer side of the transfer page: names and sizes of the listed files, the files a drop
+// brings, and the file name a device book takes on the computer.
+#pragma once
+
+#include <QString>
+
+// The path with every run of "/" made one.
+QString cleanedPath(const QString& path);
+
+// The file name: the text after the last "/".
+QString fileNameOf(const QString& path);
+
+// The size column: whole kibibytes followed by "KB"; under 1024 bytes "0KB".
+QString sizeInKiB(qint64 bytes);
+
+// Whether a dropped file is taken: its name ends in ".pdf", ".epub", ".PDF" or ".EPUB", exactly.
+bool isDroppedBook(const QString& path);
+
+// The file name of a downloaded book: its catalogue name with extension, from after the last "/"
+// or backslash, so that no name can lead out of the chosen folder.
+QString downloadedFileName(const QString& catalogueFileName);

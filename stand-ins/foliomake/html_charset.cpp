@@ -1,0 +1,29 @@
+// Looks for the declaration where browsers do: in the first 1024 bytes.
+#include "html_charset.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace foliomake {
+namespace {
+
+constexpr size_t kDeclarationSpan = 1024;
+
+}  // namespace
+
+std::string DeclaredCharset(std::string_view bytes)
+{
+    static const QRegularExpression kXmlDeclaration(R"(^<\?xml[^>]*\sencoding\s*=\s*["']([A-Za-z0-9_.:-]+)["'])");
+    static const QRegularExpression kMeta(R"(<meta\s[^>]*charset\s*=\s*["']?\s*([A-Za-z0-9_.:-]+))",
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString start = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(std::min(bytes.size(), kDeclarationSpan)));
+    QRegularExpressionMatch declared = kXmlDeclaration.match(start);
+    if (!declared.hasMatch())
+        declared = kMeta.match(start);
+    if (!declared.hasMatch())
+        return "";
+    const QString label = declared.captured(1).toLower();
+    return label.startsWith("utf-16") || label.startsWith("utf-32") ? "utf-8" : label.toStdString();
+}
+
+}  // namespace foliomake

@@ -14,7 +14,7 @@
 #include "conversion/toepub.h"
 #include "page_fixture.h"
 
-class PageControlsTest : public QObject {
+class ConversionControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,12 +50,12 @@ QPoint outside()
 
 }  // namespace
 
-void PageControlsTest::cleanup()
+void ConversionControlsTest::cleanup()
 {
     qunsetenv("FOLIOMAKE_DELAY_MS");
 }
 
-void PageControlsTest::convertWithAnEmptyListDoesNothing()
+void ConversionControlsTest::convertWithAnEmptyListDoesNothing()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -72,7 +72,7 @@ void PageControlsTest::convertWithAnEmptyListDoesNothing()
     QVERIFY(showsPicture(field<QLabel>(*page, "label_merge"), "merge_false.png"));
 }
 
-void PageControlsTest::releaseOutsideStartsNothing()
+void ConversionControlsTest::releaseOutsideStartsNothing()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -89,7 +89,7 @@ void PageControlsTest::releaseOutsideStartsNothing()
     QVERIFY(page->setting->isVisible());
 }
 
-void PageControlsTest::looksOfTheButtons()
+void ConversionControlsTest::looksOfTheButtons()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -126,7 +126,7 @@ void PageControlsTest::looksOfTheButtons()
     QVERIFY(showsPicture(field<QLabel>(*page, "label_progress"), "proc.jpg"));
 }
 
-void PageControlsTest::whileConvertingOnlyCancelReacts()
+void ConversionControlsTest::whileConvertingOnlyCancelReacts()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -154,7 +154,7 @@ void PageControlsTest::whileConvertingOnlyCancelReacts()
     QCOMPARE(field<QLabel>(*page, "label_build")->toolTip(), QString("Cancel the conversion."));
 }
 
-void PageControlsTest::showOutputFolder_data()
+void ConversionControlsTest::showOutputFolder_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("batchFirst");
@@ -165,7 +165,7 @@ void PageControlsTest::showOutputFolder_data()
     QTest::newRow("empty field, no batch yet") << "" << false << QDir::homePath();
 }
 
-void PageControlsTest::showOutputFolder()
+void ConversionControlsTest::showOutputFolder()
 {
     QFETCH(QString, field);
     QFETCH(bool, batchFirst);
@@ -186,7 +186,7 @@ void PageControlsTest::showOutputFolder()
     QCOMPARE(::field<QLabel>(*page, "label_open")->margin(), 2);
 }
 
-void PageControlsTest::chooseOutputFolder()
+void ConversionControlsTest::chooseOutputFolder()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -213,7 +213,7 @@ void PageControlsTest::chooseOutputFolder()
     QCOMPARE(field<QLabel>(*page, "label_down")->margin(), 2);
 }
 
-void PageControlsTest::chooseCover()
+void ConversionControlsTest::chooseCover()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -241,7 +241,7 @@ void PageControlsTest::chooseCover()
     QCOMPARE(start, fixture.documentsFolder() + "/covers");
 }
 
-void PageControlsTest::cancelledCoverDialogKeepsTheCover()
+void ConversionControlsTest::cancelledCoverDialogKeepsTheCover()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -262,7 +262,7 @@ void PageControlsTest::cancelledCoverDialogKeepsTheCover()
     QCOMPARE(start + "/", pictureFolder());
 }
 
-void PageControlsTest::settingsPanel()
+void ConversionControlsTest::settingsPanel()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -286,7 +286,7 @@ void PageControlsTest::settingsPanel()
     QCOMPARE(page->file_num, 1);
 }
 
-void PageControlsTest::backHome()
+void ConversionControlsTest::backHome()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -297,7 +297,7 @@ void PageControlsTest::backHome()
     QVERIFY(page->isHidden());
 }
 
-void PageControlsTest::scrollArrows()
+void ConversionControlsTest::scrollArrows()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -316,7 +316,7 @@ void PageControlsTest::scrollArrows()
     QCOMPARE(scrollBar->value(), 1);
 }
 
-void PageControlsTest::thumbDrag()
+void ConversionControlsTest::thumbDrag()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -356,5 +356,5 @@ void PageControlsTest::thumbDrag()
     QCOMPARE(scrollBar->value(), 0);
 }
 
-QTEST_MAIN(PageControlsTest)
-#include "page_controls_test.moc"
+QTEST_MAIN(ConversionControlsTest)
+#include "conversion_controls_test.moc"

@@ -1,17 +1,15 @@
 // The conversion page at work: a batch of small documents through the page against the same
 // foliomake runs from a shell loop (one book each, and merged), the longest stall of the page's
-// event loop during a batch, and the page with 1,024 listed documents: adding them, scrolling
+// event loop during a batch, and the page with 1,024 listed documents: restoring them, scrolling
 // through them and redrawing at each step.
 // Usage: conversion_bench [documents] [rounds]
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) or under Xvfb. It finds foliomake and the pictures
 // beside itself, as shelfdesk does; its working and document folders are temporary.
 #include <QApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "conversion/input_list_file.h"
 #include "conversion/toepub.h"
 
 namespace {
@@ -71,20 +70,6 @@ QStringList documentsIn(const QString& folder)
     for (const QString& name : QDir(folder).entryList({"*.txt"}, QDir::Files, QDir::Name))
         paths << folder + "/" + name;
     return paths;
-}
-
-void dropFiles(ToePub& page, const QStringList& paths)
-{
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint point(600, 200);
-    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&page, &enter);
-    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&page, &drop);
 }
 
 void emptyFolder(const QString& folder)
@@ -171,22 +156,18 @@ void compareWithTheShell(ToePub& page, const QString& output, const QString& wor
            static_cast<long long>(stalls.longest));
 }
 
-void manyDocuments(const QString& folder)
+void manyDocuments(const QString& folder, const QString& work)
 {
     writeDocuments(folder, kInputCapacity);
-    const QStringList paths = documentsIn(folder);
+    writeInputListFile(work + "/file", documentsIn(folder));
+    QElapsedTimer clock;
+    clock.start();
     ToePub page;
     page.show();
     QCoreApplication::processEvents();
+    const double startMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
-    QElapsedTimer clock;
-    clock.start();
-    dropFiles(page, paths);
-    QCoreApplication::processEvents();
-    const double addMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-
-    QTableWidget* table = page.findChild<QTableWidget*>();
-    QScrollBar* scrollBar = table->verticalScrollBar();
+    QScrollBar* scrollBar = page.findChild<QTableWidget*>()->verticalScrollBar();
     std::vector<double> steps;
     for (int value = 0; value <= scrollBar->maximum(); value += 7) {
         clock.restart();
@@ -199,9 +180,9 @@ void manyDocuments(const QString& folder)
     page.setFileTable();
     page.repaint();
     const double rebuildMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    printf("1,024 documents: dropped and shown in %.1f ms; %zu scroll steps with a redraw, median %.2f ms, "
-           "longest %.2f ms; a rebuild of the table and a redraw %.1f ms\n",
-           addMs, steps.size(), Median(steps), *std::max_element(steps.begin(), steps.end()), rebuildMs);
+    printf("1,024 documents: the page restores and shows them in %.1f ms; %zu scroll steps with a redraw, "
+           "median %.2f ms, longest %.2f ms; a rebuild of the table and a redraw %.1f ms\n",
+           startMs, steps.size(), Median(steps), *std::max_element(steps.begin(), steps.end()), rebuildMs);
 }
 
 }  // namespace
@@ -215,15 +196,15 @@ int main(int argc, char** argv)
     QTemporaryDir work, inputs, output, many;
     qputenv("SHELFDESK_TEMP", work.path().toLocal8Bit());
     writeDocuments(inputs.path(), documents);
+    writeInputListFile(work.filePath("file"), documentsIn(inputs.path()));
     {
         ToePub page;
         page.show();
-        dropFiles(page, documentsIn(inputs.path()));
         page.findChild<QLineEdit*>("lineEdit_output")->setText(output.path());
         const QString script = work.filePath("loop.sh");
         compareWithTheShell(page, output.path(), work.filePath("temp"), script, rounds, false);
         compareWithTheShell(page, output.path(), work.filePath("temp"), script, rounds, true);
     }
-    manyDocuments(many.path());
+    manyDocuments(many.path(), work.path());
     return 0;
 }

@@ -24,10 +24,7 @@ namespace {
 
 constexpr int kVisibleRows = 14;
 constexpr int kRowHeight = 20;
-constexpr int kThumbX = 752;
 constexpr int kThumbWidth = 16;
-constexpr int kTrackTop = 83;
-constexpr double kTrackLength = 250;
 const QColor kOddRowColor(238, 238, 238);
 
 const QString kInputFilter = QStringLiteral(

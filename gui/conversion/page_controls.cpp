@@ -19,10 +19,6 @@ namespace {
 constexpr int kNormalMargin = 2;
 constexpr int kHoverMargin = 0;
 constexpr int kPressedMargin = 4;
-constexpr int kThumbX = 752;
-constexpr int kTrackTop = 83;
-constexpr int kTrackBottom = 333;
-constexpr int kTrackLength = 250;
 
 const QString kCoverFilter = QStringLiteral(
     "All Supported Formats (*.bmp *.jpg *.jpeg *.jpe *.gif *.png *.tif *.tiff);;BMP (*.bmp);;JPEG (*.jpg *.jpeg "
@@ -130,10 +126,11 @@ void ToePub::drag_thumb(int y)
 void ToePub::keep_thumb_on_track()
 {
     const double height = kTrackLength * visibleRatio;
+    const int trackBottom = kTrackTop + kTrackLength;
     if (ui->label_bar->y() <= kTrackTop - 1)
         ui->label_bar->move(kThumbX, kTrackTop);
-    if (ui->label_bar->y() + height >= kTrackBottom)
-        ui->label_bar->move(kThumbX, static_cast<int>(kTrackBottom - height));
+    if (ui->label_bar->y() + height >= trackBottom)
+        ui->label_bar->move(kThumbX, static_cast<int>(trackBottom - height));
 }
 
 void ToePub::release_controls(QPoint pp)

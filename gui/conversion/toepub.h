@@ -169,6 +169,11 @@ private:
     // The settings panel over the page.
     void open_settings();
 
+    // The file table's own scroll track: the thumb's column, and the track from y 83 to 333.
+    static constexpr int kThumbX = 752;
+    static constexpr int kTrackTop = 83;
+    static constexpr int kTrackLength = 250;
+
     Ui::ToePubForm* ui;  // owned
     QMovie* waitMovie;   // the wait animation; owned, no parent
     QTableWidget* fileTable;  // the input table; a child

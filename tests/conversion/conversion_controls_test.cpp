@@ -48,6 +48,14 @@ QPoint outside()
     return {200, 470};
 }
 
+QStringList numberedNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QString("doc%1.txt").arg(i, 2, 10, QChar('0'));
+    return names;
+}
+
 }  // namespace
 
 void ConversionControlsTest::cleanup()
@@ -130,9 +138,7 @@ void ConversionControlsTest::whileConvertingOnlyCancelReacts()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
-    const auto page = fixture.makePage();
-    dropFiles(*page, {fixture.writeDocument("a.txt")});
-    field<QLineEdit>(*page, "lineEdit_output")->setText(fixture.outputFolder());
+    const auto page = fixture.makePageListing({"a.txt"});
     qputenv("FOLIOMAKE_DELAY_MS", "60000");
     click(*page, centreOf(*page, "label_build"));
     QVERIFY(!page->idle);
@@ -301,11 +307,7 @@ void ConversionControlsTest::scrollArrows()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
-    const auto page = fixture.makePage();
-    QStringList documents;
-    for (int i = 0; i < 20; ++i)
-        documents << fixture.writeDocument(QString("doc%1.txt").arg(i));
-    dropFiles(*page, documents);
+    const auto page = fixture.makePageListing(numberedNames(20));
     QScrollBar* scrollBar = field<QScrollBar>(*page, "verticalScrollBar");
     QTRY_COMPARE(scrollBar->maximum(), 6);
     click(*page, centreOf(*page, "label_down_2"));
@@ -320,11 +322,7 @@ void ConversionControlsTest::thumbDrag()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
-    const auto page = fixture.makePage();
-    QStringList documents;
-    for (int i = 0; i < 28; ++i)
-        documents << fixture.writeDocument(QString("doc%1.txt").arg(i));
-    dropFiles(*page, documents);
+    const auto page = fixture.makePageListing(numberedNames(28));
     QScrollBar* scrollBar = field<QScrollBar>(*page, "verticalScrollBar");
     QTRY_COMPARE(scrollBar->maximum(), 14);
     QLabel* thumb = field<QLabel>(*page, "label_bar");

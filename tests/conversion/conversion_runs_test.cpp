@@ -384,9 +384,7 @@ void ConversionRunsTest::officeAddinMissing()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
-    const auto page = fixture.makePage();
-    dropFiles(*page, {fixture.writeDocument("a.txt"), fixture.writeDocument("b.doc"), fixture.writeDocument("c.txt")});
-    setOutput(*page, fixture.outputFolder());
+    const auto page = fixture.makePageListing({"a.txt", "b.doc", "c.txt"});
     const UrlCatcher catcher;
     const ModalAnswer answer(pressButton(QMessageBox::Ok));
     page->build();
@@ -422,10 +420,7 @@ void ConversionRunsTest::cancel()
     PageFixture fixture;
     QVERIFY(fixture.isValid());
     const CommandLines commands;
-    const auto page = fixture.makePage();
-    dropFiles(*page, {fixture.writeDocument("first.txt"), fixture.writeDocument("second.txt"),
-                      fixture.writeDocument("third.txt")});
-    setOutput(*page, fixture.outputFolder());
+    const auto page = fixture.makePageListing({"first.txt", "second.txt", "third.txt"});
     // The third run waits long before its first page.
     const DelayFrom delay(*page, 3, 60000);
     click(*page, centreOf(*page, merging ? "label_merge" : "label_build"));
@@ -459,9 +454,7 @@ void ConversionRunsTest::convertAfterACancelledMerge()
     PageFixture fixture;
     QVERIFY(fixture.isValid());
     const CommandLines commands;
-    const auto page = fixture.makePage();
-    dropFiles(*page, {fixture.writeDocument("a.txt"), fixture.writeDocument("b.txt")});
-    setOutput(*page, fixture.outputFolder());
+    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
     {
         const DelayFrom delay(*page, 1, 60000);
         page->merge();
@@ -486,9 +479,7 @@ void ConversionRunsTest::noBatchWhileTheFinalMergeWorks()
     PageFixture fixture;
     QVERIFY(fixture.isValid());
     const CommandLines commands;
-    const auto page = fixture.makePage();
-    dropFiles(*page, {fixture.writeDocument("a.txt"), fixture.writeDocument("b.txt")});
-    setOutput(*page, fixture.outputFolder());
+    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
     const DelayFrom delay(*page, 3, 60000);
     page->merge();
     QTRY_VERIFY_WITH_TIMEOUT(page->mergeStepRunning, 20000);

@@ -48,6 +48,17 @@ std::unique_ptr<ToePub> PageFixture::makePage() const
     return page;
 }
 
+std::unique_ptr<ToePub> PageFixture::makePageListing(const QStringList& names) const
+{
+    auto page = makePage();
+    QStringList paths;
+    for (const QString& name : names)
+        paths << writeDocument(name);
+    dropFiles(*page, paths);
+    field<QLineEdit>(*page, "lineEdit_output")->setText(outputFolder());
+    return page;
+}
+
 QString PageFixture::writeDocument(const QString& name, const QByteArray& text) const
 {
     const QString path = documents.filePath(name);

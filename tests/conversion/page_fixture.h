@@ -33,6 +33,8 @@ public:
 
     // A new page on the working folder, shown as a window of its own.
     std::unique_ptr<ToePub> makePage() const;
+    // The same, listing new text documents of these names, its output folder the fixture's.
+    std::unique_ptr<ToePub> makePageListing(const QStringList& names) const;
     // A file of the working folder.
     QString workFile(const QString& name) const { return work.filePath(name); }
     // A text document in the documents folder (or a folder below it); returns its path.

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "common/product_info.h"
@@ -22,6 +23,7 @@ class ConversionRunsTest : public QObject {
 
 private slots:
     void cleanup();
+    void cleanupTestCase();
     void oneBookPerInput();
     void emptyOutputFieldMeansTheFirstInputsFolder();
     void mergeOfThree();
@@ -37,6 +39,11 @@ private slots:
     void cancel();
     void convertAfterACancelledMerge();
     void noBatchWhileTheFinalMergeWorks();
+
+private:
+    // Keeps a copy of the book for EPUBCheck, which checks them all at the end in one Java start.
+    void checkLater(const QString& book);
+    QTemporaryDir booksToCheck;
 };
 
 namespace {
@@ -132,6 +139,26 @@ void ConversionRunsTest::cleanup()
     qunsetenv("FOLIOMAKE_DELAY_MS");
 }
 
+void ConversionRunsTest::checkLater(const QString& book)
+{
+    const QString copy = booksToCheck.filePath(QString("%1.epub").arg(QDir(booksToCheck.path()).count()));
+    QVERIFY(QFile::copy(book, copy));
+}
+
+void ConversionRunsTest::cleanupTestCase()
+{
+    QStringList books;
+    for (const QString& name : QDir(booksToCheck.path()).entryList({"*.epub"}, QDir::Files))
+        books << booksToCheck.filePath(name);
+    QVERIFY(!books.isEmpty());
+    QProcess check;
+    check.start(JAVA_PATH, QStringList{"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-XX:-UsePerfData", "-cp",
+                                       EPUBCHECK_CLASSPATH, "EpubCheckMany"} +
+                               books);
+    QVERIFY(check.waitForFinished(120000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
+}
+
 void ConversionRunsTest::oneBookPerInput()
 {
     PageFixture fixture;
@@ -164,8 +191,10 @@ void ConversionRunsTest::oneBookPerInput()
     QCOMPARE(fileBytes(programFolder() + "log..."), runs[0].toUtf8());
 
     QCOMPARE(fileBytes(fixture.outputFile("a.epub")), QByteArray("an earlier book"));
-    for (const char* book : {"a0.epub", "a1.epub", "b.epub"})
+    for (const char* book : {"a0.epub", "a1.epub", "b.epub"}) {
         QVERIFY2(isEpub(fixture.outputFile(book)), book);
+        checkLater(fixture.outputFile(book));
+    }
     // Between inputs the bar is full until the next run reports.
     QCOMPARE(ends.percents, (QStringList{"100%", "100%", "0%"}));
     for (int row = 0; row < 3; ++row)
@@ -219,6 +248,7 @@ void ConversionRunsTest::mergeOfThree()
                           .arg(programFolder(), work, page->coverPath, book));
     QCOMPARE(ends.percents, (QStringList{"33%", "66%", "0%", "0%"}));
     QVERIFY(isEpub(book));
+    checkLater(book);
     // In the order of the list, and nothing else.
     QCOMPARE(contentsTitles(book), (QStringList{"ccc", "aaa", "bbb"}));
     QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});

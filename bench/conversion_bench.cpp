@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -166,6 +168,11 @@ void manyDocuments(const QString& folder, const QString& work)
     page.show();
     QCoreApplication::processEvents();
     const double startMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // A window the display has not exposed yet draws nothing.
+    for (int wait = 0; wait < 500 && !page.windowHandle()->isExposed(); ++wait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
 
     QScrollBar* scrollBar = page.findChild<QTableWidget*>()->verticalScrollBar();
     std::vector<double> steps;

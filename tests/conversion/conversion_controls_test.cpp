@@ -154,6 +154,15 @@ void ConversionControlsTest::whileConvertingOnlyCancelReacts()
     QVERIFY(showsPicture(field<QLabel>(*page, "label_merge"), "merge_false.png"));
     QVERIFY(showsPicture(field<QLabel>(*page, "label_set"), "set_disable.png"));
     QVERIFY(showsAddCut(*page, 285));
+    // The runs take the inputs by their place in the list: the Delete key leaves it alone. A drop
+    // adds to the end and keeps the busy pictures.
+    fileTable(*page)->selectRow(0);
+    QTest::keyClick(fileTable(*page), Qt::Key_Delete);
+    QCOMPARE(page->file_num, 1);
+    dropFiles(*page, {fixture.writeDocument("b.txt")});
+    QCOMPARE(page->file_num, 2);
+    QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "cancel.png"));
+    QVERIFY(showsPicture(field<QLabel>(*page, "label_merge"), "merge_false.png"));
     // Only convert answers, as cancel.
     moveTo(*page, centreOf(*page, "label_build"));
     QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "cancel_move.png"));

@@ -65,7 +65,8 @@ ToePub::ToePub(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
     appDir = programFolder();
     coverPath = appDir + "myimage/cover.png";
     showPicture(ui->label_cover, coverPath);
-    setting->set = SettingTables{};
+    setting->set.ep.fill(TextSlot{});
+    setting->set.dat.fill(TextSlot{});
     setAcceptDrops(true);
     dropsEnabled = true;
 

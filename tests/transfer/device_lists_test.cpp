@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include "shell/home.h"
 #include "transfer/transfer.h"
@@ -414,15 +418,28 @@ void DeviceListsTest::refreshRightAfterARunHasReportedListsAgain()
     QVERIFY(device.putBook(work.file("Alpha.pdf")));
     const auto page = makePage();
     QSignalSpy started(page->listThread, &QThread::started);
-    // Holds the worker thread for a while after each report, after the page's own notice was posted.
+    // Holds the worker after its report, once the page's own notice is posted (it was connected
+    // first), until released; only the first run is held.
+    QSemaphore released;
+    std::atomic<bool> hold = true;
     connect(
-        page->listThread, &TransferThread::all_ok, page->listThread, [] { QThread::msleep(2000); },
+        page->listThread, &TransferThread::all_ok, page->listThread,
+        [&released, &hold] {
+            if (hold.exchange(false))
+                released.tryAcquire(1, 30000);
+        },
         Qt::DirectConnection);
 
     page->refresh_books();
     QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QLabel*>("label_load")->isHidden(), 30000);
     QVERIFY(page->listThread->isRunning());
+    // The page may wait for the held run to return: it is let go from another thread.
+    std::thread releaser([&released] {
+        QThread::msleep(100);
+        released.release();
+    });
     page->refresh_books();
+    releaser.join();
     QVERIFY(waitForLists(*page));
     QCOMPARE(started.count(), 2);
     QCOMPARE(columnTexts(table(*page, "tableWidget_pdf"), 1), QStringList{"Alpha"});

@@ -1,7 +1,6 @@
 #include "conversion/settings_file.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "common/whole_file.h"
 
 bool writeSettingsFile(const QString& path, const std::array<TextSlot, kSlotCount>& values)
 {
@@ -10,19 +9,10 @@ bool writeSettingsFile(const QString& path, const std::array<TextSlot, kSlotCoun
         const QByteArray value = slot_bytes(values[static_cast<size_t>(k)]);
         content += value.isEmpty() ? QByteArray(1, kValueEnd) : value;
     }
-    // commit() alone misses a failure of the last buffered write and renames a short file into place.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush() && file.commit();
+    return writeWholeFile(path, content);
 }
 
 QStringList readSettingsFile(const QString& path)
 {
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return QString::fromUtf8(bytes).split(QChar(kValueEnd));
+    return QString::fromUtf8(readTextBytes(path)).split(QChar(kValueEnd));
 }

@@ -1,10 +1,22 @@
-// The conversion page: for now the page state and signal the home window uses, and the settings
-// panel it owns.
+// The conversion page: the list of input documents, the cover and output folder, the settings
+// panel, and the converter runs that turn the documents into ePub books.
 #pragma once
 
+#include <QFile>
+#include <QPixmap>
+#include <QProcess>
+#include <QString>
 #include <QWidget>
 
-class QProcess;
+#include <array>
+
+#include "conversion/converter_command.h"
+#include "conversion/input_names.h"
+
+class QAction;
+class QLabel;
+class QMovie;
+class QTableWidget;
 class Setting;
 
 namespace Ui {
@@ -18,13 +30,181 @@ public:
     explicit ToePub(QWidget* parent = nullptr);
     ~ToePub() override;
 
-    QProcess* converterProcess;    // runs the converter; owned, no parent
-    bool cancelRequested = false;  // the running conversion was cancelled
-    Setting* setting;              // the settings panel; owned, a hidden child until opened
+    // Writes the input list to the working folder's `file`; only the home window's close button saves it.
+    void save_file_list();
+    // The output folder as the user typed or chose it.
+    QString outputFolder() const;
+
+    // Page state the home window reads and writes.
+    QString coverPath;                    // the cover picture passed with -cover; never empty
+    QProcess* converterProcess;           // runs the converter; owned, no parent
+    bool cancelRequested = false;         // the running conversion was cancelled
+    Setting* setting;                     // the settings panel; owned, a hidden child until opened
+
+    // The input list: entry i is the same document in each array, for i below file_num.
+    int file_num = 0;
+    std::array<QString, kInputCapacity> inputPaths;
+    std::array<QString, kInputCapacity> inputBaseNames;  // the file name without its extension
+    std::array<QString, kInputCapacity> inputFileNames;  // the file name as the table shows it
+    std::array<QFile, kInputCapacity> inputFiles;        // named after each path; gives the size shown
+    std::array<QString, kInputCapacity> selectedPaths;   // the paths of the selected rows
+    int selectedCount = 0;
+    bool hasFiles = false;      // the list is not empty: convert and merge act only then
+    bool dropsEnabled = true;   // false while the settings panel is open
+
+    // The batch: see conversion_runs.cpp.
+    bool idle = true;               // no batch converts its inputs
+    bool mergeMode = false;         // the batch merges every input into one book
+    bool mergeStepRunning = false;  // the final merge run works
+    bool officeAddinMissing = false;  // the current input needs the Office add-in; its row stays unmarked
+    int currentIndex = 1;           // the input being converted; then the number of finished ones
+    int totalPages = 0;             // the converter's page count of the current input
+    int currentPage = 0;
+    QString outputDir;              // the folder of the batch's books
 
 signals:
+    // "Back home" was chosen.
     void transfer_show();
 
+public slots:
+    // Places the scroll thumb for the table's top row.
+    void on_verticalScrollBar_valueChanged(int value);
+    // The add-files dialog.
+    void add_slot();
+    // Removes the selected entries.
+    void del_slot();
+    // Moves the current entry one up.
+    void moveup_slot();
+    // Moves the current entry one down.
+    void movedown_slot();
+    // Empties the list.
+    void clear_slot();
+    // Rebuilds the table rows and the scroll thumb from the list.
+    void setFileTable();
+    // Starts a batch: one book per input, or the first run of a merge.
+    void build();
+    // Starts a batch that merges every input into one book.
+    void merge();
+    // Whether `pp`, in page coordinates, lies on `lab` (edges plus one included).
+    bool enterLabel(QPoint pp, QLabel* lab);
+    // The settings panel was closed.
+    void table_slot();
+    // Reads the converter's progress and its request for the Office add-in.
+    void read_rat_slot();
+    // A run ended: the next input, the final merge, or the end of the batch.
+    void process_finished(int exitCode, QProcess::ExitStatus exitStatus);
+    // Collects the selected rows and enables the context menu's entries for them.
+    void ctrl_selcet();
+    // Opens a row's document with the desktop's application for it.
+    void show_file(int row, int column);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
-    Ui::ToePubForm* ui;
+    // Restores the list from `file`, up to the first document that cannot be read.
+    void load_file_list();
+    // The table, its context menu and its first rows.
+    void init_file_table();
+    // Appends a document; false when it cannot be read, which ends the adding.
+    bool append_input(const QString& path);
+    // Takes paths into the list in order, skipping those it holds; says when the list is full.
+    void add_inputs(const QStringList& paths);
+    // Recomputes the names of every entry from its path.
+    void rename_inputs();
+    // Exchanges entries a and b.
+    void swap_inputs(int a, int b);
+    // hasFiles and the pictures of convert and merge, which act only on a list that is not empty.
+    void show_list_buttons();
+    // The same, and the table.
+    void show_list();
+    // Colours a row's three cells.
+    void paint_row(int row, const QColor& color);
+
+    // The buttons' pictures and the context menu while a batch converts, and while it does not.
+    void show_busy_look();
+    void show_idle_look();
+    // The wait animation beside the file name.
+    void show_wait(bool shown);
+    // The progress bar's width.
+    void show_bar(int width);
+    // The percentage text and the bar for it.
+    void show_percent(int percent);
+    // The cover part, options and output name of input i, then starts its run.
+    void start_input_run(int i);
+    // Starts the converter; with `waitAndLog`, waits for its start and writes the command-line log.
+    void start_converter(const ConverterCommand& command, bool waitAndLog);
+    // The converter could not be started: the batch ends with a message.
+    void converter_not_started(const QString& reason);
+    // Deletes the books in the work folder.
+    void clear_work_folder();
+    // The Office add-in warning, then its download page.
+    void warn_office_addin_missing();
+
+    // Presses, hover looks and the release actions of the page's picture buttons.
+    void press_controls(QPoint pp);
+    void update_hover_images(QPoint pp);
+    void release_controls(QPoint pp);
+    // Drags the scroll thumb with the pointer at y.
+    void drag_thumb(int y);
+    // Keeps the thumb within its track.
+    void keep_thumb_on_track();
+    // Asks whether to cancel the running conversion, and cancels it on Yes.
+    void ask_cancel();
+    // Shows the output folder in the desktop's file manager.
+    void open_output_folder();
+    // The folder dialog for the output folder.
+    void choose_output_folder();
+    // The picture dialog for the cover.
+    void choose_cover();
+    // The input-file button's looks, cut side by side from the page picture's bottom strip.
+    enum class AddLook { Normal, Hover, Pressed, Off };
+    void show_add_button(AddLook look);
+    // The settings panel over the page.
+    void open_settings();
+
+    // The file table's own scroll track: the thumb's column, and the track from y 83 to 333.
+    static constexpr int kThumbX = 752;
+    static constexpr int kTrackTop = 83;
+    static constexpr int kTrackLength = 250;
+
+    Ui::ToePubForm* ui;  // owned
+    QMovie* waitMovie;   // the wait animation; owned, no parent
+    QTableWidget* fileTable;  // the input table; a child
+    QAction* actionAdd;
+    QAction* actionDelete;
+    QAction* actionClear;
+    QAction* actionMoveUp;
+    QAction* actionMoveDown;
+    QPixmap backgroundPixmap;  // the page picture; its bottom strip holds the input-file button's looks
+    QPixmap buttonPixmap;      // the sheet "Back home" is cut from
+    QString moveTemp;
+    double visibleRatio = 0;   // 14 / file_num with more than 14 entries: the thumb's share of its track
+    bool thumbPressed = false;
+    int thumbLastY = 0;
+    double thumbTrackPos = 0;
+    double thumbRowPos = 0;
+    QString lastCoverFolder;
+    QString lastInputFolder;
+    QString lastOutputFolder;
+    QFile inputFolderFile;  // .imput
+    OptionPart batchOptions;  // the options of the running batch, taken when it started
+    double progressFullWidth = 0;
+    QString buildButtonImage;  // label_build's picture without ".png": build, or cancel while converting
+    bool buildPressed = false;
+    bool addPressed = false;
+    bool backPressed = false;
+    bool setPressed = false;
+    bool openPressed = false;
+    bool outputPressed = false;
+    bool mergePressed = false;
+    QString appDir;
+    QString imageDir;
+    QString tempDir;
 };

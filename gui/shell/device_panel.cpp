@@ -98,7 +98,7 @@ void HOME::getinfo()
         showLegend(*ui, info);
         ui->label_format->setText("Mac");
         ui->widget_info->hide();
-        if (!transferPage->pageShown)
+        if (!transferPage->pageShown && !conversionPageShown())
             show_info();
     } else {
         // No numbers are left behind: the next check that finds a device shows the panel before
@@ -106,6 +106,8 @@ void HOME::getinfo()
         showSpace(*ui, BarWidths());
         clearLegend(*ui);
         hide_info();
+        if (conversionPageShown())
+            return;
         show_tiles();
         if (!transferPage->pageShown)
             ui->widget_info->show();
@@ -115,7 +117,7 @@ void HOME::getinfo()
 void HOME::onConnect()
 {
     qDebug() << "onConnect";
-    if (!transferPage->pageEntered) {
+    if (!transferPage->pageEntered && !conversionPageShown()) {
         show_info();
         ui->widget_info->hide();
         show_tiles();
@@ -126,7 +128,7 @@ void HOME::onConnect()
 void HOME::breakConnect()
 {
     qDebug() << "breakConnect";
-    if (transferPage->pageEntered)
+    if (transferPage->pageEntered || conversionPageShown())
         return;
     hide_info();
     ui->widget_info->show();

@@ -145,6 +145,11 @@ void HOME::hide_pages()
     homeTilePressed = toepubTilePressed = transferTilePressed = false;
 }
 
+bool HOME::conversionPageShown() const
+{
+    return !conversionPage->isHidden();
+}
+
 QList<QWidget*> HOME::devicePanel() const
 {
     return {ui->label_Brix,

@@ -56,6 +56,8 @@ private:
     void show_info();
     // Hides both pages and clears the tile presses.
     void hide_pages();
+    // The conversion page covers the window: nothing of the home view may show or answer under it.
+    bool conversionPageShown() const;
     // Shows the three tiles.
     void show_tiles();
     // The device panel's widgets: values, captions, picture, bar and legend.

@@ -10,8 +10,9 @@
 #include <functional>
 
 #include "common/image_button.h"
-#include "conversion/toepub.h"
 #include "common/product_info.h"
+#include "conversion/setting.h"
+#include "conversion/toepub.h"
 #include "transfer/transfer.h"
 #include "ui_home.h"
 
@@ -240,6 +241,11 @@ void HOME::showTransferPage()
 
 void HOME::closePath()
 {
+    Setting* setting = conversionPage->setting;
+    store_value(setting->set.dat[kCoverSlot], conversionPage->coverPath);
+    store_value(setting->set.dat[kOutputFolderSlot], conversionPage->outputFolder());
+    conversionPage->save_file_list();
+    setting->save_set();
     close();
     conversionPage->converterProcess->kill();
     conversionPage->cancelRequested = true;

@@ -8,13 +8,25 @@ include_guard(GLOBAL)
 add_custom_target(window_test_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${WINDOW_TEST_DIR}
   COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:bookferry> ${WINDOW_TEST_DIR}/bookferry
+  COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:foliomake> ${WINDOW_TEST_DIR}/foliomake
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${PROGRAM_DIR}/myimage ${WINDOW_TEST_DIR}/myimage
-  DEPENDS bookferry quaylink seven_zip_link shelfdesk_pictures)
+  DEPENDS bookferry quaylink seven_zip_link foliomake shelfdesk_pictures)
+
+# GCC 12's LeakSanitizer misreads the thread-local storage of a library loaded at run time and
+# crashes at the test's exit ("Tracer caught signal 11"). libjpeg, which Qt's JPEG plugin loads for
+# the conversion page's scroll track, has such storage; linked into the test program it is loaded at
+# start and its storage is static.
+if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+  find_library(JPEG_RUNTIME NAMES libjpeg.so.62 jpeg REQUIRED)
+endif()
 
 # A QtTest program of the window, registered with ctest as shelfdesk.<name>.
 function(add_window_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE shelfdesk_core Qt6::Test)
+  if(JPEG_RUNTIME)
+    target_link_libraries(${name} PRIVATE "-Wl,--push-state,--no-as-needed" ${JPEG_RUNTIME} "-Wl,--pop-state")
+  endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${WINDOW_TEST_DIR})
   add_dependencies(${name} window_test_folder)
   add_test(NAME shelfdesk.${name} COMMAND ${name})

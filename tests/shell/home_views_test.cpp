@@ -18,6 +18,7 @@ private slots:
     void backHomeFromTheConversionPage();
     void answerWhileTheTransferPageShowsKeepsThePanelHidden();
     void connectionSignals();
+    void nothingOfTheHomeViewUnderTheConversionPage();
 };
 
 namespace {
@@ -169,6 +170,49 @@ void HomeViewsTest::connectionSignals()
     emit fixture.transferPage()->conncetOn();
     fixture.settle();
     compareViews(viewOf(fixture), kTransfer);
+}
+
+void HomeViewsTest::nothingOfTheHomeViewUnderTheConversionPage()
+{
+    HomeFixture fixture;
+    fixture.settle();
+    HOME& home = fixture.home();
+    click(home, kToepubTile);
+    // What of the home view shows, or what else is wrong with the page's view; empty when all is well.
+    const auto homeViewShowing = [&fixture] {
+        QStringList showing;
+        for (const char* name : {"label_home", "label_toepub", "label_transfer", "label_Brix", "label_bar"}) {
+            if (!fixture.label(name)->isHidden())
+                showing << name;
+        }
+        if (!fixture.home().findChild<QWidget*>("widget_info")->isHidden())
+            showing << "widget_info";
+        if (!fixture.conversionPage()->isVisible() || !fixture.transferPage()->isHidden())
+            showing << "another page";
+        return showing.join(' ');
+    };
+    QVERIFY2(homeViewShowing().isEmpty(), qPrintable(homeViewShowing()));
+
+    // The device comes and goes while the page is shown.
+    emit fixture.transferPage()->conncetOn();
+    QVERIFY2(homeViewShowing().isEmpty(), qPrintable(homeViewShowing()));
+    fixture.settle();
+    QVERIFY2(homeViewShowing().isEmpty(), qPrintable(homeViewShowing()));
+    qunsetenv("QUAYLINK_ROOT");
+    emit fixture.transferPage()->conncetBreak();
+    QVERIFY2(homeViewShowing().isEmpty(), qPrintable(homeViewShowing()));
+    home.pad_info();
+    fixture.settle();
+    QVERIFY2(homeViewShowing().isEmpty(), qPrintable(homeViewShowing()));
+
+    // A press where the hidden tiles lie reaches the page, not the tiles.
+    for (const QPoint point : {kTransferTile, kToepubTile, kHomeTile}) {
+        QWidget* under = home.childAt(point);
+        QVERIFY(fixture.conversionPage()->isAncestorOf(under));
+        QTest::mousePress(under, Qt::LeftButton, {}, under->mapFrom(&home, point));
+        QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(&home, point));
+        QVERIFY2(homeViewShowing().isEmpty(), qPrintable(homeViewShowing()));
+    }
 }
 
 QTEST_MAIN(HomeViewsTest)

@@ -1,0 +1,26 @@
+// What the page reads from the converter's output: page progress and the Office add-in request.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The phrase with which the converter asks for Microsoft Office's save-as-PDF add-in.
+inline const QString kOfficeAddinPhrase = QStringLiteral("Please install MS Office 2007");
+
+// One block of output as it arrived.
+struct ConverterOutput {
+    std::optional<int> totalPages;   // after the last "pagenum:"
+    std::optional<int> currentPage;  // after the first "curpage:" that follows it
+    bool asksForOfficeAddin = false;
+};
+
+// Reads a block up to its first zero byte. A number runs to the first line feed, less the carriage
+// return before it (so "12" ended by a line feed alone reads as 1), or to the block's end; text that
+// is no number reads as 0.
+ConverterOutput readConverterOutput(const QByteArray& block);
+
+// The percentage shown for a page of a total: at least 10, at most 100; none while the total is not
+// known (0 or less).
+std::optional<int> progressPercent(int currentPage, int totalPages);

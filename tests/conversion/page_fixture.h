@@ -1,0 +1,114 @@
+// What the conversion page's tests share: a working folder, a documents folder and an output
+// folder of their own, pages built on them, documents dropped on a page, clicks as the window system
+// delivers them, dialogs and boxes answered from a timer, the desktop's openings caught, and the
+// converter's command lines as the debug stream shows them.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+#include "panel_fixture.h"
+
+class QLabel;
+class QTableWidget;
+class ToePub;
+
+class PageFixture {
+public:
+    PageFixture();
+    ~PageFixture();
+    PageFixture(const PageFixture&) = delete;
+    PageFixture& operator=(const PageFixture&) = delete;
+    bool isValid() const { return work.isValid() && documents.isValid() && outputs.isValid(); }
+
+    // A new page on the working folder, shown as a window of its own.
+    std::unique_ptr<ToePub> makePage() const;
+    // The same, listing new text documents of these names, its output folder the fixture's.
+    std::unique_ptr<ToePub> makePageListing(const QStringList& names) const;
+    // A file of the working folder.
+    QString workFile(const QString& name) const { return work.filePath(name); }
+    // A text document in the documents folder (or a folder below it); returns its path.
+    QString writeDocument(const QString& name, const QByteArray& text = "Some text.\n") const;
+    QString documentsFolder() const { return documents.path(); }
+    QString outputFolder() const { return outputs.path(); }
+    QString outputFile(const QString& name) const { return outputs.filePath(name); }
+
+private:
+    QTemporaryDir work;
+    QTemporaryDir documents;
+    QTemporaryDir outputs;
+};
+
+// Writes the bytes to a file, making its folder; false when that fails.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The bytes of a file; null when there is none.
+QByteArray fileBytes(const QString& path);
+
+// Drops the files on the page as a file manager would.
+void dropFiles(ToePub& page, const QStringList& paths);
+
+// A press and a release as the window system delivers them: to the widget under each point, which
+// passes them on to the page when it does not take them.
+void pressAndRelease(ToePub& page, QPoint press, QPoint release);
+void click(ToePub& page, QPoint point);
+// A pointer move with no button held, to the widget under the point.
+void moveTo(ToePub& page, QPoint point);
+// The centre of a widget of the page, in page coordinates.
+QPoint centreOf(const ToePub& page, const char* name);
+
+// Waits until no batch and no converter run is under way; false after `ms`.
+bool waitUntilIdle(const ToePub& page, int ms = 60000);
+
+// The texts of one column of the page's file table, row by row.
+QStringList columnTexts(const ToePub& page, int column);
+QTableWidget* fileTable(const ToePub& page);
+
+// The command lines the page writes to the debug stream, after "foliomaker", while it lives.
+class CommandLines {
+public:
+    CommandLines();
+    ~CommandLines();
+    // The converter's command lines, in order.
+    QStringList converterRuns() const;
+};
+
+// Answers the modal dialogs and boxes that open while it lives, each with `answer`, noting the title
+// and the text of each.
+class ModalAnswer : public QObject {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer);
+    QStringList titles;
+    QStringList texts;
+
+private:
+    QTimer poll;
+};
+
+// Answers a message box with the button of this role.
+std::function<void(QWidget*)> pressButton(int standardButton);
+// Answers a file dialog with the file or folder, or cancels it when empty; notes where it started.
+std::function<void(QWidget*)> chooseFile(const QString& path, QString* startFolder = nullptr);
+
+// Catches the web pages and files the page asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    UrlCatcher();
+    ~UrlCatcher() override;
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url);
+};

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kWindowsLatin = 1252;
 
-// The code page of each \fcharset, as the RTF specification lists them; 0 and 1 stand for the
+// The code page of each \fcharset, as the RTF format defines them; 0 and 1 stand for the
 // document's own ANSI code page.
 int CharsetCodePage(int charset)
 {

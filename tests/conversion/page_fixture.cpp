@@ -2,15 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
@@ -80,19 +77,6 @@ QByteArray fileBytes(const QString& path)
     return file.readAll();
 }
 
-void dropFiles(ToePub& page, const QStringList& paths)
-{
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint point(600, 200);
-    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&page, &enter);
-    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&page, &drop);
-}
 
 namespace {
 
@@ -216,19 +200,3 @@ std::function<void(QWidget*)> chooseFile(const QString& path, QString* startFold
     };
 }
 
-UrlCatcher::UrlCatcher()
-{
-    QDesktopServices::setUrlHandler("https", this, "open");
-    QDesktopServices::setUrlHandler("file", this, "open");
-}
-
-UrlCatcher::~UrlCatcher()
-{
-    QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("file");
-}
-
-void UrlCatcher::open(const QUrl& url)
-{
-    opened << url;
-}

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "panel_fixture.h"
+#include "window_test_support.h"
 
 class QLabel;
 class QTableWidget;
@@ -55,8 +56,6 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // The bytes of a file; null when there is none.
 QByteArray fileBytes(const QString& path);
 
-// Drops the files on the page as a file manager would.
-void dropFiles(ToePub& page, const QStringList& paths);
 
 // A press and a release as the window system delivers them: to the widget under each point, which
 // passes them on to the page when it does not take them.
@@ -100,15 +99,3 @@ std::function<void(QWidget*)> pressButton(int standardButton);
 // Answers a file dialog with the file or folder, or cancels it when empty; notes where it started.
 std::function<void(QWidget*)> chooseFile(const QString& path, QString* startFolder = nullptr);
 
-// Catches the web pages and files the page asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    UrlCatcher();
-    ~UrlCatcher() override;
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url);
-};

@@ -1,7 +1,7 @@
 # Shared by the window's test areas: QtTest programs run offscreen from a folder of their own
 # that holds what shelfdesk finds beside itself.
 set(WINDOW_TEST_DIR ${CMAKE_BINARY_DIR}/test-bin/shelfdesk)
-find_package(Qt6 REQUIRED COMPONENTS Test)
+find_package(Qt6 REQUIRED COMPONENTS Test Widgets)
 include_guard(GLOBAL)
 
 # bookferry is a link: it finds its plug-in and 7z beside its real file in the program folder.
@@ -20,10 +20,17 @@ if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
   find_library(JPEG_RUNTIME NAMES libjpeg.so.62 jpeg REQUIRED)
 endif()
 
+# What every window test may use: caught desktop openings, dropped files.
+add_library(window_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/window_test_support.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_test_support.h)
+target_include_directories(window_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(window_test_support PUBLIC Qt6::Widgets)
+set_target_properties(window_test_support PROPERTIES AUTOMOC ON)
+
 # A QtTest program of the window, registered with ctest as shelfdesk.<name>.
 function(add_window_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE shelfdesk_core Qt6::Test)
+  target_link_libraries(${name} PRIVATE shelfdesk_core window_test_support Qt6::Test)
   if(JPEG_RUNTIME)
     target_link_libraries(${name} PRIVATE "-Wl,--push-state,--no-as-needed" ${JPEG_RUNTIME} "-Wl,--pop-state")
   endif()

@@ -1,15 +1,12 @@
 #include "transfer_fixture.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
@@ -54,25 +51,6 @@ bool DeviceRoot::putBook(const QString& computerFile) const
         return false;
     const QByteArray output = run.readAll();
     return run.exitCode() == 0 && !output.contains("[ERROR]");
-}
-
-UrlCatcher::UrlCatcher()
-{
-    QDesktopServices::setUrlHandler("http", this, "open");
-    QDesktopServices::setUrlHandler("https", this, "open");
-    QDesktopServices::setUrlHandler("file", this, "open");
-}
-
-UrlCatcher::~UrlCatcher()
-{
-    QDesktopServices::unsetUrlHandler("http");
-    QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("file");
-}
-
-void UrlCatcher::open(const QUrl& url)
-{
-    opened << url;
 }
 
 std::unique_ptr<Transfer> makePage()
@@ -135,20 +113,6 @@ void chooseInDialog(QWidget* dialog, const QStringList& paths)
     dialog->findChild<QLineEdit*>("fileNameEdit")->setText(paths.size() == 1 ? paths.first() : quoted.join(' '));
     // Accepted as the Open button does, which checks the files first.
     qobject_cast<QDialog*>(dialog)->accept();
-}
-
-void dropFiles(Transfer& page, const QStringList& files)
-{
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls << QUrl::fromLocalFile(file);
-    QMimeData data;
-    data.setUrls(urls);
-    // A drop reaches the widget that accepted the drag's entry.
-    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&page, &enter);
-    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&page, &drop);
 }
 
 bool waitForBatchEnd(const Transfer& page)

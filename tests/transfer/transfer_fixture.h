@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "window_test_support.h"
+
 class QLabel;
 class QTableWidget;
 class Transfer;
@@ -50,19 +52,6 @@ private:
     QTemporaryDir root;
 };
 
-// Catches the web pages and files the window asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    UrlCatcher();
-    ~UrlCatcher() override;
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url);
-};
-
 // A page built on the working folder, with its timer stopped so that checks run only when a test
 // starts them.
 std::unique_ptr<Transfer> makePage();
@@ -86,8 +75,6 @@ void answerNextDialog(std::function<void(QWidget* dialog)> answer);
 // Answers a file dialog with the files, or a folder dialog with the folder (one path).
 void chooseInDialog(QWidget* dialog, const QStringList& paths);
 
-// Drops the files on the page as a file manager does.
-void dropFiles(Transfer& page, const QStringList& files);
 
 // Waits until the batch under way has ended; false when that takes over 60 s.
 bool waitForBatchEnd(const Transfer& page);

@@ -33,25 +33,31 @@ std::string LanguageTag(const std::string& language)
     for (const auto& known : kNames)
         if (text.compare(known.name, Qt::CaseInsensitive) == 0)
             return known.tag;
-    static const QRegularExpression kTag("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$");
-    if (!kTag.match(text).hasMatch())
+    const std::string tag = LanguageTagOrEmpty(text);
+    if (tag.empty())
         throw UsageError("-language wants a language such as English or a tag such as en-GB, not \"" + language + "\"");
-    return text.toStdString();
+    return tag;
 }
 
-BookInfo CompleteInfo(BookInfo given, const std::string& defaultTitle)
+std::string LanguageTagOrEmpty(const QString& text)
+{
+    static const QRegularExpression kTag("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$");
+    const QString trimmed = text.trimmed();
+    return kTag.match(trimmed).hasMatch() ? trimmed.toStdString() : std::string();
+}
+
+BookInfo CompleteInfo(BookInfo given, const DocumentInfo& document, const std::string& fileTitle)
 {
     // Arguments and file names may hold any bytes; the package document takes only XML text.
     // Blanks around a value are no part of it, and a value of blanks alone is no value.
     for (std::string* field : {&given.title, &given.author, &given.date, &given.language, &given.subject,
                                &given.identifier, &given.publisher, &given.description})
         *field = QString::fromStdString(XmlText(*field)).trimmed().toStdString();
-    if (given.title.empty())
-        given.title = QString::fromStdString(XmlText(defaultTitle)).trimmed().toStdString();
-    if (given.title.empty())
-        given.title = "book";
+    for (const std::string& title : {document.title, fileTitle, std::string("book")})
+        if (given.title.empty())
+            given.title = QString::fromStdString(XmlText(title)).trimmed().toStdString();
     if (given.language.empty())
-        given.language = "en";
+        given.language = document.language.empty() ? "en" : document.language;
     if (given.identifier.empty())
         given.identifier = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     return given;

@@ -1,6 +1,7 @@
 // Book information: the date and language forms the package document wants, and the defaults.
 #pragma once
 
+#include <QString>
 #include <string>
 
 #include "book.h"
@@ -14,8 +15,18 @@ std::string IsoDate(const std::string& date);
 // throws UsageError.
 std::string LanguageTag(const std::string& language);
 
-// The given information as XML text without blanks around it, with a title (defaultTitle, else
-// "book"), a language and an identifier wherever they are missing or blank.
-BookInfo CompleteInfo(BookInfo given, const std::string& defaultTitle);
+// The text when it is a language tag ("ja", "en-GB"), else "".
+std::string LanguageTagOrEmpty(const QString& text);
+
+// What a document says of itself, for what the command line leaves out.
+struct DocumentInfo {
+    std::string title;     // "" when it names none
+    std::string language;  // a language tag, "" when it names none
+};
+
+// The given information as XML text without blanks around it. Where the title or language is
+// missing or blank, the document's own is taken, else the title is fileTitle (else "book") and the
+// language English; an identifier is made when none is given.
+BookInfo CompleteInfo(BookInfo given, const DocumentInfo& document, const std::string& fileTitle);
 
 }  // namespace foliomake

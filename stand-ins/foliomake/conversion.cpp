@@ -107,19 +107,22 @@ void Convert(const Options& options)
     if (!options.outputFolder.empty() && !QDir().mkpath(QFile::decodeName(options.outputFolder.c_str())))
         throw ConversionError("cannot create the folder " + options.outputFolder);
 
+    PageContent content;
+    ReadInput(options, content);
+
     Book book;
-    book.info = CompleteInfo(options.info, BaseName(options.input));
+    book.info = CompleteInfo(options.info, {content.title(), content.language()}, BaseName(options.input));
     book.styleSheet = StyleSheet(options.layout);
     AddCover(options.cover, book);
 
-    PageContent content;
-    ReadInput(options, content);
     XhtmlPage page(book.info.title);
     for (pugi::xml_node block : content.body().children())
         page.body().append_copy(block);
+    for (pugi::xml_node note : content.notes().children())
+        page.body().append_copy(note);
 
     // A page is kPageCharacters of text or one picture; a book of nothing has one page.
-    const Measure measure = MeasureOf(content.body());
+    const Measure measure = MeasureOf(page.body());
     const int pictures = static_cast<int>(content.pictures().size());
     const int textPages =
         std::max(pictures > 0 ? 0 : 1, static_cast<int>((measure.characters + kPageCharacters - 1) / kPageCharacters));

@@ -14,7 +14,7 @@ InputKind KindOf(const std::string& path)
     } kKinds[] = {
         {"txt", InputKind::Text},         {"text", InputKind::Text},        {"htm", InputKind::Html},
         {"html", InputKind::Html},        {"xhtml", InputKind::Html},       {"jpg", InputKind::Picture},
-        {"jpeg", InputKind::Picture},     {"png", InputKind::Picture},      {"gif", InputKind::Picture},
+        {"jpeg", InputKind::Picture},     {"jpe", InputKind::Picture},      {"png", InputKind::Picture},      {"gif", InputKind::Picture},
         {"bmp", InputKind::Picture},      {"tif", InputKind::Picture},      {"tiff", InputKind::Picture},
         {"pdf", InputKind::Pdf},          {"docx", InputKind::Docx},        {"rtf", InputKind::Rtf},
         {"doc", InputKind::NeedsOffice},  {"ppt", InputKind::NeedsOffice},  {"xls", InputKind::NeedsOffice},

@@ -54,7 +54,7 @@ BookInfo MergedInfo(BookInfo given, const BookInfo& first)
     fill(given.subject, first.subject);
     fill(given.publisher, first.publisher);
     fill(given.description, first.description);
-    return CompleteInfo(given, "merge");
+    return CompleteInfo(given, {}, "merge");
 }
 
 }  // namespace

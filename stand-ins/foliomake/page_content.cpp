@@ -1,14 +1,16 @@
-// Collects the paragraphs and pictures a reader finds.
+// Collects the paragraphs, notes and pictures a reader finds, and the document's title and language.
 #include "page_content.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "book_info.h"
 #include "xml_text.h"
 
 namespace foliomake {
 
-PageContent::PageContent() : body_(document_.append_child("body"))
+PageContent::PageContent()
+    : body_(document_.append_child("body")), notes_(document_.append_child("notes"))
 {
 }
 
@@ -41,6 +43,38 @@ std::string PageContent::AddPicture(const std::string& bytes, const std::string&
     const std::string path = "images/picture" + std::to_string(pictures_.size() + 1) + "." + extension;
     pictures_.push_back({path, mediaType, bytes, false, ""});
     return path;
+}
+
+pugi::xml_node PageContent::AddNote(pugi::xml_node where)
+{
+    const std::string number = std::to_string(++noteCount_);
+    // The prefix keeps these ids apart from the ones a document brings, which never start with it.
+    const std::string noteId = "fm-note-" + number;
+    const std::string referenceId = "fm-noteref-" + number;
+
+    pugi::xml_node reference = where.append_child("sup").append_child("a");
+    reference.append_attribute("epub:type") = "noteref";
+    reference.append_attribute("id") = referenceId.c_str();
+    reference.append_attribute("href") = ("#" + noteId).c_str();
+    reference.text() = number.c_str();
+
+    pugi::xml_node aside = notes_.append_child("aside");
+    aside.append_attribute("epub:type") = "footnote";
+    aside.append_attribute("id") = noteId.c_str();
+    pugi::xml_node back = aside.append_child("p").append_child("a");
+    back.append_attribute("href") = ("#" + referenceId).c_str();
+    back.text() = number.c_str();
+    return aside;
+}
+
+void PageContent::SetTitle(const QString& title)
+{
+    title_ = QString::fromStdString(XmlText(title.simplified())).toStdString();
+}
+
+void PageContent::SetLanguage(const QString& tag)
+{
+    language_ = LanguageTagOrEmpty(tag);
 }
 
 }  // namespace foliomake

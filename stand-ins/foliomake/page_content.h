@@ -1,4 +1,5 @@
-// A document's content as the readers produce it: an XHTML body and the pictures it shows.
+// A document's content as the readers produce it: an XHTML body, its notes, the pictures it shows
+// and what the document says of itself.
 #pragma once
 
 #include <QString>
@@ -17,7 +18,12 @@ public:
     PageContent& operator=(const PageContent&) = delete;
 
     pugi::xml_node body() const { return body_; }
+    // The asides of the notes, which follow the body in the book.
+    pugi::xml_node notes() const { return notes_; }
     const std::vector<BookFile>& pictures() const { return pictures_; }
+    // The document's own title and language tag; empty when it names none.
+    const std::string& title() const { return title_; }
+    const std::string& language() const { return language_; }
 
     // One paragraph; line feeds inside it become line breaks.
     void AddParagraph(const QString& text);
@@ -25,11 +31,23 @@ public:
     void AddText(const QString& text);
     // Keeps a picture's bytes and gives the path the content refers to it by.
     std::string AddPicture(const std::string& bytes, const std::string& mediaType, const std::string& extension);
+    // A note: its number as a note reference appended to `where`, linked both ways with an aside
+    // among the notes; returns the aside for the reader to fill with the note's blocks.
+    pugi::xml_node AddNote(pugi::xml_node where);
+
+    // Blanks around the title and a title of blanks alone count as none.
+    void SetTitle(const QString& title);
+    // Kept only when it is a language tag ("ja", "en-GB").
+    void SetLanguage(const QString& tag);
 
 private:
     pugi::xml_document document_;
     pugi::xml_node body_;
+    pugi::xml_node notes_;
     std::vector<BookFile> pictures_;
+    int noteCount_ = 0;
+    std::string title_;
+    std::string language_;
 };
 
 }  // namespace foliomake

@@ -65,6 +65,7 @@ const std::vector<InputCase> kInputs = {
      {},
      1},
     {"JPEG picture", "photo.jpg", [](const TempFolder&, const std::string& path) { MakePicture(path, "JPEG"); }, {}, 1},
+    {"JPEG picture named .jpe", "scan.jpe", [](const TempFolder&, const std::string& path) { MakePicture(path, "JPEG"); }, {}, 1},
     {"PDF",
      "report.pdf",
      [](const TempFolder&, const std::string& path) { MakePdf(path, "Quayside report 42"); },

@@ -1,287 +1,565 @@
-// A small RTF reader: groups, control words, escapes and Unicode characters; everything that is
-// not body text (tables of fonts and colours, pictures, fields' instructions) is skipped. Bytes are
-// read in the code page of their font: the font's \cpg, else its \fcharset, else the document's
-// \ansicpg, so that a double-byte character written as two \' escapes is read whole.
+// RTF keeps its state per group: each { copies the formatting in force, each } restores what was
+// there before. Here that state is one small struct pushed and popped with the groups, so that
+// emphasis, fonts, table depth, the \ucN count and the destination of the text all end with their
+// group. Groups nested deeper than the stack allows are read as part of the group at that depth.
 #include "rtf_reader.h"
 
 #include <algorithm>
-#include <cctype>
-#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
 #include "input_file.h"
-#include "text_encoding.h"
+#include "rtf_budget.h"
+#include "rtf_code_pages.h"
+#include "rtf_flow.h"
+#include "rtf_language.h"
+#include "rtf_tokens.h"
+#include "rtf_words.h"
 
 namespace foliomake {
 namespace {
 
-constexpr int kWindowsLatin = 1252;
+constexpr size_t kDeepestGroup = 1000;
+// Text bytes are decoded in pieces of this size at most, so that no text is held many times whole.
+constexpr size_t kLongestPiece = 64 * 1024;
+// Longer than any title a book shows.
+constexpr size_t kLongestTitle = 1000;
+constexpr char32_t kReplacement = 0xFFFD;
 
-// The code page of each \fcharset, as the RTF format defines them; 0 and 1 stand for the
-// document's own ANSI code page.
-int CharsetCodePage(int charset)
-{
-    static const std::map<int, int> kCodePages = {
-        {77, 10000}, {128, 932}, {129, 949}, {130, 1361}, {134, 936},  {136, 950}, {161, 1253},
-        {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},
-        {238, 1250}, {254, 437}, {255, 850}};
-    const auto found = kCodePages.find(charset);
-    return found == kCodePages.end() ? 0 : found->second;
-}
-
-// The iconv name of a Windows code page, Windows-1252 for one iconv does not know.
-std::string CodePageEncoding(int codePage)
-{
-    const std::string name = EncodingName(codePage == 10000 ? "macintosh" : "cp" + std::to_string(codePage));
-    return name.empty() ? "WINDOWS-1252" : name;
-}
-
-struct Font {
-    int charset = 1;
-    int codePage = 0;  // \cpg; 0 when not given
+enum class Destination : unsigned char {
+    Body,            // the document's text
+    Note,            // the group of a footnote
+    Title,           // the title among the document information
+    ListText,        // a list item's marker, as written for readers that know no lists
+    Info,            // the document information, of which only the title is read
+    FontTable,       // the fonts and their code pages
+    NestTableProps,  // a nested row's properties, which end it with \nestrow
+    Skip,            // anything else that is no text: pictures, styles, fields' instructions
 };
-
-bool SkippedDestination(const std::string& word)
-{
-    static const char* const kWords[] = {
-        "fonttbl",   "colortbl",     "stylesheet",        "info",    "pict",      "object",    "fldinst",
-        "header",    "footer",       "headerl",           "headerr", "headerf",   "footerl",   "footerr",
-        "footerf",   "listtable",    "listoverridetable", "rsidtbl", "generator", "themedata", "colorschememapping",
-        "datastore", "latentstyles", "xmlnstbl",          "filetbl", "revtbl",    "footnote",  "bkmkstart",
-        "bkmkend"};
-    for (const char* known : kWords)
-        if (word == known)
-            return true;
-    return false;
-}
 
 struct GroupState {
-    bool skip = false;
-    bool fontTable = false;
-    int font = -1;        // -1: the default font
-    int unicodeSkip = 1;  // characters that stand in for each \u character
+    Destination destination = Destination::Body;
+    unsigned char emphasis = 0;     // RtfEmphasis bits
+    unsigned char unicodeSkip = 1;  // \ucN: the characters that stand in for each \uN
+    bool inTable = false;           // \intbl
+    unsigned char tableDepth = 0;   // \itapN
+    int font = -1;                  // \fN; -1 for the default font
+    unsigned short language = 0;    // \langN; 0 for the document's default
+    unsigned short eastAsianLanguage = 0;  // \langfeN
 };
 
-class RtfParser {
-public:
-    explicit RtfParser(const std::string& rtf) : rtf_(rtf) { }
+// Whether text under the two states goes to the same place in the same form.
+bool SameText(const GroupState& a, const GroupState& b)
+{
+    return a.destination == b.destination && a.emphasis == b.emphasis && a.inTable == b.inTable &&
+           a.tableDepth == b.tableDepth && a.font == b.font && a.language == b.language &&
+           a.eastAsianLanguage == b.eastAsianLanguage;
+}
 
-    // The text as UTF-8.
-    std::string Run()
+bool CarriesText(Destination destination)
+{
+    return destination == Destination::Body || destination == Destination::Note ||
+           destination == Destination::Title || destination == Destination::ListText;
+}
+
+bool IsFlow(Destination destination)
+{
+    return destination == Destination::Body || destination == Destination::Note;
+}
+
+int TableDepth(const GroupState& state)
+{
+    return state.tableDepth > 0 ? state.tableDepth : state.inTable ? 1 : 0;
+}
+
+// \nestcell and \nestrow end a cell or row of a nested table, at the paragraph's depth.
+int NestedLevel(const GroupState& state)
+{
+    return std::max(TableDepth(state), 2);
+}
+
+unsigned short LanguageCode(long parameter)
+{
+    return parameter > 0 && parameter <= 0xFFFF ? static_cast<unsigned short>(parameter) : 0;
+}
+
+void AppendUtf8(std::string& text, char32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
+}
+
+class RtfDocument {
+public:
+    RtfDocument(std::string_view rtf, const std::string& path, PageContent& content)
+        : tokens_(rtf), content_(content), budget_(path), body_(content.body(), budget_)
     {
-        while (at_ < rtf_.size()) {
-            const char c = rtf_[at_++];
-            if (c == '{')
-                groups_.push_back(groups_.back());
-            else if (c == '}')
+        groups_.reserve(kDeepestGroup);
+        groups_.emplace_back();
+    }
+
+    void Read()
+    {
+        for (RtfToken token = tokens_.Next(); token.kind != RtfToken::End; token = tokens_.Next()) {
+            const bool ignorable = std::exchange(ignorable_, false);
+            if (token.kind == RtfToken::GroupStart)
+                StartGroup();
+            else if (token.kind == RtfToken::GroupEnd)
                 EndGroup();
-            else if (c == '\\')
-                ControlSymbol();
-            else if (c != '\r' && c != '\n')
-                EmitByte(static_cast<unsigned char>(c));
+            else if (token.kind == RtfToken::Text)
+                AddText(token.text);
+            else if (fallbackLeft_ > 0)
+                --fallbackLeft_;  // a control word or symbol standing in for a \uN character
+            else if (token.kind == RtfToken::Word)
+                ApplyWord(token, ignorable);
+            else if (token.kind == RtfToken::Symbol)
+                ApplySymbol(token.value);
+            else if (token.kind == RtfToken::HexByte)
+                AddBytes(std::string_view(reinterpret_cast<const char*>(&token.value), 1));
         }
-        Flush();
-        return text_;
+        FlushBytes();
+        if (note_)
+            EndNote();
+        body_.Finish();
+        content_.SetTitle(QString::fromStdString(title_));
+        const std::string language = tally_.Leading();
+        content_.SetLanguage(QString::fromStdString(language.empty() ? LcidLanguageTag(defaultLanguage_) : language));
     }
 
 private:
+    GroupState& State() { return groups_.back(); }
+    RtfFlow& Flow() { return note_ ? *note_ : body_; }
+
+    void StartGroup()
+    {
+        // A brace ends the characters standing in for a \uN character.
+        fallbackLeft_ = 0;
+        if (groups_.size() == kDeepestGroup)
+            ++overflow_;
+        else
+            groups_.push_back(groups_.back());
+    }
+
     void EndGroup()
     {
-        if (groups_.size() > 1)
-            groups_.pop_back();
-    }
-
-    int CodePage() const
-    {
-        const int font = groups_.back().font >= 0 ? groups_.back().font : defaultFont_;
-        const auto found = fonts_.find(font);
-        if (found == fonts_.end())
-            return ansiCodePage_;
-        if (found->second.codePage > 0)
-            return found->second.codePage;
-        const int codePage = CharsetCodePage(found->second.charset);
-        return codePage > 0 ? codePage : ansiCodePage_;
-    }
-
-    // A byte of text in the current font's code page, decoded with the bytes next to it.
-    void EmitByte(unsigned char byte)
-    {
-        if (pendingSkip_ > 0) {
-            --pendingSkip_;
+        fallbackLeft_ = 0;
+        if (overflow_ > 0) {
+            --overflow_;
             return;
         }
-        if (groups_.back().skip)
+        if (groups_.size() == 1)
             return;
-        const int codePage = CodePage();
-        if (codePage != pendingCodePage_)
-            Flush();
-        pendingCodePage_ = codePage;
-        pendingBytes_ += static_cast<char>(byte);
+        FlushBytes();
+        const Destination ended = State().destination;
+        groups_.pop_back();
+        if (ended == State().destination)
+            return;
+        if (ended == Destination::Note)
+            EndNote();
+        else if (ended == Destination::ListText)
+            AddMarker();
     }
 
-    void Flush()
+    void ApplyWord(const RtfToken& token, bool ignorable)
     {
-        if (pendingBytes_.empty())
+        GroupState& group = State();
+        if (group.destination == Destination::Skip)
             return;
-        auto known = encodings_.find(pendingCodePage_);
-        if (known == encodings_.end())
-            known = encodings_.emplace(pendingCodePage_, CodePageEncoding(pendingCodePage_)).first;
-        text_ += ToUtf8(pendingBytes_, known->second);
-        pendingBytes_.clear();
+        const RtfWord word = RtfWordMeaning(token.word);
+        switch (group.destination) {
+        case Destination::FontTable:
+            if (ignorable)
+                group.destination = Destination::Skip;
+            else
+                ApplyFontWord(word.action, token);
+            return;
+        case Destination::Info:
+            if (word.action == RtfAction::Title)
+                group.destination = Destination::Title;
+            return;
+        case Destination::NestTableProps:
+            if (word.action == RtfAction::NestRow)
+                EndRow(NestedLevel(group));
+            return;
+        default:
+            break;
+        }
+        // Destinations marked \* that this reader does not know are none of the text.
+        if (ignorable && word.action != RtfAction::Footnote && word.action != RtfAction::NestTableProps)
+            group.destination = Destination::Skip;
+        else
+            Apply(word, token, group);
     }
 
-    void EmitText(const std::string& utf8)
+    void ApplyFontWord(RtfAction action, const RtfToken& token)
     {
-        if (groups_.back().skip)
+        if (!token.hasParameter)
             return;
-        Flush();
-        text_ += utf8;
+        if (action == RtfAction::Font)
+            fonts_.Describe(token.parameter);
+        else if (action == RtfAction::FontCharset)
+            fonts_.SetCharset(token.parameter);
+        else if (action == RtfAction::FontCodePage)
+            fonts_.SetCodePage(token.parameter);
     }
 
-    void EmitCharacter(char32_t c)
+    void Apply(const RtfWord& word, const RtfToken& token, GroupState& group)
     {
-        EmitText(QString::fromUcs4(&c, 1).toStdString());
+        const bool on = !token.hasParameter || token.parameter != 0;
+        switch (word.action) {
+        case RtfAction::CodePage:
+            fonts_.SetAnsiCodePage(word.value ? static_cast<long>(word.value) : token.parameter);
+            break;
+        case RtfAction::DefaultFont:
+            fonts_.SetDefaultFont(token.parameter);
+            break;
+        case RtfAction::DefaultLanguage:
+            defaultLanguage_ = LanguageCode(token.parameter);
+            break;
+        case RtfAction::DefaultEastAsianLanguage:
+            defaultEastAsianLanguage_ = LanguageCode(token.parameter);
+            break;
+        case RtfAction::FontTable:
+            group.destination = Destination::FontTable;
+            break;
+        case RtfAction::Info:
+            group.destination = Destination::Info;
+            break;
+        case RtfAction::Title:
+            group.destination = Destination::Title;
+            break;
+        case RtfAction::Footnote:
+            StartNote(group);
+            break;
+        case RtfAction::ListText:
+            if (IsFlow(group.destination))
+                group.destination = Destination::ListText;
+            break;
+        case RtfAction::NestTableProps:
+            group.destination = Destination::NestTableProps;
+            break;
+        case RtfAction::Skipped:
+            group.destination = Destination::Skip;
+            break;
+        case RtfAction::Bold:
+            SetEmphasis(group, kBold, on);
+            break;
+        case RtfAction::Italic:
+            SetEmphasis(group, kItalic, on);
+            break;
+        case RtfAction::Underline:
+            SetEmphasis(group, kUnderline, on);
+            break;
+        case RtfAction::UnderlineOff:
+            SetEmphasis(group, kUnderline, false);
+            break;
+        case RtfAction::Strike:
+            SetEmphasis(group, kStrike, on);
+            break;
+        case RtfAction::Plain:
+            group.emphasis = 0;
+            group.font = -1;
+            group.language = 0;
+            group.eastAsianLanguage = 0;
+            break;
+        case RtfAction::Font:
+            if (token.hasParameter)
+                group.font = static_cast<int>(token.parameter);
+            break;
+        case RtfAction::Language:
+            group.language = LanguageCode(token.parameter);
+            break;
+        case RtfAction::EastAsianLanguage:
+            group.eastAsianLanguage = LanguageCode(token.parameter);
+            break;
+        case RtfAction::UnicodeSkip:
+            if (token.hasParameter && token.parameter >= 0 && token.parameter <= 255)
+                group.unicodeSkip = static_cast<unsigned char>(token.parameter);
+            break;
+        case RtfAction::Unicode:
+            if (token.hasParameter)
+                AddUnicode(token.parameter);
+            break;
+        case RtfAction::ParagraphDefaults:
+            group.inTable = false;
+            group.tableDepth = 0;
+            break;
+        case RtfAction::InTable:
+            group.inTable = true;
+            break;
+        case RtfAction::TableDepth:
+            group.tableDepth = static_cast<unsigned char>(std::clamp(token.parameter, 0L, 255L));
+            break;
+        case RtfAction::Character:
+            AddCharacter(word.value);
+            break;
+        default:
+            ApplyStructure(word.action, group);
+            break;
+        }
     }
 
-    void ControlSymbol()
+    void SetEmphasis(GroupState& group, RtfEmphasis emphasis, bool on)
     {
-        if (at_ >= rtf_.size())
+        group.emphasis = static_cast<unsigned char>(on ? group.emphasis | emphasis : group.emphasis & ~emphasis);
+    }
+
+    void ApplyStructure(RtfAction action, const GroupState& group)
+    {
+        if (!IsFlow(group.destination))
             return;
-        const char c = rtf_[at_];
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            ControlWord();
+        FlushBytes();
+        const int depth = TableDepth(group);
+        switch (action) {
+        case RtfAction::Paragraph:
+            Flow().EndParagraph(depth);
+            break;
+        case RtfAction::Page:
+            if (note_)
+                Flow().EndParagraph(depth);
+            else
+                body_.BreakPage(depth);
+            break;
+        case RtfAction::Line:
+            Flow().AddLineBreak(depth);
+            break;
+        case RtfAction::Cell:
+            Flow().EndCell(1);
+            break;
+        case RtfAction::NestCell:
+            Flow().EndCell(NestedLevel(group));
+            break;
+        case RtfAction::Row:
+            EndRow(1);
+            break;
+        case RtfAction::NestRow:
+            EndRow(NestedLevel(group));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void EndRow(int level)
+    {
+        FlushBytes();
+        Flow().EndRow(level);
+    }
+
+    void ApplySymbol(unsigned char symbol)
+    {
+        switch (symbol) {
+        case '*':
+            ignorable_ = true;
+            break;
+        case '~':
+            AddCharacter(0x00A0);
+            break;
+        case '-':
+            AddCharacter(0x00AD);
+            break;
+        case '_':
+            AddCharacter(0x2011);
+            break;
+        case '\\':
+        case '{':
+        case '}':
+            AddBytes(std::string_view(reinterpret_cast<const char*>(&symbol), 1));
+            break;
+        case '\r':
+        case '\n':
+            ApplyStructure(RtfAction::Paragraph, State());
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A footnote's group: its text becomes a note, referred to where the group stands. A note
+    // inside a note stays part of it.
+    void StartNote(GroupState& group)
+    {
+        if (!IsFlow(group.destination)) {
+            group.destination = Destination::Skip;
             return;
         }
-        ++at_;
-        if (c == '\'')
-            HexByte();
-        else if (c == '*')
-            groups_.back().skip = true;
-        else if (c == '~')
-            EmitCharacter(0x00A0);
-        else if (c == '_')
-            EmitByte('-');
-        else if (c == '\n' || c == '\r')
-            EmitText("\n\n");
-        else if (c == '\\' || c == '{' || c == '}')
-            EmitByte(static_cast<unsigned char>(c));
-    }
-
-    void HexByte()
-    {
-        const std::string digits = rtf_.substr(at_, 2);
-        at_ += digits.size();
-        bool ok = false;
-        const int byte = QString::fromStdString(digits).toInt(&ok, 16);
-        if (ok)
-            EmitByte(static_cast<unsigned char>(byte));
-    }
-
-    void ControlWord()
-    {
-        std::string word;
-        while (at_ < rtf_.size() && std::isalpha(static_cast<unsigned char>(rtf_[at_])))
-            word += rtf_[at_++];
-        std::string digits;
-        if (at_ < rtf_.size() && rtf_[at_] == '-')
-            digits += rtf_[at_++];
-        while (at_ < rtf_.size() && std::isdigit(static_cast<unsigned char>(rtf_[at_])) && digits.size() < 10)
-            digits += rtf_[at_++];
-        if (at_ < rtf_.size() && rtf_[at_] == ' ')
-            ++at_;
-        const bool hasNumber = !digits.empty() && digits != "-";
-        const long number = hasNumber ? std::stol(digits) : 0;
-        Apply(word, hasNumber, number);
-    }
-
-    void Apply(const std::string& word, bool hasNumber, long number)
-    {
-        GroupState& group = groups_.back();
-        if (word == "fonttbl") {
-            group.skip = true;
-            group.fontTable = true;
-        } else if (group.fontTable) {
-            ApplyFontWord(word, hasNumber, static_cast<int>(number));
-        } else if (word == "f" && hasNumber) {
-            group.font = static_cast<int>(number);
-        } else if (word == "deff" && hasNumber) {
-            defaultFont_ = static_cast<int>(number);
-        } else if (word == "ansicpg" && hasNumber && number > 0) {
-            ansiCodePage_ = static_cast<int>(number);
-        } else if (word == "mac") {
-            ansiCodePage_ = 10000;
-        } else if (word == "pc") {
-            ansiCodePage_ = 437;
-        } else if (word == "pca") {
-            ansiCodePage_ = 850;
-        } else if (SkippedDestination(word))
-            group.skip = true;
-        else if (word == "par" || word == "sect" || word == "page")
-            EmitText("\n\n");
-        else if (word == "line")
-            EmitText("\n");
-        else if (word == "tab")
-            EmitText("\t");
-        else if (word == "emdash")
-            EmitCharacter(0x2014);
-        else if (word == "endash")
-            EmitCharacter(0x2013);
-        else if (word == "bullet")
-            EmitCharacter(0x2022);
-        else if (word == "lquote")
-            EmitCharacter(0x2018);
-        else if (word == "rquote")
-            EmitCharacter(0x2019);
-        else if (word == "ldblquote")
-            EmitCharacter(0x201C);
-        else if (word == "rdblquote")
-            EmitCharacter(0x201D);
-        else if (word == "uc" && hasNumber && number >= 0 && number < 16)
-            group.unicodeSkip = static_cast<int>(number);
-        else if (word == "u" && hasNumber)
-            UnicodeCharacter(number);
-        else if (word == "bin" && hasNumber && number > 0)
-            at_ += std::min<size_t>(static_cast<size_t>(number), rtf_.size() - at_);
-    }
-
-    // Inside the font table: which font is described, and its character set or code page.
-    void ApplyFontWord(const std::string& word, bool hasNumber, int number)
-    {
-        if (!hasNumber)
+        if (note_)
             return;
-        if (word == "f")
-            describedFont_ = number;
-        else if (word == "fcharset")
-            fonts_[describedFont_].charset = number;
-        else if (word == "cpg")
-            fonts_[describedFont_].codePage = number;
+        FlushBytes();
+        note_.emplace(body_.AddNote(content_, TableDepth(group)), budget_);
+        group.destination = Destination::Note;
+        group.inTable = false;
+        group.tableDepth = 0;
     }
 
-    // \u takes a signed 16-bit number; the characters after it stand in for readers without Unicode.
-    void UnicodeCharacter(long number)
+    void EndNote()
     {
-        if (number < 0)
-            number += 65536;
-        if (number >= 0 && number <= 0xFFFF) {
-            pendingSkip_ = 0;
-            EmitCharacter(static_cast<char32_t>(number));
-        }
-        pendingSkip_ = groups_.back().unicodeSkip;
+        note_->Finish();
+        note_.reset();
     }
 
-    const std::string& rtf_;
-    size_t at_ = 0;
-    std::vector<GroupState> groups_{GroupState{}};
-    int pendingSkip_ = 0;
-    int ansiCodePage_ = kWindowsLatin;
-    int defaultFont_ = 0;
-    int describedFont_ = 0;
-    std::map<int, Font> fonts_;
-    std::map<int, std::string> encodings_;
-    std::string pendingBytes_;
-    int pendingCodePage_ = kWindowsLatin;
-    std::string text_;
+    // The marker stands apart from the item's text, even where its own tab was taken for the
+    // fallback of a \uN bullet.
+    void AddMarker()
+    {
+        const std::string marker = std::string(Trimmed(marker_)) + "\t";
+        marker_.clear();
+        if (marker.size() > 1)
+            Flow().AddText(marker, 0, TableDepth(State()));
+    }
+
+    void AddText(std::string_view text)
+    {
+        const size_t skipped = std::min(static_cast<size_t>(fallbackLeft_), text.size());
+        fallbackLeft_ -= static_cast<int>(skipped);
+        text.remove_prefix(skipped);
+        for (size_t at = 0; at < text.size(); at += kLongestPiece)
+            AddBytes(text.substr(at, kLongestPiece));
+    }
+
+    // Bytes of text in the code page of the group's font, decoded with the bytes next to them.
+    void AddBytes(std::string_view bytes)
+    {
+        const GroupState& group = State();
+        if (!CarriesText(group.destination))
+            return;
+        if (highSurrogate_ || (!pending_.empty() && !SameText(pendingState_, group)))
+            FlushBytes();
+        pendingState_ = group;
+        pending_ += bytes;
+        if (pending_.size() >= kLongestPiece)
+            FlushPiece();
+    }
+
+    // Decodes the pending bytes up to the last one below 0x40, which no double-byte code page
+    // uses inside a character.
+    void FlushPiece()
+    {
+        size_t cut = pending_.size();
+        for (size_t i = pending_.size(); i > 0; --i) {
+            if (static_cast<unsigned char>(pending_[i - 1]) < 0x40) {
+                cut = i;
+                break;
+            }
+        }
+        Deliver(decoder_.Decode(std::string_view(pending_).substr(0, cut), fonts_.CodePageOf(pendingState_.font)),
+                pendingState_);
+        pending_.erase(0, cut);
+    }
+
+    void FlushBytes()
+    {
+        if (!pending_.empty()) {
+            Deliver(decoder_.Decode(pending_, fonts_.CodePageOf(pendingState_.font)), pendingState_);
+            pending_.clear();
+        }
+        // Half a surrogate pair stands for no character.
+        if (highSurrogate_) {
+            highSurrogate_ = 0;
+            AddCharacter(kReplacement);
+        }
+    }
+
+    void AddCharacter(char32_t c)
+    {
+        FlushBytes();
+        std::string utf8;
+        AppendUtf8(utf8, c);
+        Deliver(utf8, State());
+    }
+
+    // \uN: a UTF-16 code unit as a signed 16-bit number, then the characters that stand in for
+    // it. A character beyond 16 bits comes as a surrogate pair, two \uN in a row.
+    void AddUnicode(long number)
+    {
+        const long unit = number < 0 ? number + 65536 : number;
+        if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_) {
+            const char32_t c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + static_cast<char32_t>(unit - 0xDC00);
+            highSurrogate_ = 0;
+            AddCharacter(c);
+        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+            FlushBytes();
+            highSurrogate_ = static_cast<char32_t>(unit);
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            AddCharacter(kReplacement);
+        } else if (unit >= 0 && unit <= 0xFFFF) {
+            AddCharacter(static_cast<char32_t>(unit));
+        }
+        fallbackLeft_ = State().unicodeSkip;
+    }
+
+    // Decoded text to where its group sends it.
+    void Deliver(std::string_view utf8, const GroupState& state)
+    {
+        switch (state.destination) {
+        case Destination::Body:
+        case Destination::Note:
+            tally_.Count(utf8, state.language ? state.language : defaultLanguage_,
+                         state.eastAsianLanguage ? state.eastAsianLanguage : defaultEastAsianLanguage_);
+            Flow().AddText(utf8, state.emphasis, TableDepth(state));
+            break;
+        case Destination::Title:
+            AddToTitle(utf8);
+            break;
+        case Destination::ListText:
+            marker_ += utf8;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void AddToTitle(std::string_view utf8)
+    {
+        size_t room = std::min(kLongestTitle - std::min(title_.size(), kLongestTitle), utf8.size());
+        // Cut between characters, never inside one.
+        while (room < utf8.size() && room > 0 && (static_cast<unsigned char>(utf8[room]) & 0xC0) == 0x80)
+            --room;
+        title_ += utf8.substr(0, room);
+    }
+
+    RtfTokenizer tokens_;
+    PageContent& content_;
+    ContentBudget budget_;
+    RtfFlow body_;
+    std::optional<RtfFlow> note_;  // while a footnote's group is read
+    std::vector<GroupState> groups_;
+    size_t overflow_ = 0;    // groups opened beyond the deepest
+    bool ignorable_ = false;  // after \*
+    int fallbackLeft_ = 0;    // characters still to skip after a \uN
+    char32_t highSurrogate_ = 0;
+    RtfFonts fonts_;
+    CodePageDecoder decoder_;
+    std::string pending_;  // text bytes not yet decoded, all under pendingState_
+    GroupState pendingState_;
+    std::string marker_;
+    std::string title_;
+    unsigned short defaultLanguage_ = 0;
+    unsigned short defaultEastAsianLanguage_ = 0;
+    LanguageTally tally_;
 };
 
 }  // namespace
@@ -291,7 +569,7 @@ void ReadRtf(const std::string& path, PageContent& content)
     const std::string rtf = ReadInputFile(path, kLargestDocument);
     if (rtf.rfind("{\\rtf", 0) != 0)
         throw ConversionError(path + " is no RTF document");
-    content.AddText(QString::fromStdString(RtfParser(rtf).Run()));
+    RtfDocument(rtf, path, content).Read();
 }
 
 }  // namespace foliomake

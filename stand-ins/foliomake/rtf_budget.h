@@ -1,0 +1,37 @@
+// The memory an RTF document's content may take as the book is built. The book's content is
+// copied and written out several times over before it is packed, so this bound, with the
+// document itself, keeps a whole run within about 2 GB whatever the document holds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "errors.h"
+#include "input_file.h"
+
+namespace foliomake {
+
+class ContentBudget {
+public:
+    // What an element, a text node or an attribute takes in the tree, besides its text.
+    static constexpr size_t kNodeBytes = 80;
+    static constexpr size_t kLimit = 256 * kMegabyte;
+
+    explicit ContentBudget(std::string path) : path_(std::move(path)) { }
+
+    // Throws ConversionError once the content would take more than the limit.
+    void Spend(size_t bytes)
+    {
+        spent_ += bytes;
+        if (spent_ > kLimit)
+            throw ConversionError("cannot read the RTF document " + path_ +
+                                  ": its text and structure would take more than 256 MB");
+    }
+
+private:
+    std::string path_;
+    size_t spent_ = 0;
+};
+
+}  // namespace foliomake

@@ -1,0 +1,37 @@
+// The RTF control words this reader acts on, and what each one means to it.
+#pragma once
+
+#include <string_view>
+
+namespace foliomake {
+
+enum class RtfAction {
+    None,  // a word this reader has no use for
+    // The document: its code page, default font and languages.
+    CodePage, DefaultFont, DefaultLanguage, DefaultEastAsianLanguage,
+    // The font table's description of a font.
+    FontCharset, FontCodePage,
+    // Groups of other text than the body's.
+    FontTable, Info, Title, Footnote, ListText, NestTableProps, Skipped,
+    // Character formatting.
+    Bold, Italic, Underline, UnderlineOff, Strike, Plain, Font, Language, EastAsianLanguage,
+    UnicodeSkip, Unicode,
+    // Paragraph formatting.
+    ParagraphDefaults, InTable, TableDepth,
+    // Structure.
+    Paragraph, Page, Line, Cell, NestCell, Row, NestRow,
+    // A character of its own: \tab, \emdash...
+    Character,
+};
+
+struct RtfWord {
+    RtfAction action = RtfAction::None;
+    // CodePage: the code page the word names when it takes no parameter (\mac, \pc).
+    // Character: the character.
+    char32_t value = 0;
+};
+
+// The meaning of a control word.
+RtfWord RtfWordMeaning(std::string_view word);
+
+}  // namespace foliomake

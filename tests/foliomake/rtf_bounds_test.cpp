@@ -1,0 +1,73 @@
+// RTF documents made to exhaust memory: groups nested tens of millions deep, and more text and
+// structure than a book may take. Their runs stay within the memory the README states.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "epub_check.h"
+#include "epubcheck_run.h"
+#include "foliomake_run.h"
+#include "words_kept.h"
+
+namespace {
+
+// What the README promises for a run on any RTF document.
+constexpr long kRtfRunKilobytes = 1200 * 1024;
+
+TEST(FoliomakeRtfBounds, GroupsNestedTensOfMillionsDeepTakeLittleMemory)
+{
+    // Each level used to cost the group stack 12 bytes: 400 MB here, and more while it grew.
+    const size_t kDepth = 32 * 1024 * 1024;
+    std::string rtf = "{\\rtf1 Before ";
+    rtf.append(kDepth, '{');
+    rtf += "\\b deep";
+    rtf.append(kDepth, '}');
+    rtf += " after\\par}";
+    TempFolder folder;
+    WriteFileBytes(folder / "deep.rtf", rtf);
+    rtf.clear();
+
+    const MeasuredRun measured = RunFoliomakeMeasured({folder / "deep.rtf", folder / "deep.epub"});
+    ASSERT_EQ(measured.run.exitCode, 0) << measured.run.errors;
+    // The document itself and the program, nothing for each level.
+    EXPECT_LT(measured.peakKilobytes, 256 * 1024);
+    const EpubBook book = ReadEpubBook(folder / "deep.epub");
+    EXPECT_EQ(MissingWords("Before deep after", ReadingText(book)), std::vector<std::string>{});
+    EXPECT_NE(book.entries.at(book.packageFolder + "content.xhtml").find("<p>Before <b>deep</b> after</p>"),
+              std::string::npos);
+    EXPECT_EQ(EpubCheckErrors({folder / "deep.epub"}), "");
+}
+
+TEST(FoliomakeRtfBounds, MoreContentThanABookMayTakeIsAnError)
+{
+    const struct {
+        const char* label;
+        std::string unit;
+        size_t count;
+    } kCases[] = {
+        {"millions of empty table cells", "\\cell ", 4000000},
+        {"millions of notes", "a{\\footnote b}", 300000},
+        {"millions of changes of emphasis", "\\b1x\\b0x", 3000000},
+        {"60 MB of ampersands, 300 MB once escaped", "&", 60000000},
+    };
+    TempFolder folder;
+    for (const auto& hostile : kCases) {
+        SCOPED_TRACE(hostile.label);
+        std::string rtf = "{\\rtf1 ";
+        rtf.reserve(rtf.size() + hostile.unit.size() * hostile.count + 1);
+        for (size_t i = 0; i < hostile.count; ++i)
+            rtf += hostile.unit;
+        WriteFileBytes(folder / "hostile.rtf", rtf + "}");
+        rtf.clear();
+
+        const MeasuredRun measured = RunFoliomakeMeasured({folder / "hostile.rtf", folder / "book.epub"});
+        EXPECT_EQ(measured.run.exitCode, 1);
+        EXPECT_EQ(measured.run.errors, "foliomake: cannot read the RTF document " + folder / "hostile.rtf" +
+                                           ": its text and structure would take more than 256 MB\n");
+        EXPECT_LT(measured.peakKilobytes, kRtfRunKilobytes);
+        EXPECT_FALSE(FileExists(folder / "book.epub"));
+    }
+}
+
+}  // namespace

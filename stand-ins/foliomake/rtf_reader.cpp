@@ -80,6 +80,13 @@ int NestedLevel(const GroupState& state)
     return std::max(TableDepth(state), 2);
 }
 
+// A 16-bit character XML 1.0 may hold: no control character but tab and line ends, no U+FFFE or
+// U+FFFF.
+bool IsXmlCharacter(long c)
+{
+    return (c >= 0x20 && c <= 0xFFFD) || c == 0x9 || c == 0xA || c == 0xD;
+}
+
 unsigned short LanguageCode(long parameter)
 {
     return parameter > 0 && parameter <= 0xFFFF ? static_cast<unsigned short>(parameter) : 0;
@@ -505,7 +512,7 @@ private:
             highSurrogate_ = static_cast<char32_t>(unit);
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
             AddCharacter(kReplacement);
-        } else if (unit >= 0 && unit <= 0xFFFF) {
+        } else if (IsXmlCharacter(unit)) {
             AddCharacter(static_cast<char32_t>(unit));
         }
         fallbackLeft_ = State().unicodeSkip;

@@ -71,15 +71,19 @@ struct HtmlTree::Allocations {
     size_t limit;
     size_t used = 0;
 
+    void Use(size_t size)
+    {
+        used += size;
+        if (used > limit)
+            GiveUp(path, "its markup needs more memory than it may take");
+    }
+
     static void* Allocate(void* self, size_t size)
     {
-        Allocations& allocations = *static_cast<Allocations*>(self);
-        allocations.used += size;
-        if (allocations.used > allocations.limit)
-            GiveUp(allocations.path, "its markup needs more memory than it may take");
+        static_cast<Allocations*>(self)->Use(size);
         auto* block = static_cast<max_align_t*>(std::malloc(sizeof(max_align_t) + size));
         if (!block)
-            GiveUp(allocations.path, "out of memory");
+            GiveUp(static_cast<Allocations*>(self)->path, "out of memory");
         *reinterpret_cast<size_t*>(block) = size;
         return block + 1;
     }
@@ -109,6 +113,11 @@ HtmlTree::HtmlTree(const std::string& utf8, const std::string& path)
 HtmlTree::~HtmlTree()
 {
     gumbo_destroy_output(&options_, output_);
+}
+
+void HtmlTree::Charge(size_t bytes) const
+{
+    allocations_->Use(bytes);
 }
 
 const GumboNode* HtmlTree::Body() const

@@ -177,6 +177,53 @@ bool DrawsNothing(pugi::xml_node element)
            ((name == "polyline" || name == "polygon") && Lacks(element, {"points"}));
 }
 
+// The ids of the elements below svg.
+std::unordered_set<std::string> IdsIn(pugi::xml_node svg)
+{
+    struct Ids : pugi::xml_tree_walker {
+        std::unordered_set<std::string> held;
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (const pugi::xml_attribute id = node.attribute("id"))
+                held.insert(id.value());
+            return true;
+        }
+    } ids;
+    svg.traverse(ids);
+    return ids.held;
+}
+
+// Whether every url(#id) in the value names an id of the drawing.
+bool ReferencesHeld(const std::string& value, const std::unordered_set<std::string>& ids)
+{
+    static const QRegularExpression kReference("url\\(\\s*#([^)\\s]*)\\s*\\)", QRegularExpression::CaseInsensitiveOption);
+    for (auto found = kReference.globalMatch(QString::fromStdString(value)); found.hasNext();)
+        if (ids.count(found.next().captured(1).toStdString()) == 0)
+            return false;
+    return true;
+}
+
+// Leaves out the links, references and style declarations that name elements the drawing lacks.
+void DropDanglingReferences(pugi::xml_node element, const std::unordered_set<std::string>& ids)
+{
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;) {
+        const pugi::xml_attribute next = attribute.next_attribute();
+        const std::string name = attribute.name();
+        const std::string value = attribute.value();
+        if (name == "style") {
+            std::string kept;
+            for (const QString& declaration : QString::fromStdString(value).split(';'))
+                if (!declaration.trimmed().isEmpty() && ReferencesHeld(declaration.toStdString(), ids))
+                    kept += declaration.trimmed().toStdString() + "; ";
+            attribute.set_value(kept.c_str());
+        }
+        if ((name == "xlink:href" && ids.count(value.substr(1)) == 0) || (name != "style" && !ReferencesHeld(value, ids)) ||
+            (name == "style" && *attribute.value() == '\0'))
+            element.remove_attribute(attribute);
+        attribute = next;
+    }
+}
+
 }  // namespace
 
 bool SvgElementKept(const std::string& name)
@@ -206,6 +253,7 @@ void CopySvgAttribute(pugi::xml_node element, const std::string& name, const std
 
 void RepairSvg(pugi::xml_node svg)
 {
+    const std::unordered_set<std::string> ids = IdsIn(svg);
     // Depth first with an explicit stack: a drawing may nest as deep as its file allows.
     std::vector<pugi::xml_node> pending = {svg};
     while (!pending.empty()) {
@@ -221,6 +269,7 @@ void RepairSvg(pugi::xml_node svg)
         }
         if (std::string(element.name()) == "stop" && !element.attribute("offset"))
             element.append_attribute("offset") = "0";
+        DropDanglingReferences(element, ids);
     }
 }
 

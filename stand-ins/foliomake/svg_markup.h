@@ -25,7 +25,8 @@ bool SvgHoldsText(const std::string& element);
 void CopySvgAttribute(pugi::xml_node element, const std::string& name, const std::string& value);
 
 // Mends the drawing below svg for SVG 1.1: a gradient stop without an offset gets offset 0, the
-// one SVG gives it; a shape without its geometry, which draws nothing, is left out.
+// one SVG gives it; a shape without its geometry, which draws nothing, is left out; so are a link
+// and a url() reference to an element the drawing does not hold.
 void RepairSvg(pugi::xml_node svg);
 
 }  // namespace foliomake

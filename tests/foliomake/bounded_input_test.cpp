@@ -121,8 +121,9 @@ TEST(FoliomakeBoundedInputs, MillionsOfEmptyElementsEndWithinTheStatedMemory)
     // The bound, the document's bytes and text, and the program itself.
     long bound = (64 * 1024 * 1024 + 34 * kDocumentBytes) / 1024 + 40 * 1024;
 #ifdef __SANITIZE_ADDRESS__
-    // Every block the sanitizer hands out carries guard zones of its own.
-    bound *= 2;
+    // The sanitizer gives every small block guard zones several times its size and holds freed
+    // blocks back in a quarantine of 256 MB.
+    bound *= 4;
 #endif
     EXPECT_LT(measured.peakKilobytes, bound);
 }

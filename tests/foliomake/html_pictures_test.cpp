@@ -90,6 +90,7 @@ TEST(FoliomakeHtmlPictures, IgnoredPicturesLeaveTheirAlternativeText)
     const EpubBook book = ReadEpubBook(folder / "page.epub");
     EXPECT_TRUE(book.Pictures().empty());
     EXPECT_NE(book.AllText().find("Harbour map"), std::string::npos);
+    EXPECT_EQ(EpubCheckErrors({folder / "page.epub"}), "");
 }
 
 struct SvgCase {

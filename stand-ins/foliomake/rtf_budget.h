@@ -1,6 +1,6 @@
 // The memory an RTF document's content may take as the book is built. The book's content is
 // copied and written out several times over before it is packed, so this bound, with the
-// document itself, keeps a whole run within about 2 GB whatever the document holds.
+// document itself, keeps a whole run within about 1.5 GB whatever the document holds.
 #pragma once
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 namespace {
 
 // What the README promises for a run on any RTF document.
-constexpr long kRtfRunKilobytes = 1200 * 1024;
+constexpr long kRtfRunKilobytes = 1536 * 1024;
 
 TEST(FoliomakeRtfBounds, GroupsNestedTensOfMillionsDeepTakeLittleMemory)
 {

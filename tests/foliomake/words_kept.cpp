@@ -29,7 +29,9 @@ void CollectReadingText(pugi::xml_node node, std::string& text)
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             text += child.value();
         } else if (child.type() == pugi::node_element) {
-            const bool apart = !IsPhrasing(child.name());
+            // A note's number is no part of the word it follows.
+            const bool apart = !IsPhrasing(child.name()) ||
+                               std::strcmp(child.attribute("epub:type").value(), "noteref") == 0;
             if (apart)
                 text += '\n';
             CollectReadingText(child, text);

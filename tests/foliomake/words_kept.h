@@ -13,5 +13,6 @@ std::vector<std::string> WordsOf(const std::string& text);
 // neighbour ("SalmonSold") counts as lost, as do both words it was made of.
 std::vector<std::string> MissingWords(const std::string& documentText, const std::string& bookText);
 
-// The book's text as a reader sees it: its pages in reading order, blocks and line breaks apart.
+// The book's text as a reader sees it: its pages in reading order, blocks, line breaks and note
+// numbers apart.
 std::string ReadingText(const EpubBook& book);

@@ -26,6 +26,7 @@ Setting::Setting(QWidget* parent) : QWidget(parent), ui(new Ui::SettingForm)
     showPicture(ui->label_cancel, imageDir + "cancel.png");
     setMouseTracking(true);
     init_style();
+    fit_texts();
     backgroundColor = Qt::yellow;
     textColor = Qt::black;
 

@@ -64,6 +64,8 @@ protected:
 private:
     // Transparent fields, the colour previews and the colour widgets off.
     void init_style();
+    // Every text whole and apart from the others in the fonts of this desktop.
+    void fit_texts();
     // The hover pictures of OK and Cancel for a pointer at (x, y) in the panel.
     void update_hover_images(int x, int y);
     // The colour widgets and the flag of the original or custom colours.

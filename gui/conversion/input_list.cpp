@@ -27,13 +27,14 @@ constexpr int kRowHeight = 20;
 constexpr int kThumbWidth = 16;
 const QColor kOddRowColor(238, 238, 238);
 
+// Patterns are separated by blanks alone: "*.pdf;" would be a pattern that no file matches.
 const QString kInputFilter = QStringLiteral(
-    "All Supported Formats (*.pdf; *.doc; *.docx; *.pdf; *.ppt; *.pptx; *.xls; *.xlsx; *.txt; *.jpg; *.jpeg; "
-    "*.png; *.gif; *.tiff; *.tif; *.png; *.bmp; *.rtf; *.html; *.htm);;Adobe PDF File (*.pdf);;Word 97-2003 "
-    "Document (*.doc);;Word Document (*.docx);;PowerPoint 97-2003 Presentation (*.ppt);;PowerPoint Presentation "
-    "(*.pptx);;Excel 97-2003 Workbook (*.xls);;Excel Workbook (*.xlsx);;JPEG File (*.jpg *.jpeg);;Tag Image File "
-    "Format (*.tif *.tiff);;Portable Network Graphics (*.png);;Bitmap (*.bmp);;Graphical Interchange Format "
-    "(*.gif);;Plain Text (*.txt);;Web Page (*.html; *htm);;Rich Text Format (*.rtf);;All Files (*.*)");
+    "All Supported Formats (*.pdf *.doc *.docx *.ppt *.pptx *.xls *.xlsx *.txt *.jpg *.jpeg *.jpe *.png *.gif "
+    "*.tiff *.tif *.bmp *.rtf *.html *.htm);;Adobe PDF File (*.pdf);;Word 97-2003 Document (*.doc);;Word Document "
+    "(*.docx);;PowerPoint 97-2003 Presentation (*.ppt);;PowerPoint Presentation (*.pptx);;Excel 97-2003 Workbook "
+    "(*.xls);;Excel Workbook (*.xlsx);;JPEG File (*.jpg *.jpeg *.jpe);;Tag Image File Format (*.tif *.tiff);;"
+    "Portable Network Graphics (*.png);;Bitmap (*.bmp);;Graphical Interchange Format (*.gif);;Plain Text "
+    "(*.txt);;Web Page (*.html *.htm);;Rich Text Format (*.rtf);;All Files (*)");
 
 // The cell's item, made when the row has none yet.
 QTableWidgetItem* cellItem(QTableWidget* table, int row, int column)

@@ -1,6 +1,8 @@
 // The input list: names of the documents, the files dropped or chosen, the remembered input folder,
 // the table with its scroll thumb, and deleting, clearing and moving entries.
 #include <QAction>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -37,6 +39,7 @@ private slots:
     void deleteSelectedRows();
     void deleteKey();
     void clear();
+    void dialogChoicesShowTheKindsTheyName();
     void dialogRemembersItsFolder();
     void cancelledDialogChangesNothing();
     void doubleClickOpensTheDocument();
@@ -434,6 +437,76 @@ void InputListTest::clear()
     QCOMPARE(field<QLabel>(*page, "label_bar")->height(), 0);
     QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "build_false.png"));
     QVERIFY(showsPicture(field<QLabel>(*page, "label_merge"), "merge_false.png"));
+}
+
+// Each choice of the add dialog, as the dialog reads it back, against a folder holding every kind
+// the list takes and two it does not.
+void InputListTest::dialogChoicesShowTheKindsTheyName()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QStringList supported = {"a.bmp",  "a.doc", "a.docx", "a.gif", "a.htm", "a.html", "a.jpe",
+                                   "a.jpeg", "a.jpg", "a.pdf",  "a.png", "a.ppt", "a.pptx", "a.rtf",
+                                   "a.tif",  "a.tiff", "a.txt", "a.xls", "a.xlsx", "B.PDF"};
+    const QStringList others = {"book.epub", "notes"};
+    writeDocuments(fixture, supported + others);
+    QVERIFY(writeInputFolderFile(fixture.workFile(".imput"), fixture.documentsFolder() + "/"));
+    const QList<QPair<QString, QStringList>> choices = {
+        {"All Supported Formats", supported},
+        {"Adobe PDF File", {"a.pdf", "B.PDF"}},
+        {"Word 97-2003 Document", {"a.doc"}},
+        {"Word Document", {"a.docx"}},
+        {"PowerPoint 97-2003 Presentation", {"a.ppt"}},
+        {"PowerPoint Presentation", {"a.pptx"}},
+        {"Excel 97-2003 Workbook", {"a.xls"}},
+        {"Excel Workbook", {"a.xlsx"}},
+        {"JPEG File", {"a.jpe", "a.jpeg", "a.jpg"}},
+        {"Tag Image File Format", {"a.tif", "a.tiff"}},
+        {"Portable Network Graphics", {"a.png"}},
+        {"Bitmap", {"a.bmp"}},
+        {"Graphical Interchange Format", {"a.gif"}},
+        {"Plain Text", {"a.txt"}},
+        {"Web Page", {"a.htm", "a.html"}},
+        {"Rich Text Format", {"a.rtf"}},
+        {"All Files", supported + others},
+    };
+
+    const auto page = fixture.makePage();
+    QStringList titles;
+    QStringList mismatches;
+    bool answered = false;
+    // The dialog lists the folder in a thread of its own: each choice is given time to show. Names
+    // are compared in the order above.
+    const ModalAnswer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr || std::exchange(answered, true))
+            return;
+        const QFileSystemModel* model = dialog->findChild<QFileSystemModel*>();
+        const auto shown = [&] {
+            const QModelIndex folder = model->index(dialog->directory().absolutePath());
+            QStringList names;
+            for (int row = 0; row < model->rowCount(folder); ++row)
+                names << model->fileName(model->index(row, 0, folder));
+            names.sort(Qt::CaseInsensitive);
+            return names;
+        };
+        for (const QString& filter : dialog->nameFilters())
+            titles << filter.section(" (", 0, 0);
+        for (const auto& [title, expected] : choices) {
+            const QString filter = dialog->nameFilters().value(static_cast<int>(titles.indexOf(title)));
+            dialog->selectNameFilter(filter);
+            if (!QTest::qWaitFor([&] { return shown() == expected; }, 5000))
+                mismatches << title + ": " + shown().join(' ');
+        }
+        dialog->reject();
+    });
+    page->add_slot();
+    QVERIFY(answered);
+    QStringList expectedTitles;
+    for (const auto& choice : choices)
+        expectedTitles << choice.first;
+    QCOMPARE(titles, expectedTitles);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
 }
 
 void InputListTest::dialogRemembersItsFolder()

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include "common/column_width.h"
 #include "common/image_button.h"
 #include "conversion/input_folder_file.h"
 #include "conversion/toepub.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr int kVisibleRows = 14;
 constexpr int kRowHeight = 20;
 constexpr int kThumbWidth = 16;
+// The columns' widths at their narrowest: number, name and size. The name column gives up what the
+// other two need beyond them.
+constexpr int kNumberWidth = 25;
+constexpr int kNameWidth = 200;
+constexpr int kSizeWidth = 52;
 const QColor kOddRowColor(238, 238, 238);
 
 // Patterns are separated by blanks alone: "*.pdf;" would be a pattern that no file matches.
@@ -76,9 +82,9 @@ void ToePub::init_file_table()
     fileTable->addActions({actionAdd, actionDelete, actionClear, actionMoveUp, actionMoveDown});
 
     fileTable->setGeometry(460, 70, 279, 282);
-    fileTable->setColumnWidth(0, 25);
-    fileTable->setColumnWidth(1, 200);
-    fileTable->setColumnWidth(2, 52);
+    fileTable->setColumnWidth(0, kNumberWidth);
+    fileTable->setColumnWidth(1, kNameWidth);
+    fileTable->setColumnWidth(2, kSizeWidth);
     fileTable->verticalHeader()->setMinimumSectionSize(kRowHeight);
     fileTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
 
@@ -117,8 +123,18 @@ void ToePub::setFileTable()
         }
         paint_row(row, row % 2 == 1 ? kOddRowColor : QColor());
     }
+    fit_columns();
     // The table keeps its top row through a change of the list; so does the thumb.
     on_verticalScrollBar_valueChanged(ui->verticalScrollBar->value());
+}
+
+void ToePub::fit_columns()
+{
+    const int number = qMax(kNumberWidth, textColumnWidth(fileTable, 0));
+    const int size = qMax(kSizeWidth, textColumnWidth(fileTable, 2));
+    fileTable->setColumnWidth(0, number);
+    fileTable->setColumnWidth(1, kNumberWidth + kNameWidth + kSizeWidth - number - size);
+    fileTable->setColumnWidth(2, size);
 }
 
 void ToePub::paint_row(int row, const QColor& color)

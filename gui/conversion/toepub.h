@@ -126,6 +126,8 @@ private:
     void show_list();
     // Colours a row's three cells.
     void paint_row(int row, const QColor& color);
+    // The number and size columns as wide as their widest texts; the name column takes the rest.
+    void fit_columns();
 
     // The buttons' pictures and the context menu while a batch converts, and while it does not.
     void show_busy_look();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 
@@ -32,6 +33,7 @@ private slots:
     void tableShape();
     void thumbFollowsTheScrollValue();
     void sizesAndToolTips();
+    void numbersAndSizesShowWhole();
     void moves_data();
     void moves();
     void selectionEnablesTheMenu_data();
@@ -312,6 +314,40 @@ void InputListTest::sizesAndToolTips()
     dropFiles(*page, {small, larger});
     QCOMPARE(columnTexts(*page, 2).mid(0, 2), (QStringList{"0KB", "2KB"}));
     QCOMPARE(fileTable(*page)->item(1, 1)->toolTip(), larger);
+}
+
+// Row numbers from 100 on, and sizes of 150 MB and 12 GB: each as wide as the table's delegate asks
+// for it, its grid line included; the name column gives up the room.
+void InputListTest::numbersAndSizesShowWhole()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const auto page = fixture.makePage();
+    QStringList documents = writeDocuments(fixture, numbered(98));
+    for (const auto& [name, bytes] : {qMakePair(QString("film.pdf"), 150LL << 20), qMakePair(QString("archive.txt"), 12LL << 30)}) {
+        // Sparse: no disk space taken.
+        QFile file(fixture.documentsFolder() + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
+        documents << file.fileName();
+    }
+    dropFiles(*page, documents);
+    QTableWidget* table = fileTable(*page);
+    QCOMPARE(table->rowCount(), 100);
+    QCOMPARE(columnTexts(*page, 0).last(), QString("100"));
+    QCOMPARE(columnTexts(*page, 2).mid(98), (QStringList{"153600KB", "12582912KB"}));
+
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    for (const int column : {0, 2}) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const int needed = table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).width() + 1;
+            QVERIFY2(table->columnWidth(column) >= needed,
+                     qPrintable(QString("\"%1\" needs %2, has %3").arg(table->item(row, column)->text())
+                                    .arg(needed).arg(table->columnWidth(column))));
+        }
+    }
+    QCOMPARE(table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2), 25 + 200 + 52);
 }
 
 void InputListTest::moves_data()

@@ -174,7 +174,8 @@ void ToePub::dragEnterEvent(QDragEnterEvent* event)
 
 void ToePub::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasUrls() || !dropsEnabled)
+    // A drop during a batch joins it at its end; the final merge run has the batch's books already.
+    if (!event->mimeData()->hasUrls() || !dropsEnabled || mergeStepRunning)
         return;
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
@@ -252,8 +253,8 @@ void ToePub::ctrl_selcet()
         if (row < file_num && name != nullptr && !name->text().isEmpty())
             selectedPaths[static_cast<size_t>(selectedCount++)] = inputPaths[static_cast<size_t>(row)];
     }
-    // A batch keeps the menu off.
-    if (!idle)
+    // A batch, and its final merge run, keep the menu off.
+    if (!listOpen())
         return;
     actionDelete->setEnabled(selectedCount > 0);
     actionMoveUp->setEnabled(selectedCount == 1);
@@ -336,8 +337,8 @@ void ToePub::movedown_slot()
 
 void ToePub::keyPressEvent(QKeyEvent* event)
 {
-    // Not while a batch converts: its runs take the inputs by their place in the list.
-    if (event->key() == Qt::Key_Delete && idle && !fileTable->selectedItems().isEmpty() &&
+    // Not during a batch: its runs take the inputs by their place in the list.
+    if (event->key() == Qt::Key_Delete && listOpen() && !fileTable->selectedItems().isEmpty() &&
         fileTable->currentRow() < file_num)
         del_slot();
 }

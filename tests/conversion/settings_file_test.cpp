@@ -6,8 +6,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "conversion/setting.h"
 #include "conversion/settings_file.h"
@@ -29,32 +27,6 @@ private slots:
     void readingStopsAtWhatTheSlotsHold();
 };
 
-namespace {
-
-// Lets writes beyond `bytes` fail for this process, instead of ending it, while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    bool applied = false;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int);
-};
-
-}  // namespace
 
 void SettingsFileTest::slotTexts_data()
 {

@@ -26,7 +26,6 @@ Setting::Setting(QWidget* parent) : QWidget(parent), ui(new Ui::SettingForm)
     showPicture(ui->label_cancel, imageDir + "cancel.png");
     setMouseTracking(true);
     init_style();
-    fit_texts();
     backgroundColor = Qt::yellow;
     textColor = Qt::black;
 
@@ -64,6 +63,16 @@ void Setting::show_color(QLineEdit* preview, const QColor& color)
     QPalette palette = preview->palette();
     palette.setBrush(QPalette::Base, QBrush(color, Qt::SolidPattern));
     preview->setPalette(palette);
+}
+
+// Fitted when first shown: measuring polishes the widgets, and polished before the page stands in
+// the home window, they draw their boxes, arrows and frames black or not at all on X11.
+void Setting::showEvent(QShowEvent*)
+{
+    if (textsFitted)
+        return;
+    textsFitted = true;
+    fit_texts();
 }
 
 void Setting::paintEvent(QPaintEvent*)

@@ -60,6 +60,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Transparent fields, the colour previews and the colour widgets off.
@@ -86,6 +87,7 @@ private:
     QPixmap backgroundPixmap;
     bool okPressed = false;      // a press began on label_OK
     bool cancelPressed = false;  // a press began on label_cancel
+    bool textsFitted = false;    // fit_texts has run
     QString tempDir;             // the working folder, with "/": za lies here
     QString imageDir;            // the picture folder, with "/"
 };

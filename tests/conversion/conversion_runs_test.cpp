@@ -48,13 +48,12 @@ private slots:
     void mergeIntoANewFolder();
     void mergeThatFails_data();
     void mergeThatFails();
-    void listTakesNoChangesDuringTheFinalMerge();
+    void finalMergeRunsAlone();
     void cancelQuestionNamesTheRunningDocument();
     void cancelAnswerAfterTheBatchIsIgnored();
     void cancel_data();
     void cancel();
     void convertAfterACancelledMerge();
-    void noBatchWhileTheFinalMergeWorks();
 
 private:
     // Keeps a copy of the book for EPUBCheck, which checks them all at the end in one Java start.
@@ -153,6 +152,13 @@ QColor rowColor(const ToePub& page, int row)
 QString writeDamagedPdf(const PageFixture& fixture, const QString& name)
 {
     return fixture.writeDocument(name, "%PDF-1.4\n1 0 obj << /Length 999 >> stream\ngarbage");
+}
+
+// A folder that cannot be made, not even by root: a file stands in its path. Empty when the file
+// cannot be written.
+QString folderUnderAFile(const PageFixture& fixture)
+{
+    return writeFile(fixture.outputFile("books"), "a file") ? fixture.outputFile("books/inner") : QString();
 }
 
 // The names in the work folder, hidden ones too.
@@ -535,19 +541,17 @@ void ConversionRunsTest::unwritableOutput()
     PageFixture fixture;
     QVERIFY(fixture.isValid());
     const auto page = fixture.makePageListing({"a.txt", "b.txt"});
-    QString folder = fixture.outputFile("books");
+    const QString folder = readOnlyFolder ? fixture.outputFile("books") : folderUnderAFile(fixture);
     // Writable again at the end, so that the fixture can remove it.
     const auto writable = qScopeGuard([&fixture] {
         QFile::setPermissions(fixture.outputFile("books"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
+    QVERIFY(!folder.isEmpty());
     if (readOnlyFolder) {
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
             QSKIP("this user writes into a read-only folder (root)");
-    } else {
-        QVERIFY(writeFile(folder, "a file"));
-        folder += "/inner";
     }
     setOutput(*page, folder);
     const ModalAnswer answer(pressButton(QMessageBox::Ok));
@@ -592,11 +596,8 @@ void ConversionRunsTest::mergeThatFails()
     QVERIFY(fixture.isValid());
     const CommandLines commands;
     const auto page = fixture.makePageListing({"a.txt", "b.txt"});
-    QString folder = fixture.outputFile("books");
-    if (!folderMade) {
-        QVERIFY(writeFile(folder, "a file"));
-        folder += "/inner";
-    }
+    const QString folder = folderMade ? fixture.outputFile("books") : folderUnderAFile(fixture);
+    QVERIFY(!folder.isEmpty());
     setOutput(*page, folder);
     // Set once the last input's run has started: only the merge run writes under it.
     std::optional<FileSizeLimit> fullDisk;
@@ -632,8 +633,9 @@ void ConversionRunsTest::mergeThatFails()
     QCOMPARE(workFolderNames(fixture), QStringList());
 }
 
-// While the final merge run works the page looks idle, but its list stays as the batch took it.
-void ConversionRunsTest::listTakesNoChangesDuringTheFinalMerge()
+// While the final merge run works the page looks idle, but it starts no batch and its list stays
+// as the batch took it.
+void ConversionRunsTest::finalMergeRunsAlone()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -643,6 +645,12 @@ void ConversionRunsTest::listTakesNoChangesDuringTheFinalMerge()
     page->merge();
     QTRY_VERIFY_WITH_TIMEOUT(page->mergeStepRunning, 20000);
     QVERIFY(page->idle);
+    QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "build.png"));
+    click(*page, centreOf(*page, "label_build"));
+    click(*page, centreOf(*page, "label_merge"));
+    QCOMPARE(commands.converterRuns().size(), 3);
+    QVERIFY(page->converterProcess->arguments().contains("-merge"));
+    QVERIFY(!page->mergeMode);
 
     dropFiles(*page, {fixture.writeDocument("dropped.txt")});
     {
@@ -656,6 +664,7 @@ void ConversionRunsTest::listTakesNoChangesDuringTheFinalMerge()
     for (const QAction* action : fileTable(*page)->actions())
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     QCOMPARE(page->file_num, 2);
+    QVERIFY(page->mergeStepRunning);
 
     QVERIFY(waitUntilIdle(*page));
     QCOMPARE(commands.converterRuns().size(), 3);
@@ -788,26 +797,6 @@ void ConversionRunsTest::convertAfterACancelledMerge()
     QVERIFY(isEpub(fixture.outputFile("a.epub")));
     QVERIFY(isEpub(fixture.outputFile("b.epub")));
     QVERIFY(!QFileInfo::exists(fixture.outputFile("merge.epub")));
-}
-
-void ConversionRunsTest::noBatchWhileTheFinalMergeWorks()
-{
-    PageFixture fixture;
-    QVERIFY(fixture.isValid());
-    const CommandLines commands;
-    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
-    const DelayFrom delay(*page, 3, 60000);
-    page->merge();
-    QTRY_VERIFY_WITH_TIMEOUT(page->mergeStepRunning, 20000);
-    // The page is idle, but its converter is busy.
-    QVERIFY(page->idle);
-    QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "build.png"));
-    click(*page, centreOf(*page, "label_build"));
-    click(*page, centreOf(*page, "label_merge"));
-    QCOMPARE(commands.converterRuns().size(), 3);
-    QVERIFY(page->converterProcess->arguments().contains("-merge"));
-    QVERIFY(page->mergeStepRunning);
-    QVERIFY(!page->mergeMode);
 }
 
 QTEST_MAIN(ConversionRunsTest)

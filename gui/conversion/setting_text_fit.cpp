@@ -82,9 +82,9 @@ void Setting::fit_texts()
         holder->layout()->activate();
     }
 
-    keepRightOf(ui->layoutWidget5, {ui->lineEdit_customize_back, ui->lineEdit_customize_color, ui->pushButton_customize,
-                                    ui->lineEdit_background_back, ui->lineEdit_background_color,
-                                    ui->pushButton_background});
+    keepRightOf(ui->layoutWidget5,
+                {ui->lineEdit_customize_back, ui->lineEdit_customize_color, ui->pushButton_customize,
+                 ui->lineEdit_background_back, ui->lineEdit_background_color, ui->pushButton_background});
     keepRightOf(ui->label_font, {ui->comboBox_font});
     widenToHint(ui->comboBox_font);
 
@@ -98,7 +98,7 @@ void Setting::fit_texts()
     ui->label_10->hide();
     ui->label_9->hide();
 
-    for (QWidget* group : {ui->widget_color, ui->widget_font, ui->widget_spacing, ui->widget_margin, ui->widget_image,
-                           ui->widget})
+    for (QWidget* group :
+         {ui->widget_color, ui->widget_font, ui->widget_spacing, ui->widget_margin, ui->widget_image, ui->widget})
         holdChildren(group);
 }

@@ -324,7 +324,8 @@ void InputListTest::numbersAndSizesShowWhole()
     QVERIFY(fixture.isValid());
     const auto page = fixture.makePage();
     QStringList documents = writeDocuments(fixture, numbered(98));
-    for (const auto& [name, bytes] : {qMakePair(QString("film.pdf"), 150LL << 20), qMakePair(QString("archive.txt"), 12LL << 30)}) {
+    for (const auto& [name, bytes] :
+         {qMakePair(QString("film.pdf"), 150LL << 20), qMakePair(QString("archive.txt"), 12LL << 30)}) {
         // Sparse: no disk space taken.
         QFile file(fixture.documentsFolder() + "/" + name);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
@@ -342,9 +343,9 @@ void InputListTest::numbersAndSizesShowWhole()
     for (const int column : {0, 2}) {
         for (int row = 0; row < table->rowCount(); ++row) {
             const int needed = table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).width() + 1;
+            const QString text = table->item(row, column)->text();
             QVERIFY2(table->columnWidth(column) >= needed,
-                     qPrintable(QString("\"%1\" needs %2, has %3").arg(table->item(row, column)->text())
-                                    .arg(needed).arg(table->columnWidth(column))));
+                     qPrintable(QString("\"%1\" needs %2, has %3").arg(text).arg(needed).arg(table->columnWidth(column))));
         }
     }
     QCOMPARE(table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2), 25 + 200 + 52);
@@ -481,9 +482,9 @@ void InputListTest::dialogChoicesShowTheKindsTheyName()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
-    const QStringList supported = {"a.bmp",  "a.doc", "a.docx", "a.gif", "a.htm", "a.html", "a.jpe",
-                                   "a.jpeg", "a.jpg", "a.pdf",  "a.png", "a.ppt", "a.pptx", "a.rtf",
-                                   "a.tif",  "a.tiff", "a.txt", "a.xls", "a.xlsx", "B.PDF"};
+    const QStringList supported = {"a.bmp",  "a.doc",  "a.docx", "a.gif", "a.htm",  "a.html", "a.jpe",
+                                   "a.jpeg", "a.jpg",  "a.pdf",  "a.png", "a.ppt",  "a.pptx", "a.rtf",
+                                   "a.tif",  "a.tiff", "a.txt",  "a.xls", "a.xlsx", "B.PDF"};
     const QStringList others = {"book.epub", "notes"};
     writeDocuments(fixture, supported + others);
     QVERIFY(writeInputFolderFile(fixture.workFile(".imput"), fixture.documentsFolder() + "/"));

@@ -83,7 +83,8 @@ QList<ShownText> comboTexts(const QWidget& panel, const QComboBox* combo)
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     QList<ShownText> texts;
     for (int i = 0; i < combo->count(); ++i)
         texts << placed(panel, combo, combo->itemText(i), field.adjusted(1, 0, -1, 0));
@@ -156,8 +157,8 @@ QList<QPair<const QWidget*, QRect>> coveredAreas(const QWidget& panel)
             if (const ShownText text = labelText(panel, label); !hidden(panel, text))
                 areas << qMakePair(widget, text.drawn);
         } else if (label || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-                 qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
-                 qobject_cast<const QTextEdit*>(widget))
+                   qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+                   qobject_cast<const QTextEdit*>(widget))
             areas << qMakePair(widget, inPanel(panel, widget, widget->rect()));
     }
     return areas;
@@ -165,8 +166,12 @@ QList<QPair<const QWidget*, QRect>> coveredAreas(const QWidget& panel)
 
 QString describe(const ShownText& text)
 {
-    return QString("%1 \"%2\" at %3,%4 %5x%6").arg(text.widget->objectName(), text.text)
-        .arg(text.drawn.x()).arg(text.drawn.y()).arg(text.drawn.width()).arg(text.drawn.height());
+    return QString("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(text.widget->objectName(), text.text)
+        .arg(text.drawn.x())
+        .arg(text.drawn.y())
+        .arg(text.drawn.width())
+        .arg(text.drawn.height());
 }
 
 // Whether `inner` is `outer` or lies inside it, as a spin box's own line edit does.
@@ -235,8 +240,8 @@ void SettingTextsTest::oneUnitBesideEachSpinBox()
     QVERIFY(fixture.isValid());
     const auto panel = fixture.makePanel();
     const QList<QPair<const char*, const char*>> units = {
-        {"spinBox_top", "label_11"},          {"spinBox_bottom", "label_8"},   {"spinBox_left", "label_13"},
-        {"spinBox_right", "label_12"},        {"spinBox_line_spacing", "label_6"}, {"spinBox_paragraph", "label_7"}};
+        {"spinBox_top", "label_11"},   {"spinBox_bottom", "label_8"},       {"spinBox_left", "label_13"},
+        {"spinBox_right", "label_12"}, {"spinBox_line_spacing", "label_6"}, {"spinBox_paragraph", "label_7"}};
     for (const auto& [spinName, unitName] : units) {
         const QRect spin = inPanel(*panel, field<QWidget>(*panel, spinName), field<QWidget>(*panel, spinName)->rect());
         const QLabel* unit = field<QLabel>(*panel, unitName);

@@ -27,7 +27,6 @@ private slots:
     void readingStopsAtWhatTheSlotsHold();
 };
 
-
 void SettingsFileTest::slotTexts_data()
 {
     QTest::addColumn<QString>("kind");  // "option": copied as it is; "value": stored with its backtick

@@ -78,7 +78,7 @@ void Setting::fit_texts()
     for (QWidget* holder : {ui->layoutWidget, ui->layoutWidget1, ui->layoutWidget2, ui->layoutWidget3,
                             ui->layoutWidget4, ui->layoutWidget5}) {
         holder->resize(qMax(holder->width(), holder->layout()->sizeHint().width()), holder->height());
-        // Now, not when first shown: the units are placed by the spin boxes' places.
+        // At once, not at the next turn of the event loop: the units go where the spin boxes are.
         holder->layout()->activate();
     }
 

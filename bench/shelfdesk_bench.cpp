@@ -1,12 +1,15 @@
-// shelfdesk's start-up time to the first painted frame of the home window, its resident memory
-// after start-up, and the CPU time it and its children spend over an idle minute of the home view.
+// shelfdesk's start-up time to the first painted frame of the home window, the time the settings
+// panel takes to read the settings file za as it does on every opening, both with a saved za and
+// with 200 MB of backticks in za, its resident memory after start-up, and the CPU time it and its
+// children spend over an idle minute of the home view.
 // Usage: shelfdesk_bench [starts] [idle seconds]
 // Run it once offscreen (QT_QPA_PLATFORM=offscreen) and once under Xvfb (xvfb-run -a): the window
 // is shown on whatever platform the environment gives. The device is a fresh demo folder.
 //
 // Start-up is timed on a probe: this program started again with "--probe", which builds the home
-// window as shelfdesk's main does and prints the monotonic clock once the window's first paint
-// has been handled. Memory and CPU time are read from /proc for the real shelfdesk.
+// window as shelfdesk's main does, prints the monotonic clock once the window's first paint has
+// been handled, then times the panel's reading of za and prints its peak resident memory. Memory
+// and CPU time after start-up are read from /proc for the real shelfdesk.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "conversion/setting.h"
 #include "shell/home.h"
 
 namespace {
@@ -34,18 +38,35 @@ qint64 monotonicNanos()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Prints the clock after the first paint of `window` has been handled, then quits.
+// A memory figure of /proc/<process>/status ("VmRSS", "VmHWM") in MB; -1 when unknown.
+double statusMegabytes(const QString& process, const QByteArray& field)
+{
+    QFile status(QString("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ":"))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// Prints the clock after the first paint of `window` has been handled, then the milliseconds its
+// settings panel takes to read za, and the peak resident memory; then quits.
 class FirstPaintProbe : public QObject {
 public:
-    explicit FirstPaintProbe(QWidget* window) { window->installEventFilter(this); }
+    explicit FirstPaintProbe(QWidget* home) : window(home) { home->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !seen) {
             seen = true;
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [this] {
                 printf("first-frame %lld\n", static_cast<long long>(monotonicNanos()));
+                const qint64 start = monotonicNanos();
+                window->findChild<Setting*>()->get_set();
+                printf("panel-read %.3f\n", static_cast<double>(monotonicNanos() - start) / 1e6);
+                printf("peak-memory %.1f\n", statusMegabytes("self", "VmHWM"));
                 fflush(stdout);
                 QCoreApplication::quit();
             });
@@ -54,6 +75,7 @@ protected:
     }
 
 private:
+    QWidget* window;
     bool seen = false;
 };
 
@@ -68,23 +90,65 @@ int runProbe(int argc, char** argv)
     return result;
 }
 
-// Milliseconds from starting the probe to its first painted frame; negative on failure.
-double startToFirstFrame()
+// What one start of the probe measured; negative figures on failure.
+struct ProbeRun {
+    double firstFrameMs = -1;  // from starting it to its first painted frame
+    double panelReadMs = -1;   // the settings panel reading za
+    double peakMegabytes = -1;
+};
+
+ProbeRun runProbe()
 {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::SeparateChannels);
     const qint64 start = monotonicNanos();
     probe.start(QCoreApplication::applicationFilePath(), {"--probe"});
-    if (!probe.waitForFinished(60000))
-        return -1;
+    ProbeRun run;
+    if (!probe.waitForFinished(120000))
+        return run;
     // bookferry's own lines share the probe's standard output.
     for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
-        bool ok = false;
-        const qint64 painted = line.startsWith("first-frame ") ? line.mid(12).toLongLong(&ok) : 0;
-        if (ok)
-            return static_cast<double>(painted - start) / 1e6;
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 2)
+            continue;
+        if (words[0] == "first-frame")
+            run.firstFrameMs = static_cast<double>(words[1].toLongLong() - start) / 1e6;
+        else if (words[0] == "panel-read")
+            run.panelReadMs = words[1].toDouble();
+        else if (words[0] == "peak-memory")
+            run.peakMegabytes = words[1].toDouble();
     }
-    return -1;
+    return run;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts the probe `starts` times on the settings file given and prints the medians.
+void measureStarts(const QString& workFolder, const QString& label, const QByteArray& za, int starts)
+{
+    QFile file(workFolder + "/za");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(za) != za.size()) {
+        fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        return;
+    }
+    file.close();
+    QList<double> frames;
+    QList<double> reads;
+    QList<double> peaks;
+    for (int i = 0; i < starts; ++i) {
+        const ProbeRun run = runProbe();
+        frames << run.firstFrameMs;
+        reads << run.panelReadMs;
+        peaks << run.peakMegabytes;
+    }
+    printf("%s: first painted frame after a median %.1f ms (%.1f-%.1f), the panel reads za in a median %.2f ms, "
+           "peak resident %.1f MB, over %d starts\n",
+           qPrintable(label), median(frames), *std::min_element(frames.begin(), frames.end()),
+           *std::max_element(frames.begin(), frames.end()), median(reads), median(peaks), starts);
 }
 
 // A field of /proc/<pid>/stat, counted from 1 as in proc(5).
@@ -104,17 +168,6 @@ double cpuSeconds(qint64 pid)
 {
     const long long ticks = statField(pid, 14) + statField(pid, 15) + statField(pid, 16) + statField(pid, 17);
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
 }
 
 void makeDemoDevice(const QString& root)
@@ -147,12 +200,13 @@ int main(int argc, char** argv)
     printf("platform: %s\n",
            qEnvironmentVariable("QT_QPA_PLATFORM", "default (xcb when DISPLAY is set)").toUtf8().constData());
 
-    QList<double> times;
-    for (int i = 0; i < starts; ++i)
-        times << startToFirstFrame();
-    std::sort(times.begin(), times.end());
-    printf("start to first painted frame: median %.1f ms, min %.1f ms, max %.1f ms over %d starts\n",
-           times[times.size() / 2], times.first(), times.last(), starts);
+    measureStarts(work.path(), "saved settings in za",
+                  "Sea Tales`Ingrid Tarnwik`12-18-2026`English`Charts`978-82-0000-000-1`Quay Press`Tides.`10`10`10`"
+                  "10`10`10``-iglinks`#ffff00`#000000`12`/home/reader/cover.png`/home/reader/Books`originalColor`"
+                  "originalFont`",
+                  starts);
+    measureStarts(work.path(), "200 MB of backticks in za", QByteArray(200 << 20, '`'), starts);
+    QFile::remove(work.path() + "/za");
 
     QProcess shelfdesk;
     shelfdesk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -164,7 +218,7 @@ int main(int argc, char** argv)
     }
     const qint64 pid = shelfdesk.processId();
     QThread::sleep(3);
-    printf("resident memory after start-up: %.1f MB\n", residentMegabytes(pid));
+    printf("resident memory after start-up: %.1f MB\n", statusMegabytes(QString::number(pid), "VmRSS"));
     const double cpuBefore = cpuSeconds(pid);
     QThread::sleep(idleSeconds);
     const double cpuAfter = cpuSeconds(pid);

@@ -2,17 +2,21 @@
 // per input or, for a merge, every input into the work folder and then one run that joins them.
 //
 // States: idle; converting (idle false); merge preparation (idle false, mergeMode); final merge
-// (idle, mergeStepRunning). A cancel or the home window's close kills the run, and its end then
-// returns the page to idle.
+// (idle, mergeStepRunning, the list closed to changes). A cancel or the home window's close kills
+// the run, and its end then returns the page to idle. A run that does not end normally with 0, or
+// leaves no book where it was to write one, failed: its row is marked so, and the batch ends with
+// one message naming every failure.
 #include <QAction>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMovie>
 #include <QTableWidget>
 #include <QUrl>
 
+#include "common/failure_summary.h"
 #include "common/image_button.h"
 #include "common/product_info.h"
 #include "common/program_files.h"
@@ -30,6 +34,7 @@ constexpr int kBarY = 365;
 constexpr int kBarHeight = 16;
 constexpr int kStartTimeoutMs = 30000;
 const QColor kFinishedRowColor(141, 179, 52);
+const QColor kFailedRowColor(232, 110, 96);
 
 }  // namespace
 
@@ -49,6 +54,7 @@ void ToePub::build()
     setting->fill_set();
     batchOptions = optionPart(appDir, setting->set, setting->optionArguments, setting->useOriginalColor,
                               setting->useOriginalFont);
+    failedInputs.clear();
     QString book;
     if (mergeMode) {
         // Books left by a cancelled or interrupted merge would be joined into this one.
@@ -70,18 +76,40 @@ void ToePub::build()
     cancelRequested = false;
     currentIndex = 0;
     setFileTable();
+    runBook = book;
     start_converter(command, true);
 }
 
 void ToePub::start_input_run(int i)
 {
     const auto entry = static_cast<size_t>(i);
-    const QString book = mergeMode ? workBookPath(outputDir, i) : bookPath(outputDir, inputBaseNames[entry], false);
+    runBook = mergeMode ? workBookPath(outputDir, i) : bookPath(outputDir, inputBaseNames[entry], false);
     idle = false;
     show_busy_look();
     cancelRequested = false;
-    start_converter(conversionCommand(appDir, batchOptions, outputDir, coverPath, inputPaths[entry], book), false);
+    start_converter(conversionCommand(appDir, batchOptions, outputDir, coverPath, inputPaths[entry], runBook), false);
     ui->label_process->setText("processing  " + inputFileNames[entry]);
+    // An open cancel question names the document that runs now.
+    if (cancelQuestion)
+        cancelQuestion->setText(cancel_question_text());
+}
+
+void ToePub::start_merge_run()
+{
+    const QString folder = outputFolder().isEmpty() ? folderOf(inputPaths[0]) : outputFolder();
+    outputDir = folderOf(inputPaths[0]);
+    // The converter writes the merged book into a folder that is there; the runs before made theirs.
+    if (!QDir().mkpath(folder)) {
+        show_idle_look();
+        end_batch(QString("The folder %1 could not be made, so the merged book was not written. The books made "
+                          "for it are kept in %2 until the next merge.")
+                      .arg(folder, tempDir + "temp/"));
+        return;
+    }
+    runBook = mergedBookPath(folder);
+    mergeStepRunning = true;
+    show_idle_look();
+    start_converter(mergeCommand(appDir, tempDir, coverPath, runBook), false);
 }
 
 void ToePub::start_converter(const ConverterCommand& command, bool waitAndLog)
@@ -109,74 +137,95 @@ void ToePub::converter_not_started(const QString& reason)
     mergeMode = false;
     mergeStepRunning = false;
     show_idle_look();
-    show_wait(false);
-    show_bar(0);
-    ui->label_rat->setText("0%");
-    ui->label_process->clear();
+    show_empty_progress();
     // Shown once the converter's signal has returned: the box waits in an event loop of its own.
     const QString message = QString("The converter %1 could not be started: %2").arg(appDir + kConverterProgram, reason);
     QMetaObject::invokeMethod(
         this, [this, message] { QMessageBox::warning(this, "warn", message); }, Qt::QueuedConnection);
 }
 
-void ToePub::process_finished(int, QProcess::ExitStatus)
+void ToePub::process_finished(int exitCode, QProcess::ExitStatus exitStatus)
 {
     if (cancelRequested) {
-        ui->label_rat->setText("0%");
-        show_bar(0);
-        ui->label_process->clear();
-        show_wait(false);
+        show_empty_progress();
         idle = true;
-        show_idle_look();
         mergeMode = false;
         mergeStepRunning = false;
+        show_idle_look();
         return;
     }
 
+    const bool bookWritten = exitStatus == QProcess::NormalExit && exitCode == 0 && QFileInfo(runBook).isFile();
     const int n = file_num;
     idle = true;
     const int k = ++currentIndex;
-    show_idle_look();
-
-    if (mergeStepRunning && k >= n) {
-        clear_work_folder();
-        mergeStepRunning = false;
-        ui->label_process->clear();
-        ui->label_rat->setText("0%");
-        show_bar(0);
+    if (mergeStepRunning) {
+        finish_merge(bookWritten);
         return;
     }
-    if (mergeMode && k == n) {
-        const QString folder = outputFolder().isEmpty() ? folderOf(inputPaths[0]) : outputFolder();
-        const QString book = mergedBookPath(folder);
-        outputDir = folderOf(inputPaths[0]);
-        start_converter(mergeCommand(appDir, tempDir, coverPath, book), false);
-        mergeMode = false;
-        mergeStepRunning = true;
-        ui->label_rat->setText("0%");
-        show_bar(0);
-    }
-    if (k > 0 && k <= n) {
-        if (!officeAddinMissing)
-            paint_row(k - 1, kFinishedRowColor);
-        officeAddinMissing = false;
+
+    mark_input(k - 1, bookWritten);
+    if (k < n) {
+        start_input_run(k);
+        // A merge moves by whole inputs; between one-book runs the bar stays full until the next reports.
         if (mergeMode) {
             show_bar(static_cast<int>(k * progressFullWidth / n));
             ui->label_rat->setText(QString("%1%").arg(k * 100 / n));
+        } else {
+            show_percent(100);
         }
-        if (k < n)
-            start_input_run(k);
+        return;
     }
-    if (!mergeMode) {
-        ui->label_rat->setText("100%");
-        show_bar(static_cast<int>(progressFullWidth));
-        if (k == n) {
-            ui->label_process->clear();
-            show_wait(false);
-            ui->label_rat->setText("0%");
-            show_bar(0);
-        }
+    show_empty_progress();
+    if (mergeMode) {
+        mergeMode = false;
+        start_merge_run();
+        return;
     }
+    show_idle_look();
+    end_batch(QString());
+}
+
+void ToePub::finish_merge(bool bookWritten)
+{
+    mergeStepRunning = false;
+    show_idle_look();
+    show_empty_progress();
+    if (!bookWritten) {
+        // Kept for the user to take, or for the next merge to clear.
+        end_batch(QString("The merged book %1 could not be written. The books made for it are kept in %2 until "
+                          "the next merge.")
+                      .arg(runBook, tempDir + "temp/"));
+        return;
+    }
+    clear_work_folder();
+    end_batch(failedInputs.isEmpty() ? QString() : QString("The merged book %1 holds the others.").arg(runBook));
+}
+
+void ToePub::mark_input(int row, bool bookWritten)
+{
+    if (!bookWritten) {
+        paint_row(row, kFailedRowColor);
+        failedInputs << inputFileNames[static_cast<size_t>(row)];
+    } else if (!officeAddinMissing) {
+        paint_row(row, kFinishedRowColor);
+    }
+    officeAddinMissing = false;
+}
+
+void ToePub::end_batch(const QString& mergeNote)
+{
+    QStringList parts;
+    if (!failedInputs.isEmpty())
+        parts << failureSummary(failedInputs, file_num, "document", "could not be converted");
+    if (!mergeNote.isEmpty())
+        parts << mergeNote;
+    if (parts.isEmpty())
+        return;
+    // Shown once the converter's signal has returned: the box waits in an event loop of its own.
+    const QString message = parts.join("\n\n");
+    QMetaObject::invokeMethod(
+        this, [this, message] { QMessageBox::warning(this, "warn", message); }, Qt::QueuedConnection);
 }
 
 void ToePub::read_rat_slot()
@@ -224,6 +273,14 @@ void ToePub::clear_work_folder()
     }
 }
 
+void ToePub::show_empty_progress()
+{
+    ui->label_process->clear();
+    show_wait(false);
+    ui->label_rat->setText("0%");
+    show_bar(0);
+}
+
 void ToePub::show_percent(int percent)
 {
     ui->label_rat->setText(QString("%1%").arg(percent));
@@ -267,9 +324,10 @@ void ToePub::show_idle_look()
     buildButtonImage = imageDir + "build";
     ui->label_build->setToolTip("Convert each file to an ePub.");
     showPicture(ui->label_set, imageDir + "set.png");
-    show_add_button(AddLook::Normal);
+    // The final merge run takes the books of the list as it stands: no changes until it ends.
+    show_add_button(mergeStepRunning ? AddLook::Off : AddLook::Normal);
     for (QAction* action : {actionAdd, actionDelete, actionClear, actionMoveUp, actionMoveDown})
-        action->setEnabled(true);
+        action->setEnabled(!mergeStepRunning);
     // Convert and merge as the list allows: it may have been emptied while the final merge ran.
     show_list_buttons();
 }

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include "common/column_width.h"
 #include "common/image_button.h"
 #include "conversion/input_folder_file.h"
 #include "conversion/toepub.h"
@@ -25,15 +26,21 @@ namespace {
 constexpr int kVisibleRows = 14;
 constexpr int kRowHeight = 20;
 constexpr int kThumbWidth = 16;
+// The columns' widths at their narrowest: number, name and size. The name column gives up what the
+// other two need beyond them.
+constexpr int kNumberWidth = 25;
+constexpr int kNameWidth = 200;
+constexpr int kSizeWidth = 52;
 const QColor kOddRowColor(238, 238, 238);
 
+// Patterns are separated by blanks alone: "*.pdf;" would be a pattern that no file matches.
 const QString kInputFilter = QStringLiteral(
-    "All Supported Formats (*.pdf; *.doc; *.docx; *.pdf; *.ppt; *.pptx; *.xls; *.xlsx; *.txt; *.jpg; *.jpeg; "
-    "*.png; *.gif; *.tiff; *.tif; *.png; *.bmp; *.rtf; *.html; *.htm);;Adobe PDF File (*.pdf);;Word 97-2003 "
-    "Document (*.doc);;Word Document (*.docx);;PowerPoint 97-2003 Presentation (*.ppt);;PowerPoint Presentation "
-    "(*.pptx);;Excel 97-2003 Workbook (*.xls);;Excel Workbook (*.xlsx);;JPEG File (*.jpg *.jpeg);;Tag Image File "
-    "Format (*.tif *.tiff);;Portable Network Graphics (*.png);;Bitmap (*.bmp);;Graphical Interchange Format "
-    "(*.gif);;Plain Text (*.txt);;Web Page (*.html; *htm);;Rich Text Format (*.rtf);;All Files (*.*)");
+    "All Supported Formats (*.pdf *.doc *.docx *.ppt *.pptx *.xls *.xlsx *.txt *.jpg *.jpeg *.jpe *.png *.gif "
+    "*.tiff *.tif *.bmp *.rtf *.html *.htm);;Adobe PDF File (*.pdf);;Word 97-2003 Document (*.doc);;Word Document "
+    "(*.docx);;PowerPoint 97-2003 Presentation (*.ppt);;PowerPoint Presentation (*.pptx);;Excel 97-2003 Workbook "
+    "(*.xls);;Excel Workbook (*.xlsx);;JPEG File (*.jpg *.jpeg *.jpe);;Tag Image File Format (*.tif *.tiff);;"
+    "Portable Network Graphics (*.png);;Bitmap (*.bmp);;Graphical Interchange Format (*.gif);;Plain Text "
+    "(*.txt);;Web Page (*.html *.htm);;Rich Text Format (*.rtf);;All Files (*)");
 
 // The cell's item, made when the row has none yet.
 QTableWidgetItem* cellItem(QTableWidget* table, int row, int column)
@@ -75,9 +82,9 @@ void ToePub::init_file_table()
     fileTable->addActions({actionAdd, actionDelete, actionClear, actionMoveUp, actionMoveDown});
 
     fileTable->setGeometry(460, 70, 279, 282);
-    fileTable->setColumnWidth(0, 25);
-    fileTable->setColumnWidth(1, 200);
-    fileTable->setColumnWidth(2, 52);
+    fileTable->setColumnWidth(0, kNumberWidth);
+    fileTable->setColumnWidth(1, kNameWidth);
+    fileTable->setColumnWidth(2, kSizeWidth);
     fileTable->verticalHeader()->setMinimumSectionSize(kRowHeight);
     fileTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
 
@@ -116,8 +123,18 @@ void ToePub::setFileTable()
         }
         paint_row(row, row % 2 == 1 ? kOddRowColor : QColor());
     }
+    fit_columns();
     // The table keeps its top row through a change of the list; so does the thumb.
     on_verticalScrollBar_valueChanged(ui->verticalScrollBar->value());
+}
+
+void ToePub::fit_columns()
+{
+    const int number = qMax(kNumberWidth, textColumnWidth(fileTable, 0));
+    const int size = qMax(kSizeWidth, textColumnWidth(fileTable, 2));
+    fileTable->setColumnWidth(0, number);
+    fileTable->setColumnWidth(1, kNumberWidth + kNameWidth + kSizeWidth - number - size);
+    fileTable->setColumnWidth(2, size);
 }
 
 void ToePub::paint_row(int row, const QColor& color)
@@ -157,7 +174,8 @@ void ToePub::dragEnterEvent(QDragEnterEvent* event)
 
 void ToePub::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasUrls() || !dropsEnabled)
+    // A drop during a batch joins it at its end; the final merge run has the batch's books already.
+    if (!event->mimeData()->hasUrls() || !dropsEnabled || mergeStepRunning)
         return;
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
@@ -235,8 +253,8 @@ void ToePub::ctrl_selcet()
         if (row < file_num && name != nullptr && !name->text().isEmpty())
             selectedPaths[static_cast<size_t>(selectedCount++)] = inputPaths[static_cast<size_t>(row)];
     }
-    // A batch keeps the menu off.
-    if (!idle)
+    // A batch, and its final merge run, keep the menu off.
+    if (!listOpen())
         return;
     actionDelete->setEnabled(selectedCount > 0);
     actionMoveUp->setEnabled(selectedCount == 1);
@@ -319,8 +337,8 @@ void ToePub::movedown_slot()
 
 void ToePub::keyPressEvent(QKeyEvent* event)
 {
-    // Not while a batch converts: its runs take the inputs by their place in the list.
-    if (event->key() == Qt::Key_Delete && idle && !fileTable->selectedItems().isEmpty() &&
+    // Not during a batch: its runs take the inputs by their place in the list.
+    if (event->key() == Qt::Key_Delete && listOpen() && !fileTable->selectedItems().isEmpty() &&
         fileTable->currentRow() < file_num)
         del_slot();
 }

@@ -61,7 +61,7 @@ void ToePub::press_controls(QPoint pp)
 {
     if (hasFiles)
         pressImageButton(pp, ui->label_build, buildPressed, kPressedMargin);
-    if (idle && enterLabel(pp, ui->label_add)) {
+    if (listOpen() && enterLabel(pp, ui->label_add)) {
         addPressed = true;
         show_add_button(AddLook::Pressed);
     }
@@ -91,15 +91,16 @@ void ToePub::update_hover_images(QPoint pp)
     const auto follow = [pp](QLabel* label, bool pressed, const ImageButtonStyle& look) {
         showButtonLook(label, buttonLook(::enterLabel(pp, label), pressed), look);
     };
-    // While converting, merge, add and settings keep the pictures of the busy look.
+    // While converting, merge, add and settings keep the pictures of the busy look; add keeps its
+    // look also while the final merge runs.
     if (hasFiles)
         follow(ui->label_build, buildPressed, style(buildButtonImage + ".png", buildButtonImage + "_move.png"));
     if (hasFiles && idle)
         follow(ui->label_merge, mergePressed, style(imageDir + "merge.png", imageDir + "merge_move.png"));
-    if (idle) {
+    if (idle)
         follow(ui->label_set, setPressed, style(imageDir + "set.png", imageDir + "set_move.png"));
+    if (listOpen())
         show_add_button(enterLabel(pp, ui->label_add) ? AddLook::Hover : AddLook::Normal);
-    }
     follow(ui->label_back, backPressed, style(imageDir + "back.png", imageDir + "back_move.png"));
     const ImageButtonStyle open = style(imageDir + "open.png", imageDir + "open_move.png");
     follow(ui->label_open, openPressed, open);
@@ -182,13 +183,12 @@ void ToePub::open_settings()
 
 void ToePub::ask_cancel()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, "Question",
-        QString("Processing the file %1. Do you want to cancel the conversion?")
-            .arg(inputBaseNames[static_cast<size_t>(currentIndex)]),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    // The batch may have ended while the question was open; the final merge run is not cancelled.
-    if (answer != QMessageBox::Yes || idle)
+    QMessageBox question(QMessageBox::Question, "Question", cancel_question_text(), QMessageBox::Yes | QMessageBox::No,
+                         this);
+    // While it is open the batch goes on: the next run renames the question, the end of the batch
+    // leaves its answer unheard, and the final merge run is not cancelled.
+    cancelQuestion = &question;
+    if (question.exec() != QMessageBox::Yes || idle)
         return;
     converterProcess->kill();
     cancelRequested = true;
@@ -196,6 +196,12 @@ void ToePub::ask_cancel()
     ui->label_process_bar->setGeometry(0, 0, 0, 0);
     ui->label_process->clear();
     show_wait(false);
+}
+
+QString ToePub::cancel_question_text() const
+{
+    return QString("Processing the file %1. Do you want to cancel the conversion?")
+        .arg(inputBaseNames[static_cast<size_t>(currentIndex)]);
 }
 
 void ToePub::open_output_folder()

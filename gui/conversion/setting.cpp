@@ -65,6 +65,16 @@ void Setting::show_color(QLineEdit* preview, const QColor& color)
     preview->setPalette(palette);
 }
 
+// Fitted when first shown: measuring polishes the widgets, and polished before the page stands in
+// the home window, they draw their boxes, arrows and frames black or not at all on X11.
+void Setting::showEvent(QShowEvent*)
+{
+    if (textsFitted)
+        return;
+    textsFitted = true;
+    fit_texts();
+}
+
 void Setting::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

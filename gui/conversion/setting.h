@@ -60,10 +60,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Transparent fields, the colour previews and the colour widgets off.
     void init_style();
+    // Every text whole and apart from the others in the fonts of this desktop.
+    void fit_texts();
     // The hover pictures of OK and Cancel for a pointer at (x, y) in the panel.
     void update_hover_images(int x, int y);
     // The colour widgets and the flag of the original or custom colours.
@@ -84,6 +87,7 @@ private:
     QPixmap backgroundPixmap;
     bool okPressed = false;      // a press began on label_OK
     bool cancelPressed = false;  // a press began on label_cancel
+    bool textsFitted = false;    // fit_texts has run
     QString tempDir;             // the working folder, with "/": za lies here
     QString imageDir;            // the picture folder, with "/"
 };

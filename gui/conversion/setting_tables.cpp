@@ -34,8 +34,7 @@ void copy_to_slot(TextSlot& slot, const QByteArray& bytes)
 
 void store_value(TextSlot& slot, const QString& value)
 {
-    const QString kept = QString(value).replace(QChar(kValueEnd), QChar('\''));
-    copy_to_slot(slot, fitted(to_local_chars(kept), kSlotSize - 2) + kValueEnd);
+    copy_to_slot(slot, fitted(to_local_chars(value), kSlotSize - 2) + kValueEnd);
 }
 
 QByteArray slot_bytes(const TextSlot& slot)

@@ -36,8 +36,8 @@ QByteArray to_local_chars(const QString& text);
 // do not fit.
 void copy_to_slot(TextSlot& slot, const QByteArray& bytes);
 
-// Stores a value followed by its backtick. A backtick inside the value becomes an apostrophe: it
-// would end the value early in the settings file and shift every later one.
+// Stores a value as it is, followed by its backtick, cut at a character boundary when it does not
+// fit.
 void store_value(TextSlot& slot, const QString& value);
 
 // The bytes the slot holds, up to its terminating zero.

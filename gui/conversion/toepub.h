@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QMessageBox;
 class QMovie;
 class QTableWidget;
 class Setting;
@@ -61,6 +63,8 @@ public:
     int totalPages = 0;             // the converter's page count of the current input
     int currentPage = 0;
     QString outputDir;              // the folder of the batch's books
+    QString runBook;                // the book the running run is to write
+    QStringList failedInputs;       // the file names of the batch's inputs that were not converted
 
 signals:
     // "Back home" was chosen.
@@ -120,12 +124,16 @@ private:
     void rename_inputs();
     // Exchanges entries a and b.
     void swap_inputs(int a, int b);
+    // Whether the list takes changes: not during a batch, its final merge run included.
+    bool listOpen() const { return idle && !mergeStepRunning; }
     // hasFiles and the pictures of convert and merge, which act only on a list that is not empty.
     void show_list_buttons();
     // The same, and the table.
     void show_list();
     // Colours a row's three cells.
     void paint_row(int row, const QColor& color);
+    // The number and size columns as wide as their widest texts; the name column takes the rest.
+    void fit_columns();
 
     // The buttons' pictures and the context menu while a batch converts, and while it does not.
     void show_busy_look();
@@ -138,6 +146,16 @@ private:
     void show_percent(int percent);
     // The cover part, options and output name of input i, then starts its run.
     void start_input_run(int i);
+    // Makes the merged book's folder and starts the run that joins the work folder's books into it.
+    void start_merge_run();
+    // The merge run ended: its work folder cleared when its book was written, kept when not.
+    void finish_merge(bool bookWritten);
+    // A row green when its run wrote its book, marked failed when not.
+    void mark_input(int row, bool bookWritten);
+    // The message a batch ends with when a document, or the merged book, failed.
+    void end_batch(const QString& mergeNote);
+    // No file name, no percentage, an empty bar and no wait animation.
+    void show_empty_progress();
     // Starts the converter; with `waitAndLog`, waits for its start and writes the command-line log.
     void start_converter(const ConverterCommand& command, bool waitAndLog);
     // The converter could not be started: the batch ends with a message.
@@ -157,6 +175,8 @@ private:
     void keep_thumb_on_track();
     // Asks whether to cancel the running conversion, and cancels it on Yes.
     void ask_cancel();
+    // The cancel question for the document that runs now.
+    QString cancel_question_text() const;
     // Shows the output folder in the desktop's file manager.
     void open_output_folder();
     // The folder dialog for the output folder.
@@ -195,6 +215,7 @@ private:
     QString lastOutputFolder;
     QFile inputFolderFile;  // .imput
     OptionPart batchOptions;  // the options of the running batch, taken when it started
+    QPointer<QMessageBox> cancelQuestion;  // the cancel question while it is open
     double progressFullWidth = 0;
     QString buildButtonImage;  // label_build's picture without ".png": build, or cancel while converting
     bool buildPressed = false;

@@ -14,6 +14,7 @@
 #include "conversion/setting.h"
 #include "conversion/toepub.h"
 #include "page_fixture.h"
+#include "shell/home.h"
 
 class ConversionPageTest : public QObject {
     Q_OBJECT
@@ -28,6 +29,7 @@ private slots:
     void listFile();
     void savedListComesBack();
     void restoresTheCoverAndOutputFolder();
+    void backtickPathsThroughCloseAndRestart();
     void teardownKillsTheConverter();
 };
 
@@ -212,6 +214,34 @@ void ConversionPageTest::restoresTheCoverAndOutputFolder()
     QCOMPARE(page->coverPath, cover);
     QVERIFY(showsPicture(field<QLabel>(*page, "label_cover"), "back.png"));
     QCOMPARE(page->outputFolder(), QString("/srv/books"));
+}
+
+// The home window's close button saves the paths as they are, and the next start shows them again.
+void ConversionPageTest::backtickPathsThroughCloseAndRestart()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    qunsetenv("QUAYLINK_ROOT");
+    const QString cover = fixture.documentsFolder() + "/tick`s/`cover.png";
+    QVERIFY(writeFile(cover, fileBytes(pictureFolder() + "back.png")));
+    const QString output = fixture.outputFolder() + "/out/tick`dir";
+    {
+        HOME home;
+        home.show();
+        ToePub& page = *home.findChild<ToePub*>();
+        page.coverPath = cover;
+        field<QLineEdit>(page, "lineEdit_output")->setText(output);
+        field<QLineEdit>(*page.setting, "lineEdit_title")->setText("A `quoted` title");
+        const QPoint closeButton(790, 18);
+        QTest::mouseClick(&home, Qt::LeftButton, {}, closeButton);
+        QVERIFY(!home.isVisible());
+    }
+    HOME again;
+    const ToePub& page = *again.findChild<ToePub*>();
+    QCOMPARE(page.coverPath, cover);
+    QVERIFY(showsPicture(field<QLabel>(page, "label_cover"), "back.png"));
+    QCOMPARE(page.outputFolder(), output);
+    QCOMPARE(field<QLineEdit>(*page.setting, "lineEdit_title")->text(), QString("A `quoted` title"));
 }
 
 void ConversionPageTest::teardownKillsTheConverter()

@@ -1,14 +1,21 @@
 // Conversion and merge batches with the real foliomake: the runs and their command lines, the
 // books' names, the progress shown, the Office add-in warning, cancelling, and the command-line log.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <unistd.h>
 
 #include "common/product_info.h"
 #include "common/program_files.h"
@@ -35,10 +42,18 @@ private slots:
     void converterOutput();
     void progressOfTheRunningInput();
     void officeAddinMissing();
+    void failedRunsAreMarked();
+    void unwritableOutput_data();
+    void unwritableOutput();
+    void mergeIntoANewFolder();
+    void mergeThatFails_data();
+    void mergeThatFails();
+    void finalMergeRunsAlone();
+    void cancelQuestionNamesTheRunningDocument();
+    void cancelAnswerAfterTheBatchIsIgnored();
     void cancel_data();
     void cancel();
     void convertAfterACancelledMerge();
-    void noBatchWhileTheFinalMergeWorks();
 
 private:
     // Keeps a copy of the book for EPUBCheck, which checks them all at the end in one Java start.
@@ -49,6 +64,7 @@ private:
 namespace {
 
 const QColor kGreen(141, 179, 52);
+const QColor kFailed(232, 110, 96);
 
 // What the page shows each time a run has ended and the page has handled it.
 struct RunEnds {
@@ -131,6 +147,40 @@ QColor rowColor(const ToePub& page, int row)
 {
     return fileTable(page)->item(row, 1)->background().color();
 }
+
+// A PDF whose body no reader makes sense of.
+QString writeDamagedPdf(const PageFixture& fixture, const QString& name)
+{
+    return fixture.writeDocument(name, "%PDF-1.4\n1 0 obj << /Length 999 >> stream\ngarbage");
+}
+
+// A folder that cannot be made, not even by root: a file stands in its path. Empty when the file
+// cannot be written.
+QString folderUnderAFile(const PageFixture& fixture)
+{
+    return writeFile(fixture.outputFile("books"), "a file") ? fixture.outputFile("books/inner") : QString();
+}
+
+// The names in the work folder, hidden ones too.
+QStringList workFolderNames(const PageFixture& fixture)
+{
+    return QDir(fixture.workFile("temp")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Calls `act` once the run numbered `run` (1 for the first) has started.
+class OnRunStart : public QObject {
+public:
+    OnRunStart(ToePub& page, int run, std::function<void()> act)
+    {
+        connect(page.converterProcess, &QProcess::started, this, [this, run, act] {
+            if (++starts == run)
+                act();
+        });
+    }
+
+private:
+    int starts = 0;
+};
 
 }  // namespace
 
@@ -421,16 +471,261 @@ void ConversionRunsTest::officeAddinMissing()
     QVERIFY(waitUntilIdle(*page));
     QTRY_COMPARE(catcher.opened.size(), 1);
 
-    QCOMPARE(answer.titles, QStringList{"warn"});
-    QCOMPARE(answer.texts, QStringList{"Please install MS Office 2007 Add-in (SaveAsPDFandXPS.exe). After that, "
-                                       "please restart our software.."});
+    // The warning while the batch runs, then the batch's end: the document wrote no book.
+    QTRY_COMPARE(answer.titles, (QStringList{"warn", "warn"}));
+    QCOMPARE(answer.texts, (QStringList{"Please install MS Office 2007 Add-in (SaveAsPDFandXPS.exe). After that, "
+                                        "please restart our software..",
+                                        "1 of 3 documents could not be converted:\n\nb.doc"}));
     QCOMPARE(catcher.opened.first(), QUrl(kOfficeAddinDownloadPage));
     QCOMPARE(rowColor(*page, 0), kGreen);
-    QCOMPARE(rowColor(*page, 1), QColor(238, 238, 238));
+    QCOMPARE(rowColor(*page, 1), kFailed);
     QCOMPARE(rowColor(*page, 2), kGreen);
     QVERIFY(isEpub(fixture.outputFile("a.epub")));
     QVERIFY(!QFileInfo::exists(fixture.outputFile("b.epub")));
     QVERIFY(isEpub(fixture.outputFile("c.epub")));
+}
+
+// A run that fails, crashes or leaves no book marks its row failed, and the batch names it at its
+// end. Whether the converter reads a ".jpe" picture is its own business: the row says which.
+void ConversionRunsTest::failedRunsAreMarked()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const auto page = fixture.makePage();
+    const QString picture = fixture.documentsFolder() + "/picture.jpe";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(picture, "JPEG"));
+    dropFiles(*page, {fixture.writeDocument("good.txt"), writeDamagedPdf(fixture, "damaged.pdf"), picture,
+                      fixture.writeDocument("killed.txt"), fixture.writeDocument("last.txt")});
+    setOutput(*page, fixture.outputFolder());
+    // The fourth run is killed as it starts, outside the page's own cancel.
+    const DelayFrom delay(*page, 4, 60000);
+    const OnRunStart kill(*page, 4, [&page] {
+        ::kill(static_cast<pid_t>(page->converterProcess->processId()), SIGKILL);
+        qunsetenv("FOLIOMAKE_DELAY_MS");
+    });
+    const ModalAnswer answer(pressButton(QMessageBox::Ok));
+    page->build();
+    QVERIFY(waitUntilIdle(*page));
+    QTRY_COMPARE(answer.titles, QStringList{"warn"});
+
+    const bool pictureConverted = QFileInfo::exists(fixture.outputFile("picture.epub"));
+    const QStringList failed = pictureConverted ? QStringList{"damaged.pdf", "killed.txt"}
+                                                : QStringList{"damaged.pdf", "picture.jpe", "killed.txt"};
+    QCOMPARE(answer.texts, QStringList{QString("%1 of 5 documents could not be converted:\n\n%2")
+                                           .arg(failed.size())
+                                           .arg(failed.join('\n'))});
+    QCOMPARE(rowColor(*page, 0), kGreen);
+    QCOMPARE(rowColor(*page, 1), kFailed);
+    QCOMPARE(rowColor(*page, 2), pictureConverted ? kGreen : kFailed);
+    QCOMPARE(rowColor(*page, 3), kFailed);
+    QCOMPARE(rowColor(*page, 4), kGreen);
+    QVERIFY(isEpub(fixture.outputFile("good.epub")));
+    QVERIFY(isEpub(fixture.outputFile("last.epub")));
+    QVERIFY(!QFileInfo::exists(fixture.outputFile("damaged.epub")));
+    QVERIFY(!QFileInfo::exists(fixture.outputFile("killed.epub")));
+    checkIdleLook(*page);
+}
+
+void ConversionRunsTest::unwritableOutput_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");  // else a file stands where the folder should be
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("a file in the folder's place") << false;
+}
+
+void ConversionRunsTest::unwritableOutput()
+{
+    QFETCH(bool, readOnlyFolder);
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
+    const QString folder = readOnlyFolder ? fixture.outputFile("books") : folderUnderAFile(fixture);
+    // Writable again at the end, so that the fixture can remove it.
+    const auto writable = qScopeGuard([&fixture] {
+        QFile::setPermissions(fixture.outputFile("books"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QVERIFY(!folder.isEmpty());
+    if (readOnlyFolder) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+            QSKIP("this user writes into a read-only folder (root)");
+    }
+    setOutput(*page, folder);
+    const ModalAnswer answer(pressButton(QMessageBox::Ok));
+    page->build();
+    QVERIFY(waitUntilIdle(*page));
+    QTRY_COMPARE(answer.texts, QStringList{"2 of 2 documents could not be converted:\n\na.txt\nb.txt"});
+    QCOMPARE(rowColor(*page, 0), kFailed);
+    QCOMPARE(rowColor(*page, 1), kFailed);
+}
+
+// The merged book's folder is made as the converter makes the folders of single books.
+void ConversionRunsTest::mergeIntoANewFolder()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
+    const QString folder = fixture.outputFile("new/deeper");
+    setOutput(*page, folder);
+    const ModalAnswer answer(pressButton(QMessageBox::Ok));
+    page->merge();
+    QVERIFY(waitUntilIdle(*page));
+    QVERIFY(isEpub(folder + "/merge.epub"));
+    checkLater(folder + "/merge.epub");
+    QCOMPARE(workFolderNames(fixture), QStringList());
+    QCOMPARE(rowColor(*page, 1), kGreen);
+    QTest::qWait(100);
+    QVERIFY(answer.titles.isEmpty());
+}
+
+void ConversionRunsTest::mergeThatFails_data()
+{
+    QTest::addColumn<bool>("folderMade");  // else a file stands where the folder should be made
+    QTest::newRow("folder cannot be made") << false;
+    QTest::newRow("merge run fails") << true;
+}
+
+// The page says so and keeps the books made for the merge, until the next merge clears them.
+void ConversionRunsTest::mergeThatFails()
+{
+    QFETCH(bool, folderMade);
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const CommandLines commands;
+    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
+    const QString folder = folderMade ? fixture.outputFile("books") : folderUnderAFile(fixture);
+    QVERIFY(!folder.isEmpty());
+    setOutput(*page, folder);
+    // Set once the last input's run has started: only the merge run writes under it.
+    std::optional<FileSizeLimit> fullDisk;
+    const OnRunStart limit(*page, 2, [&fullDisk, folderMade] {
+        if (folderMade)
+            fullDisk.emplace(1024);
+    });
+    {
+        const ModalAnswer answer(pressButton(QMessageBox::Ok));
+        page->merge();
+        QVERIFY(waitUntilIdle(*page));
+        fullDisk.reset();
+        const QString work = fixture.workFile("temp/");
+        const QString expected =
+            folderMade ? QString("The merged book %1/merge.epub could not be written. The books made for it are kept "
+                                 "in %2 until the next merge.").arg(folder, work)
+                       : QString("The folder %1 could not be made, so the merged book was not written. The books "
+                                 "made for it are kept in %2 until the next merge.").arg(folder, work);
+        QTRY_COMPARE(answer.texts, QStringList{expected});
+    }
+    QCOMPARE(commands.converterRuns().size(), folderMade ? 3 : 2);
+    QCOMPARE(workFolderNames(fixture), (QStringList{"0000.epub", "0001.epub"}));
+    QCOMPARE(rowColor(*page, 0), kGreen);
+    QCOMPARE(rowColor(*page, 1), kGreen);
+    QVERIFY(!QFileInfo::exists(folder + "/merge.epub"));
+    checkIdleLook(*page);
+
+    // The next merge starts afresh and clears them once its book is written.
+    setOutput(*page, fixture.outputFolder());
+    page->merge();
+    QVERIFY(waitUntilIdle(*page));
+    QVERIFY(isEpub(fixture.outputFile("merge.epub")));
+    QCOMPARE(workFolderNames(fixture), QStringList());
+}
+
+// While the final merge run works the page looks idle, but it starts no batch and its list stays
+// as the batch took it.
+void ConversionRunsTest::finalMergeRunsAlone()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const CommandLines commands;
+    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
+    const DelayFrom delay(*page, 3, 500);
+    page->merge();
+    QTRY_VERIFY_WITH_TIMEOUT(page->mergeStepRunning, 20000);
+    QVERIFY(page->idle);
+    QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "build.png"));
+    click(*page, centreOf(*page, "label_build"));
+    click(*page, centreOf(*page, "label_merge"));
+    QCOMPARE(commands.converterRuns().size(), 3);
+    QVERIFY(page->converterProcess->arguments().contains("-merge"));
+    QVERIFY(!page->mergeMode);
+
+    dropFiles(*page, {fixture.writeDocument("dropped.txt")});
+    {
+        const ModalAnswer anyDialog([](QWidget* modal) { modal->close(); });
+        moveTo(*page, centreOf(*page, "label_add"));
+        click(*page, centreOf(*page, "label_add"));
+        QVERIFY(anyDialog.titles.isEmpty());
+    }
+    fileTable(*page)->selectRow(0);
+    QTest::keyClick(fileTable(*page), Qt::Key_Delete);
+    for (const QAction* action : fileTable(*page)->actions())
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    QCOMPARE(page->file_num, 2);
+    QVERIFY(page->mergeStepRunning);
+
+    QVERIFY(waitUntilIdle(*page));
+    QCOMPARE(commands.converterRuns().size(), 3);
+    QVERIFY(isEpub(fixture.outputFile("merge.epub")));
+    QCOMPARE(QDir(fixture.outputFolder()).entryList(QDir::Files), QStringList{"merge.epub"});
+    QVERIFY(!QFileInfo::exists(fixture.documentsFolder() + "/dropped.epub"));
+    // Open again once it has ended.
+    dropFiles(*page, {fixture.documentsFolder() + "/dropped.txt"});
+    QCOMPARE(page->file_num, 3);
+    checkIdleLook(*page);
+}
+
+// The question is asked while the first document runs; answered while the second does, it names
+// and cancels the second.
+void ConversionRunsTest::cancelQuestionNamesTheRunningDocument()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const CommandLines commands;
+    const auto page = fixture.makePageListing({"first.txt", "second.txt", "third.txt"});
+    const DelayFrom shortFirst(*page, 1, 1500);
+    const DelayFrom longSecond(*page, 2, 60000);
+    page->build();
+    QStringList asked;
+    const ModalAnswer answer([&](QWidget* modal) {
+        auto* question = qobject_cast<QMessageBox*>(modal);
+        if (question == nullptr)
+            return;
+        if (!asked.contains(question->text()))
+            asked << question->text();
+        if (page->currentIndex == 1)
+            question->button(QMessageBox::Yes)->click();
+    });
+    click(*page, centreOf(*page, "label_build"));
+    QCOMPARE(asked, (QStringList{"Processing the file first. Do you want to cancel the conversion?",
+                                 "Processing the file second. Do you want to cancel the conversion?"}));
+    QVERIFY(waitUntilIdle(*page, 10000));
+    QCOMPARE(commands.converterRuns().size(), 2);
+    QVERIFY(isEpub(fixture.outputFile("first.epub")));
+    QVERIFY(!QFileInfo::exists(fixture.outputFile("second.epub")));
+    checkIdleLook(*page);
+}
+
+// Yes to a question whose batch has ended in the meantime cancels nothing.
+void ConversionRunsTest::cancelAnswerAfterTheBatchIsIgnored()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const auto page = fixture.makePageListing({"only.txt"});
+    const DelayFrom delay(*page, 1, 1000);
+    page->build();
+    const ModalAnswer answer([&page](QWidget* modal) {
+        auto* question = qobject_cast<QMessageBox*>(modal);
+        if (question != nullptr && page->idle)
+            question->button(QMessageBox::Yes)->click();
+    });
+    click(*page, centreOf(*page, "label_build"));
+    QVERIFY(waitUntilIdle(*page));
+    QVERIFY(!page->cancelRequested);
+    QVERIFY(isEpub(fixture.outputFile("only.epub")));
+    QCOMPARE(rowColor(*page, 0), kGreen);
 }
 
 void ConversionRunsTest::cancel_data()
@@ -502,26 +797,6 @@ void ConversionRunsTest::convertAfterACancelledMerge()
     QVERIFY(isEpub(fixture.outputFile("a.epub")));
     QVERIFY(isEpub(fixture.outputFile("b.epub")));
     QVERIFY(!QFileInfo::exists(fixture.outputFile("merge.epub")));
-}
-
-void ConversionRunsTest::noBatchWhileTheFinalMergeWorks()
-{
-    PageFixture fixture;
-    QVERIFY(fixture.isValid());
-    const CommandLines commands;
-    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
-    const DelayFrom delay(*page, 3, 60000);
-    page->merge();
-    QTRY_VERIFY_WITH_TIMEOUT(page->mergeStepRunning, 20000);
-    // The page is idle, but its converter is busy.
-    QVERIFY(page->idle);
-    QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "build.png"));
-    click(*page, centreOf(*page, "label_build"));
-    click(*page, centreOf(*page, "label_merge"));
-    QCOMPARE(commands.converterRuns().size(), 3);
-    QVERIFY(page->converterProcess->arguments().contains("-merge"));
-    QVERIFY(page->mergeStepRunning);
-    QVERIFY(!page->mergeMode);
 }
 
 QTEST_MAIN(ConversionRunsTest)

@@ -22,7 +22,7 @@ private slots:
     void savedSettingsComeBackInAFreshPanel();
     void savedValuesAppliedToTheFields_data();
     void savedValuesAppliedToTheFields();
-    void typedBacktickShiftsNoOtherValue();
+    void typedBacktickComesBackAsTyped();
     void htmlLookingDescriptionStaysPlainText();
     void savedOriginalModeKeepsCustomChoices();
     void dateIsAlwaysToday();
@@ -133,9 +133,8 @@ void ConverterOptionsTest::optionTextsAndValues_data()
                                  << QStringList{"-title", ""};
     QTest::newRow("no font size chosen") << "no font size" << 18 << QByteArray("-fontsize ") << QByteArray("`")
                                          << QStringList{"-fontsize", ""};
-    // The converter gets the title as typed; the saved value must not hold the file's separator.
     QTest::newRow("typed backtick") << "backtick title" << 0 << QByteArray("-title \"Tide`s End\" ")
-                                    << QByteArray("Tide's End`") << QStringList{"-title", "Tide`s End"};
+                                    << QByteArray("Tide`s End`") << QStringList{"-title", "Tide`s End"};
 }
 
 void ConverterOptionsTest::optionTextsAndValues()
@@ -335,8 +334,8 @@ void ConverterOptionsTest::savedValuesAppliedToTheFields()
         QFAIL("no way to read the field");
 }
 
-// A backtick is za's separator: typed into the title, it must not move the author or anything after.
-void ConverterOptionsTest::typedBacktickShiftsNoOtherValue()
+// A backtick is za's separator: typed into the title, it comes back as typed and moves no later value.
+void ConverterOptionsTest::typedBacktickComesBackAsTyped()
 {
     PanelFixture fixture;
     QVERIFY(fixture.isValid());
@@ -350,9 +349,9 @@ void ConverterOptionsTest::typedBacktickShiftsNoOtherValue()
     QCOMPARE(backticks(fixture.za()), 23);
     const auto panel = fixture.makePanel();
     panel->get_set();
-    QCOMPARE(field<QLineEdit>(*panel, "lineEdit_title")->text(), "  Sea Charts  'Tide's' End");
+    QCOMPARE(field<QLineEdit>(*panel, "lineEdit_title")->text(), "  Sea Charts  `Tide`s` End");
     QCOMPARE(field<QLineEdit>(*panel, "lineEdit_author")->text(), "Åsa Öberg");
-    QCOMPARE(field<QTextEdit>(*panel, "textEdit_description")->toPlainText(), "'quoted'");
+    QCOMPARE(field<QTextEdit>(*panel, "textEdit_description")->toPlainText(), "`quoted`");
     QCOMPARE(field<QSpinBox>(*panel, "spinBox_top")->value(), 1);
     QCOMPARE(field<QComboBox>(*panel, "comboBox_font")->currentText(), "12");
 }

@@ -1,9 +1,12 @@
 // The input list: names of the documents, the files dropped or chosen, the remembered input folder,
 // the table with its scroll thumb, and deleting, clearing and moving entries.
 #include <QAction>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 
@@ -30,6 +33,7 @@ private slots:
     void tableShape();
     void thumbFollowsTheScrollValue();
     void sizesAndToolTips();
+    void numbersAndSizesShowWhole();
     void moves_data();
     void moves();
     void selectionEnablesTheMenu_data();
@@ -37,6 +41,7 @@ private slots:
     void deleteSelectedRows();
     void deleteKey();
     void clear();
+    void dialogChoicesShowTheKindsTheyName();
     void dialogRemembersItsFolder();
     void cancelledDialogChangesNothing();
     void doubleClickOpensTheDocument();
@@ -311,6 +316,41 @@ void InputListTest::sizesAndToolTips()
     QCOMPARE(fileTable(*page)->item(1, 1)->toolTip(), larger);
 }
 
+// Row numbers from 100 on, and sizes of 150 MB and 12 GB: each as wide as the table's delegate asks
+// for it, its grid line included; the name column gives up the room.
+void InputListTest::numbersAndSizesShowWhole()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const auto page = fixture.makePage();
+    QStringList documents = writeDocuments(fixture, numbered(98));
+    for (const auto& [name, bytes] :
+         {qMakePair(QString("film.pdf"), 150LL << 20), qMakePair(QString("archive.txt"), 12LL << 30)}) {
+        // Sparse: no disk space taken.
+        QFile file(fixture.documentsFolder() + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
+        documents << file.fileName();
+    }
+    dropFiles(*page, documents);
+    QTableWidget* table = fileTable(*page);
+    QCOMPARE(table->rowCount(), 100);
+    QCOMPARE(columnTexts(*page, 0).last(), QString("100"));
+    QCOMPARE(columnTexts(*page, 2).mid(98), (QStringList{"153600KB", "12582912KB"}));
+
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    for (const int column : {0, 2}) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const int needed = table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).width() + 1;
+            const QString text = table->item(row, column)->text();
+            QVERIFY2(table->columnWidth(column) >= needed,
+                     qPrintable(QString("\"%1\" needs %2, has %3").arg(text).arg(needed).arg(table->columnWidth(column))));
+        }
+    }
+    QCOMPARE(table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2), 25 + 200 + 52);
+}
+
 void InputListTest::moves_data()
 {
     QTest::addColumn<int>("current");
@@ -434,6 +474,76 @@ void InputListTest::clear()
     QCOMPARE(field<QLabel>(*page, "label_bar")->height(), 0);
     QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "build_false.png"));
     QVERIFY(showsPicture(field<QLabel>(*page, "label_merge"), "merge_false.png"));
+}
+
+// Each choice of the add dialog, as the dialog reads it back, against a folder holding every kind
+// the list takes and two it does not.
+void InputListTest::dialogChoicesShowTheKindsTheyName()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QStringList supported = {"a.bmp",  "a.doc",  "a.docx", "a.gif", "a.htm",  "a.html", "a.jpe",
+                                   "a.jpeg", "a.jpg",  "a.pdf",  "a.png", "a.ppt",  "a.pptx", "a.rtf",
+                                   "a.tif",  "a.tiff", "a.txt",  "a.xls", "a.xlsx", "B.PDF"};
+    const QStringList others = {"book.epub", "notes"};
+    writeDocuments(fixture, supported + others);
+    QVERIFY(writeInputFolderFile(fixture.workFile(".imput"), fixture.documentsFolder() + "/"));
+    const QList<QPair<QString, QStringList>> choices = {
+        {"All Supported Formats", supported},
+        {"Adobe PDF File", {"a.pdf", "B.PDF"}},
+        {"Word 97-2003 Document", {"a.doc"}},
+        {"Word Document", {"a.docx"}},
+        {"PowerPoint 97-2003 Presentation", {"a.ppt"}},
+        {"PowerPoint Presentation", {"a.pptx"}},
+        {"Excel 97-2003 Workbook", {"a.xls"}},
+        {"Excel Workbook", {"a.xlsx"}},
+        {"JPEG File", {"a.jpe", "a.jpeg", "a.jpg"}},
+        {"Tag Image File Format", {"a.tif", "a.tiff"}},
+        {"Portable Network Graphics", {"a.png"}},
+        {"Bitmap", {"a.bmp"}},
+        {"Graphical Interchange Format", {"a.gif"}},
+        {"Plain Text", {"a.txt"}},
+        {"Web Page", {"a.htm", "a.html"}},
+        {"Rich Text Format", {"a.rtf"}},
+        {"All Files", supported + others},
+    };
+
+    const auto page = fixture.makePage();
+    QStringList titles;
+    QStringList mismatches;
+    bool answered = false;
+    // The dialog lists the folder in a thread of its own: each choice is given time to show. Names
+    // are compared in the order above.
+    const ModalAnswer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr || std::exchange(answered, true))
+            return;
+        const QFileSystemModel* model = dialog->findChild<QFileSystemModel*>();
+        const auto shown = [&] {
+            const QModelIndex folder = model->index(dialog->directory().absolutePath());
+            QStringList names;
+            for (int row = 0; row < model->rowCount(folder); ++row)
+                names << model->fileName(model->index(row, 0, folder));
+            names.sort(Qt::CaseInsensitive);
+            return names;
+        };
+        for (const QString& filter : dialog->nameFilters())
+            titles << filter.section(" (", 0, 0);
+        for (const auto& [title, expected] : choices) {
+            const QString filter = dialog->nameFilters().value(static_cast<int>(titles.indexOf(title)));
+            dialog->selectNameFilter(filter);
+            if (!QTest::qWaitFor([&] { return shown() == expected; }, 5000))
+                mismatches << title + ": " + shown().join(' ');
+        }
+        dialog->reject();
+    });
+    page->add_slot();
+    QVERIFY(answered);
+    QStringList expectedTitles;
+    for (const auto& choice : choices)
+        expectedTitles << choice.first;
+    QCOMPARE(titles, expectedTitles);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
 }
 
 void InputListTest::dialogRemembersItsFolder()

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include <csignal>
+
 #include "common/program_files.h"
 #include "conversion/setting.h"
 
@@ -37,6 +39,21 @@ bool PanelFixture::writeZa(const QByteArray& bytes) const
 {
     QFile file(zaPath());
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = bytes;
+    applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
 }
 
 QByteArray zaOf(const QStringList& values)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <sys/resource.h>
+
 #include <memory>
 
 class QLabel;
@@ -30,6 +32,21 @@ public:
 
 private:
     QTemporaryDir folder;
+};
+
+// Lets writes beyond `bytes` fail for this process and the programs it starts, instead of ending
+// them, while it lives, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool applied = false;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int);
 };
 
 // A widget of the panel by its object name; the test ends when there is none.

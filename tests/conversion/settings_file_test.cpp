@@ -6,8 +6,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "conversion/setting.h"
 #include "conversion/settings_file.h"
@@ -25,34 +23,9 @@ private slots:
     void writeCutShortLeavesTheFileSavedBefore();
     void readingSplitsAtEveryBacktick_data();
     void readingSplitsAtEveryBacktick();
+    void backticksInsideValuesComeBack();
+    void readingStopsAtWhatTheSlotsHold();
 };
-
-namespace {
-
-// Lets writes beyond `bytes` fail for this process, instead of ending it, while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    bool applied = false;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int);
-};
-
-}  // namespace
 
 void SettingsFileTest::slotTexts_data()
 {
@@ -67,7 +40,7 @@ void SettingsFileTest::slotTexts_data()
     QTest::newRow("empty value") << "value"
                                  << "" << QByteArray("`");
     QTest::newRow("backticks in a value") << "value"
-                                          << "`a`b`" << QByteArray("'a'b'`");
+                                          << "`a`b`" << QByteArray("`a`b``");
     QTest::newRow("backtick in an option") << "option"
                                            << "a`b" << QByteArray("a`b");
     // A zero byte would end the slot's string, the value's backtick with it.
@@ -181,6 +154,8 @@ void SettingsFileTest::readingSplitsAtEveryBacktick_data()
     QTest::newRow("no closing backtick") << QByteArray("a`b") << QStringList{"a", "b"};
     QTest::newRow("UTF-8") << QByteArray("Søren`書`") << QStringList{"Søren", "書", ""};
     QTest::newRow("up to the first zero byte") << QByteArray("a`b\0c`d`", 8) << QStringList{"a", "b"};
+    QTest::newRow("escaped backticks") << QByteArray("a\xFF" "b`\xFF`") << QStringList{"a`b", "`", ""};
+    QTest::newRow("at most 30 sections") << QByteArray(40, '`') << QStringList(30);
 }
 
 void SettingsFileTest::readingSplitsAtEveryBacktick()
@@ -192,6 +167,36 @@ void SettingsFileTest::readingSplitsAtEveryBacktick()
     if (!content.isNull())
         QVERIFY(fixture.writeZa(content));
     QCOMPARE(readSettingsFile(fixture.zaPath()), sections);
+}
+
+// Paths may hold the file's separator; it is escaped on the way out, so no later value moves.
+void SettingsFileTest::backticksInsideValuesComeBack()
+{
+    PanelFixture fixture;
+    QVERIFY(fixture.isValid());
+    std::array<TextSlot, kSlotCount> values{};
+    store_value(values[0], "Tide`s End");
+    store_value(values[kCoverSlot], "/pics/`cover`.png");
+    store_value(values[kOutputFolderSlot], "/out/tick`dir`");
+    store_value(values[kColorModeSlot], "customizeColor");
+    QVERIFY(writeSettingsFile(fixture.zaPath(), values));
+    QCOMPARE(fixture.za().count('`'), 23);
+    const QStringList sections = readSettingsFile(fixture.zaPath());
+    QCOMPARE(sections.size(), 24);
+    QCOMPARE(sections[0], "Tide`s End");
+    QCOMPARE(sections[kCoverSlot], "/pics/`cover`.png");
+    QCOMPARE(sections[kOutputFolderSlot], "/out/tick`dir`");
+    QCOMPARE(sections[kColorModeSlot], "customizeColor");
+}
+
+// No file written from the slots is longer: the rest of a larger one is never read.
+void SettingsFileTest::readingStopsAtWhatTheSlotsHold()
+{
+    PanelFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(fixture.writeZa(QByteArray(kSettingsFileLimit, 't') + "`beyond`"));
+    QCOMPARE(readSettingsFile(fixture.zaPath()), QStringList{QString(kSettingsFileLimit, 't')});
+    QCOMPARE(kSettingsFileLimit, 23 * 4095);
 }
 
 QTEST_MAIN(SettingsFileTest)

@@ -486,7 +486,7 @@ void ConversionRunsTest::officeAddinMissing()
 }
 
 // A run that fails, crashes or leaves no book marks its row failed, and the batch names it at its
-// end. Whether the converter reads a ".jpe" picture is its own business: the row says which.
+// end. A ".jpe" picture, listed by the dialog, is a book like any other.
 void ConversionRunsTest::failedRunsAreMarked()
 {
     PageFixture fixture;
@@ -510,18 +510,14 @@ void ConversionRunsTest::failedRunsAreMarked()
     QVERIFY(waitUntilIdle(*page));
     QTRY_COMPARE(answer.titles, QStringList{"warn"});
 
-    const bool pictureConverted = QFileInfo::exists(fixture.outputFile("picture.epub"));
-    const QStringList failed = pictureConverted ? QStringList{"damaged.pdf", "killed.txt"}
-                                                : QStringList{"damaged.pdf", "picture.jpe", "killed.txt"};
-    QCOMPARE(answer.texts, QStringList{QString("%1 of 5 documents could not be converted:\n\n%2")
-                                           .arg(failed.size())
-                                           .arg(failed.join('\n'))});
+    QCOMPARE(answer.texts, QStringList{"2 of 5 documents could not be converted:\n\ndamaged.pdf\nkilled.txt"});
     QCOMPARE(rowColor(*page, 0), kGreen);
     QCOMPARE(rowColor(*page, 1), kFailed);
-    QCOMPARE(rowColor(*page, 2), pictureConverted ? kGreen : kFailed);
+    QCOMPARE(rowColor(*page, 2), kGreen);
     QCOMPARE(rowColor(*page, 3), kFailed);
     QCOMPARE(rowColor(*page, 4), kGreen);
     QVERIFY(isEpub(fixture.outputFile("good.epub")));
+    QVERIFY(isEpub(fixture.outputFile("picture.epub")));
     QVERIFY(isEpub(fixture.outputFile("last.epub")));
     QVERIFY(!QFileInfo::exists(fixture.outputFile("damaged.epub")));
     QVERIFY(!QFileInfo::exists(fixture.outputFile("killed.epub")));

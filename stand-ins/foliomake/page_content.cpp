@@ -1,4 +1,5 @@
-// Collects the paragraphs, notes and pictures a reader finds, and the document's title and language.
+// Collects the paragraphs, notes, pictures and headings a reader finds, and the document's title and
+// language.
 #include "page_content.h"
 
 #include <QRegularExpression>
@@ -65,6 +66,13 @@ pugi::xml_node PageContent::AddNote(pugi::xml_node where)
     back.append_attribute("href") = ("#" + referenceId).c_str();
     back.text() = number.c_str();
     return aside;
+}
+
+void PageContent::AddHeading(pugi::xml_node heading, int level)
+{
+    // Apart from the ids a document brings, as the notes' are.
+    heading.append_attribute("id") = ("fm-heading-" + std::to_string(headings_.size() + 1)).c_str();
+    headings_.push_back({heading, level});
 }
 
 void PageContent::SetTitle(const QString& title)

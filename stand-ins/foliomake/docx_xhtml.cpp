@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -322,7 +323,9 @@ private:
         // The number and the note's first paragraph make one line.
         pugi::xml_node first = number.next_sibling();
         if (first && std::strcmp(first.name(), "p") == 0 && !first.attribute("style")) {
-            number.append_child(pugi::node_pcdata).set_value(" ");
+            // Word's notes mostly begin with their own blank after the number.
+            if (first.first_child().type() != pugi::node_pcdata || !std::isspace(static_cast<unsigned char>(*first.first_child().value())))
+                number.append_child(pugi::node_pcdata).set_value(" ");
             while (pugi::xml_node child = first.first_child())
                 number.append_move(child);
             aside.remove_child(first);

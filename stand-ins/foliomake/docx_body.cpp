@@ -8,6 +8,7 @@
 #include <QString>
 #include <climits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "docx_xml.h"
@@ -24,13 +25,13 @@ constexpr int kDeepest = 200;
 constexpr size_t kDeepestFields = 64;
 
 // Elements whose content a reader never sees.
-bool IsUnseen(const pugi::xml_node& node)
+bool IsUnseen(std::string_view name)
 {
-    static const char* const kUnseen[] = {"pPr",   "rPr",      "sectPr", "tblPr",   "tblGrid",     "trPr",
-                                          "tcPr",  "del",      "moveFrom", "sdtPr", "sdtEndPr",    "customXmlPr",
-                                          "smartTagPr", "fldData"};
-    for (const char* unseen : kUnseen)
-        if (LocalNameIs(node, unseen))
+    static const std::string_view kUnseen[] = {"pPr",      "rPr",   "sectPr",   "tblPr",       "tblGrid",
+                                               "trPr",     "tcPr",  "del",      "moveFrom",    "sdtPr",
+                                               "sdtEndPr", "fldData", "customXmlPr", "smartTagPr"};
+    for (const std::string_view unseen : kUnseen)
+        if (name == unseen)
             return true;
     return false;
 }
@@ -129,22 +130,23 @@ public:
         if (depth > kDeepest)
             return;
         for (pugi::xml_node child : container.children()) {
-            if (child.type() != pugi::node_element) {
+            const std::string_view name = LocalNameOf(child);
+            if (name.empty()) {
                 continue;
-            } else if (LocalNameIs(child, "p")) {
+            } else if (name == "p") {
                 Paragraph paragraph = ReadParagraph(child, depth);
                 if (!paragraph.inlines.empty() || !paragraph.textBoxes.empty() || paragraph.pageBreakBefore)
                     into.push_back({std::move(paragraph)});
-            } else if (LocalNameIs(child, "tbl")) {
+            } else if (name == "tbl") {
                 Table table = ReadTable(child, depth);
                 if (!table.rows.empty())
                     into.push_back({std::move(table)});
-            } else if (LocalNameIs(child, "bookmarkStart")) {
+            } else if (name == "bookmarkStart") {
                 // A place between paragraphs is the start of the next one.
                 pendingBookmarks_.push_back(AttributeNamed(child, "name"));
-            } else if (LocalNameIs(child, "AlternateContent")) {
+            } else if (name == "AlternateContent") {
                 ReadBlocks(ChosenBranch(child), into, depth + 1);
-            } else if (!IsUnseen(child)) {
+            } else if (!IsUnseen(name)) {
                 ReadBlocks(child, into, depth + 1);
             }
         }
@@ -216,12 +218,12 @@ private:
         if (depth > kDeepest)
             return;
         for (pugi::xml_node child : container.children()) {
-            if (LocalNameIs(child, name))
+            const std::string_view local = LocalNameOf(child);
+            if (local == name)
                 into.push_back(child);
-            else if (LocalNameIs(child, "AlternateContent"))
+            else if (local == "AlternateContent")
                 CollectNamed(ChosenBranch(child), name, into, depth + 1);
-            else if (child.type() == pugi::node_element && !IsUnseen(child) && !LocalNameIs(child, "tbl") &&
-                     !LocalNameIs(child, "p"))
+            else if (!local.empty() && !IsUnseen(local) && local != "tbl" && local != "p")
                 CollectNamed(child, name, into, depth + 1);
         }
     }
@@ -272,25 +274,26 @@ private:
         if (depth > kDeepest)
             return;
         for (pugi::xml_node child : container.children()) {
-            if (child.type() != pugi::node_element || LocalNameIs(child, "p") || LocalNameIs(child, "tbl"))
+            const std::string_view name = LocalNameOf(child);
+            if (name.empty() || name == "p" || name == "tbl")
                 continue;
-            if (LocalNameIs(child, "r")) {
+            if (name == "r") {
                 ReadRun(child, depth + 1);
-            } else if (LocalNameIs(child, "hyperlink")) {
+            } else if (name == "hyperlink") {
                 const Relationship* target = RelationshipOf(AttributeNamed(child, "id"));
                 ReadLinked(child, LinkTo(target && target->external ? target->target : "", AttributeNamed(child, "anchor")),
                            depth + 1);
-            } else if (LocalNameIs(child, "fldSimple")) {
+            } else if (name == "fldSimple") {
                 const FieldLink field = ReadFieldInstruction(AttributeNamed(child, "instr"));
                 if (field.isLink)
                     ReadLinked(child, LinkTo(field.address, field.bookmark), depth + 1);
                 else
                     ReadInlines(child, depth + 1);
-            } else if (LocalNameIs(child, "bookmarkStart")) {
+            } else if (name == "bookmarkStart") {
                 Add(Piece(Inline::Bookmark, AttributeNamed(child, "name")));
-            } else if (LocalNameIs(child, "AlternateContent")) {
+            } else if (name == "AlternateContent") {
                 ReadInlines(ChosenBranch(child), depth + 1);
-            } else if (!IsUnseen(child)) {
+            } else if (!IsUnseen(name)) {
                 ReadInlines(child, depth + 1);
             }
         }
@@ -358,35 +361,36 @@ private:
         if (depth > kDeepest)
             return;
         for (pugi::xml_node child : container.children()) {
-            if (LocalNameIs(child, "t")) {
+            const std::string_view name = LocalNameOf(child);
+            if (name == "t") {
                 AddText(child.text().get(), format);
-            } else if (LocalNameIs(child, "tab") || LocalNameIs(child, "ptab")) {
+            } else if (name == "tab" || name == "ptab") {
                 AddText("\t", format);
-            } else if (LocalNameIs(child, "br")) {
+            } else if (name == "br") {
                 Add(Piece(std::string(AttributeNamed(child, "type")) == "page" ? Inline::PageBreak : Inline::LineBreak));
-            } else if (LocalNameIs(child, "cr")) {
+            } else if (name == "cr") {
                 Add(Piece(Inline::LineBreak));
-            } else if (LocalNameIs(child, "noBreakHyphen")) {
+            } else if (name == "noBreakHyphen") {
                 AddText("\u2011", format);
-            } else if (LocalNameIs(child, "softHyphen")) {
+            } else if (name == "softHyphen") {
                 AddText("\u00AD", format);
-            } else if (LocalNameIs(child, "drawing") || LocalNameIs(child, "pict") || LocalNameIs(child, "object")) {
+            } else if (name == "drawing" || name == "pict" || name == "object") {
                 std::string alt;
                 ReadGraphic(child, alt, depth + 1);
-            } else if (LocalNameIs(child, "footnoteReference") || LocalNameIs(child, "endnoteReference")) {
+            } else if (name == "footnoteReference" || name == "endnoteReference") {
                 Inline reference = Piece(Inline::NoteReference);
-                reference.noteKind = LocalNameIs(child, "footnoteReference") ? NoteKind::Footnote : NoteKind::Endnote;
+                reference.noteKind = name == "footnoteReference" ? NoteKind::Footnote : NoteKind::Endnote;
                 reference.note = NumberNamed(child, "id", LONG_MIN, LONG_MAX);
                 Add(std::move(reference));
-            } else if (LocalNameIs(child, "fldChar")) {
+            } else if (name == "fldChar") {
                 ReadFieldCharacter(AttributeNamed(child, "fldCharType"));
-            } else if (LocalNameIs(child, "instrText")) {
+            } else if (name == "instrText") {
                 if (fieldsBeyondDepth_ == 0 && !fields_.empty() && !fields_.back().inResult)
                     fields_.back().instruction += child.text().get();
-            } else if (LocalNameIs(child, "ruby")) {
+            } else if (name == "ruby") {
                 // The text the annotation is over; the annotation itself has no place in a line.
                 ReadInlines(ChildNamed(child, "rubyBase"), depth + 1);
-            } else if (LocalNameIs(child, "AlternateContent")) {
+            } else if (name == "AlternateContent") {
                 ReadRunContent(ChosenBranch(child), format, depth + 1);
             }
         }
@@ -436,20 +440,21 @@ private:
         if (depth > kDeepest)
             return;
         for (pugi::xml_node child : container.children()) {
-            if (child.type() != pugi::node_element)
+            const std::string_view name = LocalNameOf(child);
+            if (name.empty())
                 continue;
-            if (LocalNameIs(child, "docPr") || LocalNameIs(child, "cNvPr")) {
+            if (name == "docPr" || name == "cNvPr") {
                 const std::string description = AttributeNamed(child, "descr");
                 if (!description.empty())
                     alt = description;
-            } else if (LocalNameIs(child, "blip")) {
+            } else if (name == "blip") {
                 AddPicture(AttributeNamed(child, "embed"), alt);
-            } else if (LocalNameIs(child, "imagedata")) {
+            } else if (name == "imagedata") {
                 const std::string shapeAlt = AttributeNamed(container, "alt");
                 AddPicture(AttributeNamed(child, "id"), !alt.empty() ? alt : !shapeAlt.empty() ? shapeAlt : AttributeNamed(child, "title"));
-            } else if (LocalNameIs(child, "txbxContent")) {
+            } else if (name == "txbxContent") {
                 ReadTextBox(child, depth + 1);
-            } else if (LocalNameIs(child, "AlternateContent")) {
+            } else if (name == "AlternateContent") {
                 ReadGraphic(ChosenBranch(child), alt, depth + 1);
             } else {
                 ReadGraphic(child, alt, depth + 1);

@@ -55,9 +55,14 @@ bool Understood(const pugi::xml_node& choice)
 
 }  // namespace
 
+std::string_view LocalNameOf(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element ? LocalName(node.name()) : "";
+}
+
 bool LocalNameIs(const pugi::xml_node& node, const char* name)
 {
-    return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), name) == 0;
+    return LocalNameOf(node) == name;
 }
 
 pugi::xml_node ChildNamed(const pugi::xml_node& node, const char* name)
@@ -99,6 +104,12 @@ bool IsOn(const pugi::xml_node& property)
 
 std::string BookText(const char* text)
 {
+    // Most runs are plain ASCII, which XML holds as it is.
+    const char* end = text;
+    while (static_cast<unsigned char>(*end) >= 0x20 && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    if (!*end)
+        return text;
     return XmlText(QString::fromUtf8(text));
 }
 

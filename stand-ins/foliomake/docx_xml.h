@@ -4,10 +4,13 @@
 
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 
 namespace foliomake {
 
 // Word's elements carry the "w:" prefix by custom only; names are compared without prefixes.
+// An element's name without its prefix; "" for any other node.
+std::string_view LocalNameOf(const pugi::xml_node& node);
 bool LocalNameIs(const pugi::xml_node& node, const char* name);
 // The first child element of that local name.
 pugi::xml_node ChildNamed(const pugi::xml_node& node, const char* name);

@@ -148,7 +148,7 @@ void Convert(const Options& options)
     for (pugi::xml_node block : content.body().children())
         page.body().append_copy(block);
     for (pugi::xml_node note : content.notes().children())
-        page.body().append_copy(note);
+        JoinNoteNumber(page.body().append_copy(note));
 
     // A page is kPageCharacters of text or one picture; a book of nothing has one page.
     const Measure measure = MeasureOf(page.body());

@@ -79,7 +79,9 @@ Relationships DocxPackage::RelationshipsOf(const std::string& part) const
         Relationship relationship;
         const std::string type = element.attribute("Type").value();
         relationship.type = type.substr(type.rfind('/') + 1);
-        relationship.external = std::string(element.attribute("TargetMode").value()) == "External";
+        // Some writers leave out that a hyperlink's target is external; it always is an address.
+        relationship.external =
+            std::string(element.attribute("TargetMode").value()) == "External" || relationship.type == "hyperlink";
         const std::string target = element.attribute("Target").value();
         relationship.target = relationship.external ? target : ResolvedPart(folder, target);
         relationships.emplace(element.attribute("Id").value(), relationship);

@@ -5,8 +5,6 @@
 
 #include <QChar>
 #include <QString>
-#include <cctype>
-#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -314,22 +312,10 @@ private:
         const auto note = notes.find(piece.note);
         if (note == notes.end())
             return;
-        pugi::xml_node aside = content_.AddNote(block);
-        pugi::xml_node number = aside.first_child();
         // A page break in the note is none of the body's, and the body's waits for its next block.
         const bool bodyPageBreak = std::exchange(pageBreak_, false);
-        WriteBlocks(aside, note->second, Place::Note);
+        WriteBlocks(content_.AddNote(block), note->second, Place::Note);
         pageBreak_ = bodyPageBreak;
-        // The number and the note's first paragraph make one line.
-        pugi::xml_node first = number.next_sibling();
-        if (first && std::strcmp(first.name(), "p") == 0 && !first.attribute("style")) {
-            // Word's notes mostly begin with their own blank after the number.
-            if (first.first_child().type() != pugi::node_pcdata || !std::isspace(static_cast<unsigned char>(*first.first_child().value())))
-                number.append_child(pugi::node_pcdata).set_value(" ");
-            while (pugi::xml_node child = first.first_child())
-                number.append_move(child);
-            aside.remove_child(first);
-        }
     }
 
     const DocxDocument& document_;

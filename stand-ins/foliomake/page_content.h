@@ -24,7 +24,7 @@ public:
     PageContent& operator=(const PageContent&) = delete;
 
     pugi::xml_node body() const { return body_; }
-    // The asides of the notes, which follow the body in the book.
+    // The asides of the notes, which follow the body in the book (see JoinNoteNumber).
     pugi::xml_node notes() const { return notes_; }
     const std::vector<BookFile>& pictures() const { return pictures_; }
     const std::vector<PageHeading>& headings() const { return headings_; }
@@ -39,7 +39,8 @@ public:
     // Keeps a picture's bytes and gives the path the content refers to it by.
     std::string AddPicture(const std::string& bytes, const std::string& mediaType, const std::string& extension);
     // A note: its number as a note reference appended to `where`, linked both ways with an aside
-    // among the notes; returns the aside for the reader to fill with the note's blocks.
+    // among the notes, in a paragraph of its own; returns the aside for the reader to fill with
+    // the note's blocks.
     pugi::xml_node AddNote(pugi::xml_node where);
     // Gives a heading element of the body an id and lists it for the contents list.
     void AddHeading(pugi::xml_node heading, int level);
@@ -59,5 +60,9 @@ private:
     std::string title_;
     std::string language_;
 };
+
+// Of a filled aside, the number joins the note's first paragraph, as readers show a note: "1 The
+// note's words.".
+void JoinNoteNumber(pugi::xml_node aside);
 
 }  // namespace foliomake

@@ -194,14 +194,18 @@ std::vector<ContentCase> Cases()
                       TextRun(", ") + "<w:hyperlink w:anchor=\"moorings\"><w:r><w:t>moorings</w:t></w:r></w:hyperlink>" +
                       TextRun(", ") + "<w:hyperlink w:anchor=\"nowhere\"><w:r><w:t>a lost place</w:t></w:r></w:hyperlink>" +
                       TextRun(", ") + Field(" HYPERLINK \"https://example.org/tides\" \\o \"Tides\" ", "the tides") +
-                      TextRun(" and ") + Field(" HYPERLINK \"javascript:alert(1)\" ", "a field script")) +
+                      TextRun(" and ") + Field(" HYPERLINK \"javascript:alert(1)\" ", "a field script") + TextRun(", ") +
+                      "<w:hyperlink r:id=\"rMarket\"><w:r><w:t>the market</w:t></w:r></w:hyperlink>") +
             Paragraph("<w:bookmarkStart w:id=\"0\" w:name=\"moorings\"/>" + TextRun("Moorings are free.") +
                       "<w:bookmarkEnd w:id=\"0\"/>");
         c.document.relationships = {{"rQuay", "hyperlink", "https://example.org/quay", true},
-                                    {"rScript", "hyperlink", "javascript:alert(1)", true}};
-        c.words = "See the quay, a script, moorings, a lost place, the tides and a field script Moorings are free.";
+                                    {"rScript", "hyperlink", "javascript:alert(1)", true},
+                                    {"rMarket", "hyperlink", "https://example.org/market"}};
+        c.words = "See the quay, a script, moorings, a lost place, the tides and a field script, the market Moorings "
+                  "are free.";
         c.markup = {"<p>See <a href=\"https://example.org/quay\">the quay</a>, a script, <a href=\"#moorings\">moorings</a>, "
-                    "a lost place, <a href=\"https://example.org/tides\">the tides</a> and a field script</p>"
+                    "a lost place, <a href=\"https://example.org/tides\">the tides</a> and a field script, <a "
+                    "href=\"https://example.org/market\">the market</a></p>"
                     "<p><span id=\"moorings\"/>Moorings are free.</p>"};
         c.absent = {"javascript", "nowhere", "HYPERLINK"};
         cases.push_back(c);

@@ -112,7 +112,8 @@ std::vector<ContentsEntry> ContentsOf(const PageContent& content, const std::str
         CollectHeadingText(heading.element, text);
         const QString title = QString::fromStdString(text).simplified();
         if (!title.isEmpty())
-            contents.push_back({title.toStdString(), kContentPage, heading.element.attribute("id").value(), heading.level});
+            contents.push_back(
+                {title.toStdString(), kContentPage, heading.element.attribute("id").value(), heading.level});
     }
     if (contents.empty())
         contents.push_back({bookTitle, kContentPage});

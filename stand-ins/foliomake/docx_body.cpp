@@ -27,8 +27,8 @@ constexpr size_t kDeepestFields = 64;
 // Elements whose content a reader never sees.
 bool IsUnseen(std::string_view name)
 {
-    static const std::string_view kUnseen[] = {"pPr",      "rPr",   "sectPr",   "tblPr",       "tblGrid",
-                                               "trPr",     "tcPr",  "del",      "moveFrom",    "sdtPr",
+    static const std::string_view kUnseen[] = {"pPr",      "rPr",     "sectPr",      "tblPr",     "tblGrid",
+                                               "trPr",     "tcPr",    "del",         "moveFrom",  "sdtPr",
                                                "sdtEndPr", "fldData", "customXmlPr", "smartTagPr"};
     for (const std::string_view unseen : kUnseen)
         if (name == unseen)
@@ -154,7 +154,8 @@ public:
 
     void ReadNotes(const pugi::xml_node& notes, NoteKind kind)
     {
-        std::map<long, std::vector<Block>>& into = kind == NoteKind::Footnote ? document_.footnotes : document_.endnotes;
+        std::map<long, std::vector<Block>>& into =
+            kind == NoteKind::Footnote ? document_.footnotes : document_.endnotes;
         for (pugi::xml_node note : notes.children()) {
             if (!LocalNameIs(note, kind == NoteKind::Footnote ? "footnote" : "endnote"))
                 continue;
@@ -281,7 +282,8 @@ private:
                 ReadRun(child, depth + 1);
             } else if (name == "hyperlink") {
                 const Relationship* target = RelationshipOf(AttributeNamed(child, "id"));
-                ReadLinked(child, LinkTo(target && target->external ? target->target : "", AttributeNamed(child, "anchor")),
+                ReadLinked(child,
+                           LinkTo(target && target->external ? target->target : "", AttributeNamed(child, "anchor")),
                            depth + 1);
             } else if (name == "fldSimple") {
                 const FieldLink field = ReadFieldInstruction(AttributeNamed(child, "instr"));
@@ -367,7 +369,8 @@ private:
             } else if (name == "tab" || name == "ptab") {
                 AddText("\t", format);
             } else if (name == "br") {
-                Add(Piece(std::string(AttributeNamed(child, "type")) == "page" ? Inline::PageBreak : Inline::LineBreak));
+                Add(Piece(std::string(AttributeNamed(child, "type")) == "page" ? Inline::PageBreak
+                                                                               : Inline::LineBreak));
             } else if (name == "cr") {
                 Add(Piece(Inline::LineBreak));
             } else if (name == "noBreakHyphen") {
@@ -451,7 +454,9 @@ private:
                 AddPicture(AttributeNamed(child, "embed"), alt);
             } else if (name == "imagedata") {
                 const std::string shapeAlt = AttributeNamed(container, "alt");
-                AddPicture(AttributeNamed(child, "id"), !alt.empty() ? alt : !shapeAlt.empty() ? shapeAlt : AttributeNamed(child, "title"));
+                AddPicture(AttributeNamed(child, "id"), !alt.empty()        ? alt
+                                                        : !shapeAlt.empty() ? shapeAlt
+                                                                            : AttributeNamed(child, "title"));
             } else if (name == "txbxContent") {
                 ReadTextBox(child, depth + 1);
             } else if (name == "AlternateContent") {
@@ -562,7 +567,8 @@ DocxDocument ReadDocxContent(const DocxPackage& package, const std::string& main
         PartReader(styles, mainRelationships, documentPath, document)
             .ReadBlocks(ChildNamed(main.document.document_element(), "body"), document.body, 0);
     }
-    for (const auto& [kind, type] : {std::pair{NoteKind::Footnote, "footnotes"}, std::pair{NoteKind::Endnote, "endnotes"}}) {
+    for (const auto& [kind, type] :
+         {std::pair{NoteKind::Footnote, "footnotes"}, std::pair{NoteKind::Endnote, "endnotes"}}) {
         const std::string part = TargetOfType(mainRelationships, type);
         XmlPart notes;
         if (package.ReadXml(part, notes))

@@ -21,8 +21,8 @@ struct RunFormat {
 
     bool operator==(const RunFormat& other) const
     {
-        return bold == other.bold && italic == other.italic && underline == other.underline &&
-               strike == other.strike && position == other.position;
+        return bold == other.bold && italic == other.italic && underline == other.underline && strike == other.strike &&
+               position == other.position;
     }
 };
 
@@ -31,7 +31,7 @@ enum class NoteKind { Footnote, Endnote };
 // One piece of a paragraph, in reading order.
 struct Inline {
     enum Kind {
-        Text,           // text: the words, in format
+        Text,  // text: the words, in format
         LineBreak,
         PageBreak,
         Picture,        // text: the picture's part, alt: what it shows

@@ -36,8 +36,7 @@ std::optional<bool> OnOff(const pugi::xml_node& properties, const char* name)
     return IsOn(property);
 }
 
-template <typename T>
-void Fill(std::optional<T>& into, const std::optional<T>& from)
+template <typename T> void Fill(std::optional<T>& into, const std::optional<T>& from)
 {
     if (!into)
         into = from;

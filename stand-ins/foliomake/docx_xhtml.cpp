@@ -72,8 +72,9 @@ private:
                 if (paragraph->pageBreakBefore)
                     pageBreak_ = true;
                 if (paragraph->list.IsList()) {
-                    pugi::xml_node item = WriteListItem(into, lists, *paragraph);
-                    WriteBlocks(item, paragraph->textBoxes, place == Place::Note ? place : Place::Nested);
+                    const Place inside = place == Place::Note ? place : Place::Nested;
+                    pugi::xml_node item = WriteListItem(into, lists, *paragraph, inside);
+                    WriteBlocks(item, paragraph->textBoxes, inside);
                 } else {
                     lists.clear();
                     WriteParagraph(into, *paragraph, place);
@@ -121,7 +122,8 @@ private:
     {
         for (size_t i = begin; i < end; ++i) {
             const Inline& piece = inlines[i];
-            if ((piece.kind == Inline::Text && !IsBlank(piece.text)) || (piece.kind == Inline::Picture && !choices_.ignoreImages) ||
+            if ((piece.kind == Inline::Text && !IsBlank(piece.text)) ||
+                (piece.kind == Inline::Picture && !choices_.ignoreImages) ||
                 (piece.kind == Inline::NoteReference && place != Place::Note) ||
                 (piece.kind == Inline::Bookmark && WritesBookmark(piece.text)))
                 return true;
@@ -131,7 +133,8 @@ private:
 
     // Lists of one numbering at one level gather their items; a deeper level opens a list in the
     // last item, and another numbering at the same level starts a list of its own.
-    pugi::xml_node WriteListItem(pugi::xml_node into, std::vector<OpenList>& lists, const Paragraph& paragraph)
+    pugi::xml_node WriteListItem(pugi::xml_node into, std::vector<OpenList>& lists, const Paragraph& paragraph,
+                                 Place place)
     {
         const ListReference& reference = paragraph.list;
         const ListLevel level = numbering_.LevelOf(reference);
@@ -153,7 +156,7 @@ private:
         pugi::xml_node item = lists.back().list.append_child("li");
         lists.back().item = item;
         Count(reference, level);
-        WriteInlines(item, paragraph, 0, paragraph.inlines.size(), Place::Nested);
+        WriteInlines(item, paragraph, 0, paragraph.inlines.size(), place);
         return item;
     }
 
@@ -301,7 +304,8 @@ private:
         if (known != picturePaths_.end())
             return known->second;
         const std::optional<PictureFile> picture = pictures_(part);
-        const std::string path = picture ? content_.AddPicture(picture->bytes, picture->mediaType, picture->extension) : "";
+        const std::string path =
+            picture ? content_.AddPicture(picture->bytes, picture->mediaType, picture->extension) : "";
         picturePaths_[part] = path;
         return path;
     }

@@ -138,7 +138,8 @@ std::string NavigationDocument(const Book& book)
         pugi::xml_node item = into.append_child("li");
         pugi::xml_node link = item.append_child("a");
         const std::string fragment =
-            entry.fragment.empty() ? "" : "#" + QByteArray::fromStdString(entry.fragment).toPercentEncoding().toStdString();
+            entry.fragment.empty() ? ""
+                                   : "#" + QByteArray::fromStdString(entry.fragment).toPercentEncoding().toStdString();
         link.append_attribute("href") = (Href(entry.path) + fragment).c_str();
         link.text() = entry.title.c_str();
         open.emplace_back(entry.level, item);

@@ -51,14 +51,18 @@ std::vector<Entry> ContentsList(const EpubBook& book)
 const char kHeadingStyles[] =
     "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
     "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/></w:style>"
-    "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:pPr><w:outlineLvl w:val=\"0\"/>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:pPr><w:outlineLvl "
+    "w:val=\"0\"/>"
     "</w:pPr><w:rPr><w:b/></w:rPr></w:style>"
     "<w:style w:type=\"paragraph\" w:styleId=\"berschrift2\"><w:name w:val=\"heading 2\"/></w:style>"
-    "<w:style w:type=\"paragraph\" w:styleId=\"Pilot\"><w:name w:val=\"Pilot heading\"/><w:basedOn w:val=\"berschrift2\"/>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Pilot\"><w:name w:val=\"Pilot heading\"/><w:basedOn "
+    "w:val=\"berschrift2\"/>"
     "</w:style>"
-    "<w:style w:type=\"paragraph\" w:styleId=\"Part\"><w:name w:val=\"Part\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Part\"><w:name w:val=\"Part\"/><w:pPr><w:outlineLvl "
+    "w:val=\"0\"/></w:pPr>"
     "</w:style>"
-    "<w:style w:type=\"paragraph\" w:styleId=\"Quiet\"><w:name w:val=\"Quiet\"/><w:pPr><w:outlineLvl w:val=\"9\"/></w:pPr>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Quiet\"><w:name w:val=\"Quiet\"/><w:pPr><w:outlineLvl "
+    "w:val=\"9\"/></w:pPr>"
     "</w:style>";
 
 TEST(FoliomakeDocxInfo, HeadingsMakeTheContentsList)
@@ -68,7 +72,8 @@ TEST(FoliomakeDocxInfo, HeadingsMakeTheContentsList)
     document.styles = kHeadingStyles;
     document.body = StyledParagraph("Title", TextRun("Harbour Guide")) +
                     StyledParagraph("Heading1", TextRun("Arrivals") + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>") +
-                    Paragraph(TextRun("Boats arrive at dawn.")) + StyledParagraph("berschrift2", TextRun("Night  berths")) +
+                    Paragraph(TextRun("Boats arrive at dawn.")) +
+                    StyledParagraph("berschrift2", TextRun("Night  berths")) +
                     StyledParagraph("Pilot", TextRun("Pilots")) + StyledParagraph("Quiet", TextRun("Not a heading")) +
                     StyledParagraph("Part", TextRun("Departures")) + StyledParagraph("Heading1", TextRun(" ")) +
                     StyledParagraph("Heading3", TextRun("Tides"));
@@ -86,7 +91,8 @@ TEST(FoliomakeDocxInfo, HeadingsMakeTheContentsList)
     const char* const kElements[] = {"h1", "h1", "h2", "h2", "h1", "h3"};
     for (size_t i = 0; i < expected.size(); ++i) {
         const std::string id = expected[i].href.substr(expected[i].href.find('#') + 1);
-        const pugi::xml_node heading = page.find_node([&id](pugi::xml_node node) { return id == node.attribute("id").value(); });
+        const pugi::xml_node heading =
+            page.find_node([&id](pugi::xml_node node) { return id == node.attribute("id").value(); });
         EXPECT_STREQ(heading.name(), kElements[i]) << id;
         EXPECT_EQ(std::string(heading.child_value()).find(expected[i].title.substr(0, 5)), 0u) << id;
     }
@@ -121,24 +127,64 @@ TEST(FoliomakeDocxInfo, TitleAndLanguageComeFromTheDocumentUnlessGiven)
         const char* title;
         const char* language;
     } kCases[] = {
-        {"the core title and the defaults' language", "<dc:title>Harbour Log</dc:title>", defaults,
-         Paragraph(TextRun("Tide tables")), "Tide tables", {}, "Harbour Log", "en-US"},
-        {"the first words' own language", "", defaults,
-         Paragraph(TextRun("  ") + TextRun("Gezeiten", "<w:lang w:val=\"de-DE\"/>") + TextRun(" heute", "<w:lang w:val=\"fr-FR\"/>")),
-         "Gezeiten heute", {}, "logbook", "de-DE"},
-        {"East Asian words take the East Asian language", "<dc:title>\xE6\x97\xA5\xE6\x9C\xAC</dc:title>", defaults,
+        {"the core title and the defaults' language",
+         "<dc:title>Harbour Log</dc:title>",
+         defaults,
+         Paragraph(TextRun("Tide tables")),
+         "Tide tables",
+         {},
+         "Harbour Log",
+         "en-US"},
+        {"the first words' own language",
+         "",
+         defaults,
+         Paragraph(TextRun("  ") + TextRun("Gezeiten", "<w:lang w:val=\"de-DE\"/>") +
+                   TextRun(" heute", "<w:lang w:val=\"fr-FR\"/>")),
+         "Gezeiten heute",
+         {},
+         "logbook",
+         "de-DE"},
+        {"East Asian words take the East Asian language",
+         "<dc:title>\xE6\x97\xA5\xE6\x9C\xAC</dc:title>",
+         defaults,
          Paragraph(TextRun("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9C\xAC")),
-         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9C\xAC", {}, "\xE6\x97\xA5\xE6\x9C\xAC", "ja-JP"},
-        {"right-to-left words take theirs", "", defaults, Paragraph(TextRun("\xD9\x85\xD9\x8A\xD9\x86\xD8\xA7\xD8\xA1")),
-         "\xD9\x85\xD9\x8A\xD9\x86\xD8\xA7\xD8\xA1", {}, "logbook", "ar-SA"},
-        {"the language of the paragraph style", "", defaults + normal, Paragraph(TextRun("Mareas")), "Mareas", {},
-         "logbook", "es-ES"},
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9C\xAC",
+         {},
+         "\xE6\x97\xA5\xE6\x9C\xAC",
+         "ja-JP"},
+        {"right-to-left words take theirs",
+         "",
+         defaults,
+         Paragraph(TextRun("\xD9\x85\xD9\x8A\xD9\x86\xD8\xA7\xD8\xA1")),
+         "\xD9\x85\xD9\x8A\xD9\x86\xD8\xA7\xD8\xA1",
+         {},
+         "logbook",
+         "ar-SA"},
+        {"the language of the paragraph style",
+         "",
+         defaults + normal,
+         Paragraph(TextRun("Mareas")),
+         "Mareas",
+         {},
+         "logbook",
+         "es-ES"},
         {"a document that names neither", "", "", Paragraph(TextRun("Quiet log")), "Quiet log", {}, "logbook", "en"},
-        {"a blank title and no language", "<dc:title>  </dc:title>",
+        {"a blank title and no language",
+         "<dc:title>  </dc:title>",
          "<w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"x-none\"/></w:rPr></w:rPrDefault></w:docDefaults>",
-         Paragraph(TextRun("Blank")), "Blank", {}, "logbook", "en"},
-        {"the command line wins", "<dc:title>Harbour Log</dc:title>", defaults, Paragraph(TextRun("Given")), "Given",
-         {"-title", "Chosen title", "-language", "German"}, "Chosen title", "de"},
+         Paragraph(TextRun("Blank")),
+         "Blank",
+         {},
+         "logbook",
+         "en"},
+        {"the command line wins",
+         "<dc:title>Harbour Log</dc:title>",
+         defaults,
+         Paragraph(TextRun("Given")),
+         "Given",
+         {"-title", "Chosen title", "-language", "German"},
+         "Chosen title",
+         "de"},
     };
     TempFolder folder;
     std::vector<std::string> books;

@@ -20,14 +20,16 @@ const char kNumbering[] =
     "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
     "<w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/>"
     "<w:lvlText w:val=\"%2)\"/></w:lvl></w:abstractNum>"
-    "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xE2\x80\xA2\"/>"
+    "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText "
+    "w:val=\"\xE2\x80\xA2\"/>"
     "</w:lvl></w:abstractNum>"
-    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>";
+    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId "
+    "w:val=\"1\"/></w:num>";
 
 std::string ListParagraph(int numbering, int level, const std::string& text)
 {
     return Paragraph(TextRun(text), "<w:numPr><w:ilvl w:val=\"" + std::to_string(level) + "\"/><w:numId w:val=\"" +
-                                    std::to_string(numbering) + "\"/></w:numPr>");
+                                        std::to_string(numbering) + "\"/></w:numPr>");
 }
 
 std::string TextBox(const std::string& text)
@@ -35,7 +37,8 @@ std::string TextBox(const std::string& text)
     return "<w:drawing><wp:anchor><wp:docPr id=\"5\" name=\"Text Box 5\"/><a:graphic><a:graphicData "
            "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:txbx>"
            "<w:txbxContent>" +
-           Paragraph(TextRun(text)) + "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+           Paragraph(TextRun(text)) +
+           "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
 }
 
 std::string VmlTextBox(const std::string& text)
@@ -59,10 +62,10 @@ std::string Cell(const std::string& properties, const std::string& text)
 struct ContentCase {
     const char* label = "";
     DocxFixture document;
-    std::string words;                   // what a reader of the document sees
-    std::vector<std::string> markup;     // each in the content page
-    std::vector<std::string> once;       // each exactly once in the book's text
-    std::vector<std::string> absent;     // none in the content page
+    std::string words;                // what a reader of the document sees
+    std::vector<std::string> markup;  // each in the content page
+    std::vector<std::string> once;    // each exactly once in the book's text
+    std::vector<std::string> absent;  // none in the content page
     size_t pictures = 0;
 };
 
@@ -72,7 +75,8 @@ std::vector<ContentCase> Cases()
     {
         ContentCase c;
         c.label = "a space in a run of its own";
-        c.document.body = Paragraph(TextRun("Salmon") + TextRun(" ") + TextRun("Sold out") + TextRun("\t") + TextRun("today"));
+        c.document.body =
+            Paragraph(TextRun("Salmon") + TextRun(" ") + TextRun("Sold out") + TextRun("\t") + TextRun("today"));
         c.words = "Salmon Sold out today";
         c.markup = {"<p>Salmon Sold out\ttoday</p>"};
         cases.push_back(c);
@@ -80,9 +84,10 @@ std::vector<ContentCase> Cases()
     {
         ContentCase c;
         c.label = "a text box is read once, from the choice";
-        c.document.body = Paragraph(TextRun("Notice:") + "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" +
-                                    TextBox("Harbour closed at noon") + "</mc:Choice><mc:Fallback>" +
-                                    VmlTextBox("Harbour closed at noon") + "</mc:Fallback></mc:AlternateContent></w:r>");
+        c.document.body =
+            Paragraph(TextRun("Notice:") + "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" +
+                      TextBox("Harbour closed at noon") + "</mc:Choice><mc:Fallback>" +
+                      VmlTextBox("Harbour closed at noon") + "</mc:Fallback></mc:AlternateContent></w:r>");
         c.words = "Notice: Harbour closed at noon";
         c.markup = {"<p>Notice:</p><p>Harbour closed at noon</p>"};
         c.once = {"Harbour closed at noon"};
@@ -91,9 +96,9 @@ std::vector<ContentCase> Cases()
     {
         ContentCase c;
         c.label = "a choice in a namespace it does not know gives way to the fallback";
-        c.document.body = Paragraph("<mc:AlternateContent><mc:Choice Requires=\"w14\">" + TextRun("Choice words") +
-                                    "</mc:Choice><mc:Fallback>" + TextRun("Fallback words") +
-                                    "</mc:Fallback></mc:AlternateContent>");
+        c.document.body =
+            Paragraph("<mc:AlternateContent><mc:Choice Requires=\"w14\">" + TextRun("Choice words") +
+                      "</mc:Choice><mc:Fallback>" + TextRun("Fallback words") + "</mc:Fallback></mc:AlternateContent>");
         c.words = "Fallback words";
         c.once = {"Fallback words"};
         c.absent = {"Choice"};
@@ -114,10 +119,12 @@ std::vector<ContentCase> Cases()
     {
         ContentCase c;
         c.label = "footnotes and endnotes become ePub notes";
-        c.document.body = Paragraph(TextRun("Cod landed") + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" + TextRun(" and sold") +
-                                    "<w:r><w:endnoteReference w:id=\"1\"/></w:r>" + TextRun("."));
+        c.document.body =
+            Paragraph(TextRun("Cod landed") + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" + TextRun(" and sold") +
+                      "<w:r><w:endnoteReference w:id=\"1\"/></w:r>" + TextRun("."));
         c.document.footnotes = "<w:footnote w:id=\"1\">" +
-                               Paragraph("<w:r><w:footnoteRef/></w:r>" + TextRun(" Counted at the quay.")) + "</w:footnote>";
+                               Paragraph("<w:r><w:footnoteRef/></w:r>" + TextRun(" Counted at the quay.")) +
+                               "</w:footnote>";
         c.document.endnotes = "<w:endnote w:id=\"1\">" +
                               Paragraph("<w:r><w:endnoteRef/></w:r>" + TextRun(" Prices from the market.")) +
                               Paragraph(TextRun("Second paragraph of the note.")) + "</w:endnote>";
@@ -150,11 +157,12 @@ std::vector<ContentCase> Cases()
         ContentCase c;
         c.label = "bold, italic, underline and strike, direct and from a character style";
         c.document.styles = kStyles;
-        c.document.body = Paragraph(TextRun("plain ") + TextRun("bold", "<w:b/>") + TextRun(" ") + TextRun("italic", "<w:i/>") + TextRun(" ") +
-                                    TextRun("under", "<w:u w:val=\"single\"/>") + TextRun(" ") + TextRun("struck", "<w:strike/>") +
-                                    TextRun(" ") + TextRun("all", "<w:b/><w:i/><w:u w:val=\"double\"/><w:dstrike/>") + TextRun(" ") +
-                                    TextRun("unbold", "<w:b w:val=\"0\"/><w:u w:val=\"none\"/>") + TextRun(" ") +
-                                    TextRun("strong", "<w:rStyle w:val=\"Strong\"/>"));
+        c.document.body = Paragraph(
+            TextRun("plain ") + TextRun("bold", "<w:b/>") + TextRun(" ") + TextRun("italic", "<w:i/>") + TextRun(" ") +
+            TextRun("under", "<w:u w:val=\"single\"/>") + TextRun(" ") + TextRun("struck", "<w:strike/>") +
+            TextRun(" ") + TextRun("all", "<w:b/><w:i/><w:u w:val=\"double\"/><w:dstrike/>") + TextRun(" ") +
+            TextRun("unbold", "<w:b w:val=\"0\"/><w:u w:val=\"none\"/>") + TextRun(" ") +
+            TextRun("strong", "<w:rStyle w:val=\"Strong\"/>"));
         c.words = "plain bold italic under struck all unbold strong";
         c.markup = {"<p>plain <b>bold</b> <i>italic</i> <u>under</u> <s>struck</s> <b><i><u><s>all</s></u></i></b> "
                     "unbold <b>strong</b></p>"};
@@ -166,11 +174,13 @@ std::vector<ContentCase> Cases()
         c.document.styles = kStyles;
         c.document.numbering = kNumbering;
         c.document.body = ListParagraph(1, 0, "Nets") + ListParagraph(1, 0, "Ropes") + ListParagraph(1, 1, "Hemp") +
-                          ListParagraph(1, 1, "Sisal") + Paragraph(TextRun("Meanwhile")) + ListParagraph(1, 0, "Hooks") +
-                          ListParagraph(2, 0, "Tide") + StyledParagraph("ListBullet", TextRun("Wind"));
+                          ListParagraph(1, 1, "Sisal") + Paragraph(TextRun("Meanwhile")) +
+                          ListParagraph(1, 0, "Hooks") + ListParagraph(2, 0, "Tide") +
+                          StyledParagraph("ListBullet", TextRun("Wind"));
         c.words = "Nets Ropes Hemp Sisal Meanwhile Hooks Tide Wind";
-        c.markup = {"<ol><li>Nets</li><li>Ropes<ol type=\"a\"><li>Hemp</li><li>Sisal</li></ol></li></ol><p>Meanwhile</p>"
-                    "<ol start=\"3\"><li>Hooks</li></ol><ul><li>Tide</li><li>Wind</li></ul>"};
+        c.markup = {
+            "<ol><li>Nets</li><li>Ropes<ol type=\"a\"><li>Hemp</li><li>Sisal</li></ol></li></ol><p>Meanwhile</p>"
+            "<ol start=\"3\"><li>Hooks</li></ol><ul><li>Tide</li><li>Wind</li></ul>"};
         cases.push_back(c);
     }
     {
@@ -189,13 +199,14 @@ std::vector<ContentCase> Cases()
         ContentCase c;
         c.label = "links keep the safe-link rules";
         c.document.body =
-            Paragraph(TextRun("See ") + "<w:hyperlink r:id=\"rQuay\"><w:r><w:t>the quay</w:t></w:r></w:hyperlink>" +
-                      TextRun(", ") + "<w:hyperlink r:id=\"rScript\"><w:r><w:t>a script</w:t></w:r></w:hyperlink>" +
-                      TextRun(", ") + "<w:hyperlink w:anchor=\"moorings\"><w:r><w:t>moorings</w:t></w:r></w:hyperlink>" +
-                      TextRun(", ") + "<w:hyperlink w:anchor=\"nowhere\"><w:r><w:t>a lost place</w:t></w:r></w:hyperlink>" +
-                      TextRun(", ") + Field(" HYPERLINK \"https://example.org/tides\" \\o \"Tides\" ", "the tides") +
-                      TextRun(" and ") + Field(" HYPERLINK \"javascript:alert(1)\" ", "a field script") + TextRun(", ") +
-                      "<w:hyperlink r:id=\"rMarket\"><w:r><w:t>the market</w:t></w:r></w:hyperlink>") +
+            Paragraph(
+                TextRun("See ") + "<w:hyperlink r:id=\"rQuay\"><w:r><w:t>the quay</w:t></w:r></w:hyperlink>" +
+                TextRun(", ") + "<w:hyperlink r:id=\"rScript\"><w:r><w:t>a script</w:t></w:r></w:hyperlink>" +
+                TextRun(", ") + "<w:hyperlink w:anchor=\"moorings\"><w:r><w:t>moorings</w:t></w:r></w:hyperlink>" +
+                TextRun(", ") + "<w:hyperlink w:anchor=\"nowhere\"><w:r><w:t>a lost place</w:t></w:r></w:hyperlink>" +
+                TextRun(", ") + Field(" HYPERLINK \"https://example.org/tides\" \\o \"Tides\" ", "the tides") +
+                TextRun(" and ") + Field(" HYPERLINK \"javascript:alert(1)\" ", "a field script") + TextRun(", ") +
+                "<w:hyperlink r:id=\"rMarket\"><w:r><w:t>the market</w:t></w:r></w:hyperlink>") +
             Paragraph("<w:bookmarkStart w:id=\"0\" w:name=\"moorings\"/>" + TextRun("Moorings are free.") +
                       "<w:bookmarkEnd w:id=\"0\"/>");
         c.document.relationships = {{"rQuay", "hyperlink", "https://example.org/quay", true},
@@ -203,21 +214,21 @@ std::vector<ContentCase> Cases()
                                     {"rMarket", "hyperlink", "https://example.org/market"}};
         c.words = "See the quay, a script, moorings, a lost place, the tides and a field script, the market Moorings "
                   "are free.";
-        c.markup = {"<p>See <a href=\"https://example.org/quay\">the quay</a>, a script, <a href=\"#moorings\">moorings</a>, "
-                    "a lost place, <a href=\"https://example.org/tides\">the tides</a> and a field script, <a "
-                    "href=\"https://example.org/market\">the market</a></p>"
-                    "<p><span id=\"moorings\"/>Moorings are free.</p>"};
+        c.markup = {
+            "<p>See <a href=\"https://example.org/quay\">the quay</a>, a script, <a href=\"#moorings\">moorings</a>, "
+            "a lost place, <a href=\"https://example.org/tides\">the tides</a> and a field script, <a "
+            "href=\"https://example.org/market\">the market</a></p>"
+            "<p><span id=\"moorings\"/>Moorings are free.</p>"};
         c.absent = {"javascript", "nowhere", "HYPERLINK"};
         cases.push_back(c);
     }
     {
         ContentCase c;
         c.label = "line and page breaks";
-        c.document.body =
-            Paragraph(TextRun("Low tide") + "<w:r><w:br/></w:r>" + TextRun("High tide") + "<w:r><w:br w:type=\"page\"/></w:r>" +
-                      TextRun("Next day")) +
-            Paragraph("<w:r><w:br w:type=\"page\"/></w:r>") + Paragraph(TextRun("Third day")) +
-            Paragraph(TextRun("Fourth day"), "<w:pageBreakBefore/>");
+        c.document.body = Paragraph(TextRun("Low tide") + "<w:r><w:br/></w:r>" + TextRun("High tide") +
+                                    "<w:r><w:br w:type=\"page\"/></w:r>" + TextRun("Next day")) +
+                          Paragraph("<w:r><w:br w:type=\"page\"/></w:r>") + Paragraph(TextRun("Third day")) +
+                          Paragraph(TextRun("Fourth day"), "<w:pageBreakBefore/>");
         c.words = "Low tide High tide Next day Third day Fourth day";
         const std::string newPage = "<p style=\"page-break-before: always; break-before: page\">";
         c.markup = {"<p>Low tide<br/>High tide</p>" + newPage + "Next day</p>" + newPage + "Third day</p>" + newPage +

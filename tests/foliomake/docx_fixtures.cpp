@@ -14,19 +14,18 @@
 
 namespace {
 
-const char kNamespaces[] =
-    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
-    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
-    " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
-    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
-    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
-    " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
-    " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\""
-    " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\""
-    " xmlns:v=\"urn:schemas-microsoft-com:vml\""
-    " xmlns:o=\"urn:schemas-microsoft-com:office:office\""
-    " xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""
-    " mc:Ignorable=\"w14\"";
+const char kNamespaces[] = " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+                           " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+                           " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+                           " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+                           " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+                           " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
+                           " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\""
+                           " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\""
+                           " xmlns:v=\"urn:schemas-microsoft-com:vml\""
+                           " xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+                           " xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""
+                           " mc:Ignorable=\"w14\"";
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 const char kOfficeRelationships[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -38,8 +37,9 @@ std::string WordPart(const char* root, const std::string& content)
 
 std::string RelationshipsPart(const std::vector<std::pair<std::string, DocxRelationship>>& relationships)
 {
-    std::string xml = kDeclaration + std::string("<Relationships "
-                                                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    std::string xml =
+        kDeclaration + std::string("<Relationships "
+                                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     for (const auto& [base, relationship] : relationships)
         xml += "<Relationship Id=\"" + relationship.id + "\" Type=\"" + base + relationship.type + "\" Target=\"" +
                relationship.target + "\"" + (relationship.external ? " TargetMode=\"External\"" : "") + "/>";
@@ -90,9 +90,10 @@ void WriteDocx(const std::string& path, const DocxFixture& fixture)
     };
     addPart("styles", fixture.styles, "styles", "styles.xml");
     addPart("numbering", fixture.numbering, "numbering", "numbering.xml");
-    const std::string separators = "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-                                   "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r>"
-                                   "<w:continuationSeparator/></w:r></w:p></w:footnote>";
+    const std::string separators =
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r>"
+        "<w:continuationSeparator/></w:r></w:p></w:footnote>";
     addPart("footnotes", fixture.footnotes.empty() ? "" : separators + fixture.footnotes, "footnotes", "footnotes.xml");
     std::string endSeparators = separators;
     for (size_t at; (at = endSeparators.find("footnote")) != std::string::npos;)
@@ -116,12 +117,13 @@ void WriteDocx(const std::string& path, const DocxFixture& fixture)
     entries["_rels/.rels"] = RelationshipsPart(packageRelationships);
     entries["[Content_Types].xml"] =
         kDeclaration +
-        std::string("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                    "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-                    "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
-                    "<Override PartName=\"/") +
+        std::string(
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+            "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
+            "<Override PartName=\"/") +
         fixture.mainPart +
         "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
     WriteZip(path, entries);
@@ -139,8 +141,8 @@ std::string StyledParagraph(const std::string& style, const std::string& content
 
 std::string TextRun(const std::string& text, const std::string& properties)
 {
-    return "<w:r>" + (properties.empty() ? "" : "<w:rPr>" + properties + "</w:rPr>") +
-           "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+    return "<w:r>" + (properties.empty() ? "" : "<w:rPr>" + properties + "</w:rPr>") + "<w:t xml:space=\"preserve\">" +
+           text + "</w:t></w:r>";
 }
 
 std::string InlinePicture(const std::string& relationshipId, const std::string& description)

@@ -22,15 +22,16 @@ std::string VmlPicture(const std::string& relationshipId, const std::string& tit
 DocxFixture PicturesDocument()
 {
     DocxFixture document;
-    document.body =
-        Paragraph(TextRun("Map ") + InlinePicture("rPng", "Quay map") + TextRun(" again ") + InlinePicture("rPng", "Quay map") +
-                  TextRun(" scan ") + InlinePicture("rBmp", "Old scan") + TextRun(" drawing ") +
-                  InlinePicture("rMetafile", "Tide chart") + TextRun(" lost ") + InlinePicture("rMissing", "Lost buoy") +
-                  TextRun(" old style ") + VmlPicture("rJpeg", "Harbour photo") + TextRun(" see ") +
-                  "<w:hyperlink r:id=\"rSite\"><w:r><w:t>the site</w:t></w:r></w:hyperlink>");
-    document.relationships = {{"rPng", "image", "media/image1.png"},    {"rBmp", "image", "media/image2.bmp"},
-                              {"rMetafile", "image", "media/image3.emf"}, {"rMissing", "image", "media/none.png"},
-                              {"rJpeg", "image", "media/image4.jpeg"},    {"rSite", "hyperlink", "https://example.org/", true}};
+    document.body = Paragraph(
+        TextRun("Map ") + InlinePicture("rPng", "Quay map") + TextRun(" again ") + InlinePicture("rPng", "Quay map") +
+        TextRun(" scan ") + InlinePicture("rBmp", "Old scan") + TextRun(" drawing ") +
+        InlinePicture("rMetafile", "Tide chart") + TextRun(" lost ") + InlinePicture("rMissing", "Lost buoy") +
+        TextRun(" old style ") + VmlPicture("rJpeg", "Harbour photo") + TextRun(" see ") +
+        "<w:hyperlink r:id=\"rSite\"><w:r><w:t>the site</w:t></w:r></w:hyperlink>");
+    document.relationships = {
+        {"rPng", "image", "media/image1.png"},      {"rBmp", "image", "media/image2.bmp"},
+        {"rMetafile", "image", "media/image3.emf"}, {"rMissing", "image", "media/none.png"},
+        {"rJpeg", "image", "media/image4.jpeg"},    {"rSite", "hyperlink", "https://example.org/", true}};
     // Enhanced metafiles are common in Word documents; Qt reads none.
     document.media = {{"word/media/image1.png", PictureBytes("PNG")},
                       {"word/media/image2.bmp", PictureBytes("BMP")},
@@ -53,11 +54,12 @@ TEST(FoliomakeDocxPictures, PicturesAreKeptOnceConvertedOrDescribed)
     EXPECT_EQ(converted.book.entries.at(pictures[0]), document.media.at("word/media/image1.png"));
     EXPECT_EQ(converted.book.entries.at(pictures[1]).substr(0, 4), "\x89PNG") << "the BMP is stored as PNG";
     EXPECT_EQ(converted.book.entries.at(pictures[2]), document.media.at("word/media/image4.jpeg"));
-    EXPECT_NE(converted.page.find("<p>Map <img src=\"images/picture1.png\" alt=\"Quay map\"/> again <img "
-                                  "src=\"images/picture1.png\" alt=\"Quay map\"/> scan <img src=\"images/picture2.png\" "
-                                  "alt=\"Old scan\"/> drawing Tide chart lost Lost buoy old style <img "
-                                  "src=\"images/picture3.jpg\" alt=\"Harbour photo\"/> see "),
-              std::string::npos)
+    EXPECT_NE(
+        converted.page.find("<p>Map <img src=\"images/picture1.png\" alt=\"Quay map\"/> again <img "
+                            "src=\"images/picture1.png\" alt=\"Quay map\"/> scan <img src=\"images/picture2.png\" "
+                            "alt=\"Old scan\"/> drawing Tide chart lost Lost buoy old style <img "
+                            "src=\"images/picture3.jpg\" alt=\"Harbour photo\"/> see "),
+        std::string::npos)
         << converted.page;
     EXPECT_EQ(MissingWords(kPicturesWords, converted.text), std::vector<std::string>{});
     EXPECT_EQ(EpubCheckErrors({converted.path}), "");
@@ -115,7 +117,8 @@ TEST(FoliomakeDocxPictures, EveryPartIsReadWithinItsBound)
         WriteDocx(input, largePart);
         const MeasuredRun run = RunFoliomakeMeasured({input, folder / "part.epub"});
         EXPECT_EQ(run.run.exitCode, 1);
-        EXPECT_EQ(run.run.errors, "foliomake: word/" + std::string(part) + ".xml in " + input + " is larger than 64 MB\n");
+        EXPECT_EQ(run.run.errors,
+                  "foliomake: word/" + std::string(part) + ".xml in " + input + " is larger than 64 MB\n");
         EXPECT_LT(run.peakKilobytes, kBoundedKilobytes);
         EXPECT_FALSE(FileExists(folder / "part.epub"));
     }

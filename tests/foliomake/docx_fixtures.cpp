@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <list>
 #include <stdexcept>
 #include <utility>
 
@@ -53,14 +55,72 @@ std::string RelationshipsPartOf(const std::string& part)
     return folder + "_rels/" + part.substr(folder.size()) + ".rels";
 }
 
-void WriteZip(const std::string& path, const std::map<std::string, std::string>& entries)
+// An entry's bytes for libzip: its text, then blanks made as they are read.
+struct EntrySource {
+    EntrySource(const std::string& entryText, size_t entryBlanks) : text(&entryText), blanks(entryBlanks)
+    {
+        zip_error_init(&error);
+    }
+    ~EntrySource() { zip_error_fini(&error); }
+    EntrySource(const EntrySource&) = delete;
+    EntrySource& operator=(const EntrySource&) = delete;
+
+    const std::string* text;
+    size_t blanks;
+    size_t at = 0;
+    zip_error_t error;
+
+    size_t size() const { return text->size() + blanks; }
+
+    static zip_int64_t Command(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        EntrySource& source = *static_cast<EntrySource*>(self);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source.at = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const size_t count = std::min<size_t>(length, source.size() - source.at);
+            auto* bytes = static_cast<char*>(data);
+            for (size_t i = 0; i < count; ++i, ++source.at)
+                bytes[i] = source.at < source.text->size() ? (*source.text)[source.at] : ' ';
+            return static_cast<zip_int64_t>(count);
+        }
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->size = source.size();
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source.error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        default:
+            zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+void WriteZip(const std::string& path, const std::map<std::string, std::string>& entries,
+              const std::map<std::string, size_t>& blankTails)
 {
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         throw std::runtime_error("cannot write " + path);
+    // libzip reads the sources when the archive is closed.
+    std::list<EntrySource> sources;
     for (const auto& [name, bytes] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        const auto tail = blankTails.find(name);
+        sources.emplace_back(bytes, tail == blankTails.end() ? 0 : tail->second);
+        zip_source_t* source = zip_source_function(archive, &EntrySource::Command, &sources.back());
         if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
             zip_discard(archive);
@@ -126,7 +186,7 @@ void WriteDocx(const std::string& path, const DocxFixture& fixture)
             "<Override PartName=\"/") +
         fixture.mainPart +
         "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-    WriteZip(path, entries);
+    WriteZip(path, entries, fixture.blankTails);
 }
 
 std::string Paragraph(const std::string& content, const std::string& properties)

@@ -27,6 +27,9 @@ struct DocxFixture {
     std::string coreProperties;  // the content of cp:coreProperties; no part when empty
     std::vector<DocxRelationship> relationships;  // besides those of the parts above
     std::map<std::string, std::string> media;     // further parts by name: pictures
+    // Blanks added to the end of parts as they are zipped, never held in memory: a part far larger
+    // than its file, without making the test itself large.
+    std::map<std::string, size_t> blankTails;
     std::string mainPart = "word/document.xml";
 };
 

@@ -89,14 +89,14 @@ TEST(FoliomakeDocxPictures, IgnoreImagesAndIgnoreLinksLeaveThemOut)
 TEST(FoliomakeDocxPictures, EveryPartIsReadWithinItsBound)
 {
     TempFolder folder;
-    const std::string huge(65u * 1024 * 1024, ' ');
+    const size_t kBeyondTheBound = 65u * 1024 * 1024;
 
     DocxFixture largePicture;
     largePicture.body = Paragraph(TextRun("Huge ") + InlinePicture("rHuge", "Huge scan") + TextRun(" small ") +
                                   InlinePicture("rSmall", "Small map"));
     largePicture.relationships = {{"rHuge", "image", "media/huge.png"}, {"rSmall", "image", "media/small.png"}};
-    largePicture.media = {{"word/media/huge.png", PictureBytes("PNG") + huge},
-                          {"word/media/small.png", PictureBytes("PNG")}};
+    largePicture.media = {{"word/media/huge.png", PictureBytes("PNG")}, {"word/media/small.png", PictureBytes("PNG")}};
+    largePicture.blankTails = {{"word/media/huge.png", kBeyondTheBound}};
     WriteDocx(folder / "large-picture.docx", largePicture);
     const MeasuredRun picture = RunFoliomakeMeasured({folder / "large-picture.docx", folder / "large-picture.epub"});
     ASSERT_EQ(picture.run.exitCode, 0) << picture.run.errors;
@@ -108,17 +108,18 @@ TEST(FoliomakeDocxPictures, EveryPartIsReadWithinItsBound)
     EXPECT_EQ(MissingWords("Huge small", text), std::vector<std::string>{});
     EXPECT_EQ(EpubCheckErrors({folder / "large-picture.epub"}), "");
 
-    for (const char* part : {"styles", "footnotes"}) {
+    for (const std::string part : {"styles", "footnotes"}) {
         SCOPED_TRACE(part);
         DocxFixture largePart;
         largePart.body = Paragraph(TextRun("Words"));
-        (std::string(part) == "styles" ? largePart.styles : largePart.footnotes) = huge;
-        const std::string input = folder / (std::string(part) + ".docx");
+        largePart.styles = "<w:docDefaults/>";
+        largePart.footnotes = "<w:footnote w:id=\"1\"/>";
+        largePart.blankTails = {{"word/" + part + ".xml", kBeyondTheBound}};
+        const std::string input = folder / (part + ".docx");
         WriteDocx(input, largePart);
         const MeasuredRun run = RunFoliomakeMeasured({input, folder / "part.epub"});
         EXPECT_EQ(run.run.exitCode, 1);
-        EXPECT_EQ(run.run.errors,
-                  "foliomake: word/" + std::string(part) + ".xml in " + input + " is larger than 64 MB\n");
+        EXPECT_EQ(run.run.errors, "foliomake: word/" + part + ".xml in " + input + " is larger than 64 MB\n");
         EXPECT_LT(run.peakKilobytes, kBoundedKilobytes);
         EXPECT_FALSE(FileExists(folder / "part.epub"));
     }

@@ -563,7 +563,8 @@ DocxDocument ReadDocxContent(const DocxPackage& package, const std::string& main
     {
         XmlPart main;
         if (!package.ReadXml(mainPart, main))
-            throw ConversionError(package.path() + " holds no " + mainPart);
+            throw ConversionError("cannot read the Word document " + package.path() + ": its main document " +
+                                  mainPart + " is missing");
         PartReader(styles, mainRelationships, documentPath, document)
             .ReadBlocks(ChildNamed(main.document.document_element(), "body"), document.body, 0);
     }

@@ -4,6 +4,7 @@
 
 #include "docx_fixtures.h"
 #include "epubcheck_run.h"
+#include "foliomake_run.h"
 #include "words_kept.h"
 
 namespace {
@@ -267,6 +268,45 @@ TEST(FoliomakeDocx, WhatTheDocumentShowsReachesTheBook)
         EXPECT_EQ(converted.book.Pictures().size(), c.pictures);
     }
     EXPECT_EQ(EpubCheckErrors(books), "");
+}
+
+TEST(FoliomakeDocx, DamagedPackagesAreErrorsWithoutABook)
+{
+    const std::string relationships =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/main.xml\"/></Relationships>";
+    const std::string document = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                 "<w:body><w:p><w:r><w:t>Words</w:t></w:r></w:p></w:body></w:document>";
+    const struct {
+        const char* label;
+        std::map<std::string, std::string> entries;
+        const char* before;  // the error's words before the document's path
+        const char* after;
+    } kCases[] = {
+        {"package relationships that name no main part",
+         {{"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>"},
+          {"word/document.xml", document}},
+         "cannot read the Word document ",
+         ": its package names no main document"},
+        {"a main part that is missing",
+         {{"_rels/.rels", relationships}, {"word/document.xml", document}},
+         "cannot read the Word document ",
+         ": its main document word/main.xml is missing"},
+        {"a main part that is no XML",
+         {{"_rels/.rels", relationships}, {"word/main.xml", "<w:document><w:body>"}},
+         "cannot read the Word document ",
+         ": word/main.xml is no well-formed XML (Start-end tags mismatch)"},
+    };
+    TempFolder folder;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        WriteZipEntries(folder / "damaged.docx", c.entries);
+        const ToolRun run = RunFoliomake({folder / "damaged.docx", folder / "damaged.epub"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, "foliomake: " + std::string(c.before) + folder / "damaged.docx" + c.after + "\n");
+        EXPECT_FALSE(FileExists(folder / "damaged.epub"));
+    }
 }
 
 }  // namespace

@@ -189,6 +189,11 @@ void WriteDocx(const std::string& path, const DocxFixture& fixture)
     WriteZip(path, entries, fixture.blankTails);
 }
 
+void WriteZipEntries(const std::string& path, const std::map<std::string, std::string>& entries)
+{
+    WriteZip(path, entries, {});
+}
+
 std::string Paragraph(const std::string& content, const std::string& properties)
 {
     return "<w:p>" + (properties.empty() ? "" : "<w:pPr>" + properties + "</w:pPr>") + content + "</w:p>";

@@ -37,6 +37,9 @@ struct DocxFixture {
 // properties, the main part with its relationships, and the other parts.
 void WriteDocx(const std::string& path, const DocxFixture& fixture);
 
+// A zip archive of exactly these entries, for packages too damaged for WriteDocx.
+void WriteZipEntries(const std::string& path, const std::map<std::string, std::string>& entries);
+
 // Markup of Word's most common forms.
 std::string Paragraph(const std::string& content, const std::string& properties = "");
 std::string StyledParagraph(const std::string& style, const std::string& content);

@@ -281,21 +281,17 @@ TEST(FoliomakeDocx, DamagedPackagesAreErrorsWithoutABook)
     const struct {
         const char* label;
         std::map<std::string, std::string> entries;
-        const char* before;  // the error's words before the document's path
-        const char* after;
+        const char* why;  // after the document's path
     } kCases[] = {
         {"package relationships that name no main part",
          {{"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>"},
           {"word/document.xml", document}},
-         "cannot read the Word document ",
          ": its package names no main document"},
         {"a main part that is missing",
          {{"_rels/.rels", relationships}, {"word/document.xml", document}},
-         "cannot read the Word document ",
          ": its main document word/main.xml is missing"},
         {"a main part that is no XML",
          {{"_rels/.rels", relationships}, {"word/main.xml", "<w:document><w:body>"}},
-         "cannot read the Word document ",
          ": word/main.xml is no well-formed XML (Start-end tags mismatch)"},
     };
     TempFolder folder;
@@ -304,7 +300,7 @@ TEST(FoliomakeDocx, DamagedPackagesAreErrorsWithoutABook)
         WriteZipEntries(folder / "damaged.docx", c.entries);
         const ToolRun run = RunFoliomake({folder / "damaged.docx", folder / "damaged.epub"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errors, "foliomake: " + std::string(c.before) + folder / "damaged.docx" + c.after + "\n");
+        EXPECT_EQ(run.errors, "foliomake: cannot read the Word document " + folder / "damaged.docx" + c.why + "\n");
         EXPECT_FALSE(FileExists(folder / "damaged.epub"));
     }
 }

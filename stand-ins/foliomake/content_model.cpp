@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "svg_markup.h"
+
 namespace foliomake {
 namespace {
 
@@ -179,6 +181,8 @@ void PlaceByParent(pugi::xml_node element)
 // block that phrasing content may not hold.
 bool Repair(pugi::xml_node element, Context context)
 {
+    if (std::strcmp(element.name(), "svg") == 0)
+        RepairSvg(element);
     if (std::strcmp(element.name(), "svg") == 0 || std::strcmp(element.name(), "math") == 0)
         return false;
     if (std::strcmp(element.name(), "a") == 0) {

@@ -95,10 +95,11 @@ QString PicturePath(std::string_view source, const QString& folder)
     const QString path = RelativePath(Cleaned(source));
     if (path.isEmpty())
         return "";
-    const QString inside = QFileInfo(folder).canonicalFilePath();
     const QString file = QFileInfo(folder + '/' + path).canonicalFilePath();
-    if (inside.isEmpty() || file.isEmpty() || !file.startsWith(inside == "/" ? inside : inside + '/'))
-        return "";
+    // The kernel's folders hold devices and files that only look like files.
+    for (const char* system : {"/dev/", "/proc/", "/sys/"})
+        if (file.startsWith(system))
+            return "";
     return file;
 }
 

@@ -22,8 +22,9 @@ struct LinkTarget {
 // Where an href leads, for the document at documentPath (absolute).
 LinkTarget JudgeLink(std::string_view href, const QString& documentPath);
 
-// The file a picture's src names when it is a relative path to a file inside the document's
-// folder tree (folder absolute), links resolved; "" otherwise.
+// The file a picture's src names when it is a relative path, from the document's folder (folder,
+// absolute) wherever it leads, links resolved; "" for an absolute path or address (file: among
+// them), a file that does not exist, and a file of the kernel's folders /dev, /proc and /sys.
 QString PicturePath(std::string_view source, const QString& folder);
 
 // An address of a quotation or change (cite): kept only when it is an absolute http or https one;

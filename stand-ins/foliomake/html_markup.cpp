@@ -1,5 +1,5 @@
 // The tables behind the allow-list. Elements missing from them are unwrapped (HTML) or left out
-// (SVG, MathML); attributes missing from them are dropped.
+// (MathML); attributes missing from them are dropped.
 #include "html_markup.h"
 
 #include <QRegularExpression>
@@ -96,14 +96,6 @@ bool GlobalAttributeKept(const std::string& attribute, const std::string& value)
     return false;
 }
 
-// References inside SVG and MathML may only name a place in the same document: every url( must
-// go on with "#".
-bool LocalReference(const std::string& value)
-{
-    static const QRegularExpression kFarReference("url\\(\\s*[^#\\s]", QRegularExpression::CaseInsensitiveOption);
-    return !Matches(value, kFarReference);
-}
-
 }  // namespace
 
 ElementRule HtmlElementRule(const std::string& name)
@@ -144,14 +136,11 @@ bool KeepsAttribute(const std::string& element, const std::string& attribute, co
     return false;
 }
 
-bool SvgElementKept(const std::string& name)
+bool LocalReferencesOnly(const std::string& value)
 {
-    static const std::unordered_set<std::string> kElements = {
-        "svg",     "g",        "defs",     "title",    "desc",           "symbol",         "use",
-        "path",    "rect",     "circle",   "ellipse",  "line",           "polyline",       "polygon",
-        "text",    "tspan",    "textPath", "stop",     "linearGradient", "radialGradient", "clipPath",
-        "mask",    "pattern",  "marker"};
-    return kElements.count(name) > 0;
+    // Every url( must go on with "#".
+    static const QRegularExpression kFarReference("url\\(\\s*[^#\\s]", QRegularExpression::CaseInsensitiveOption);
+    return !Matches(value, kFarReference);
 }
 
 bool MathElementKept(const std::string& name)
@@ -164,21 +153,6 @@ bool MathElementKept(const std::string& name)
     return kElements.count(name) > 0;
 }
 
-bool SvgAttributeKept(const std::string& name, const std::string& value)
-{
-    static const std::unordered_set<std::string> kAttributes = {
-        "id", "class", "x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "rx", "ry", "fx", "fy", "width", "height",
-        "d", "points", "transform", "viewBox", "preserveAspectRatio", "fill", "fill-opacity", "fill-rule", "stroke",
-        "stroke-width", "stroke-opacity", "stroke-linecap", "stroke-linejoin", "stroke-dasharray",
-        "stroke-dashoffset", "stroke-miterlimit", "opacity", "font-family", "font-size", "font-weight", "font-style",
-        "text-anchor", "dominant-baseline", "dx", "dy", "rotate", "offset", "stop-color", "stop-opacity",
-        "gradientUnits", "gradientTransform", "spreadMethod", "clip-path", "clip-rule", "mask", "markerWidth",
-        "markerHeight", "refX", "refY", "orient", "markerUnits", "patternUnits", "patternContentUnits",
-        "patternTransform", "clipPathUnits", "maskUnits", "maskContentUnits", "visibility", "display",
-        "letter-spacing", "word-spacing", "text-decoration", "marker-start", "marker-mid", "marker-end"};
-    return kAttributes.count(name) > 0 && LocalReference(value);
-}
-
 bool MathAttributeKept(const std::string& name, const std::string& value)
 {
     static const std::unordered_set<std::string> kAttributes = {
@@ -187,7 +161,7 @@ bool MathAttributeKept(const std::string& name, const std::string& value)
         "accentunder", "lspace", "rspace", "form", "linethickness", "bevelled", "numalign", "denomalign",
         "notation", "open", "close", "separators", "columnalign", "rowalign", "columnspan", "rowspan", "width",
         "height", "depth", "voffset", "alttext", "dir", "encoding"};
-    return kAttributes.count(name) > 0 && LocalReference(value);
+    return kAttributes.count(name) > 0 && LocalReferencesOnly(value);
 }
 
 }  // namespace foliomake

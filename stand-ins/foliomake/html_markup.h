@@ -1,6 +1,6 @@
 // The allow-list of what an HTML document may bring into a book: the ePub 3 content elements and
-// attributes, with HTML 4's obsolete elements turned into their modern equivalents, and the SVG
-// and MathML that keep their namespaces.
+// attributes, with HTML 4's obsolete elements turned into their modern equivalents, and the
+// MathML that keeps its namespace.
 #pragma once
 
 #include <string>
@@ -29,12 +29,14 @@ ElementRule HtmlElementRule(const std::string& name);
 // the presentational ones) are the reader's.
 bool KeepsAttribute(const std::string& element, const std::string& attribute, const std::string& value);
 
-// Whether an SVG or MathML element of that name (as the namespace spells it) is kept; the others
-// are left out with their content.
-bool SvgElementKept(const std::string& name);
+// Whether a value of an SVG or MathML attribute or property refers only to places in the same
+// document: every url( goes on with "#".
+bool LocalReferencesOnly(const std::string& value);
+
+// Whether a MathML element of that name is kept; the others are left out with their content. The
+// SVG allow-list is svg_markup.h's.
 bool MathElementKept(const std::string& name);
-// Whether an SVG or MathML attribute is kept; links and references to other documents never are.
-bool SvgAttributeKept(const std::string& name, const std::string& value);
+// Whether a MathML attribute is kept; links and references to other documents never are.
 bool MathAttributeKept(const std::string& name, const std::string& value);
 
 }  // namespace foliomake

@@ -5,18 +5,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <vector>
 
 #include "content_model.h"
 #include "html_charset.h"
+#include "html_head.h"
 #include "html_links.h"
 #include "html_markup.h"
+#include "html_references.h"
 #include "html_style.h"
 #include "html_tree.h"
 #include "input_file.h"
 #include "picture_reader.h"
+#include "svg_markup.h"
 #include "text_encoding.h"
 #include "xhtml_ids.h"
 #include "xml_text.h"
@@ -29,9 +33,7 @@ constexpr int kDeepest = 200;
 // A table needs this many levels below it for its rows and cells.
 constexpr int kTableLevels = 4;
 
-const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
 const char kMathNamespace[] = "http://www.w3.org/1998/Math/MathML";
-const char kXlinkNamespace[] = "http://www.w3.org/1999/xlink";
 
 std::string Piece(const GumboStringPiece& piece)
 {
@@ -117,9 +119,11 @@ struct Frame {
 
 class BodyCopy {
 public:
-    BodyCopy(const QString& documentPath, const HtmlChoices& choices, PageContent& content)
-        : documentPath_(documentPath),
+    BodyCopy(const QString& documentPath, const HtmlTree& tree, const HtmlChoices& choices, PageContent& content)
+        : tree_(tree),
+          documentPath_(documentPath),
           folder_(QFileInfo(documentPath).absolutePath()),
+          canonicalFolder_(QFileInfo(folder_).canonicalFilePath()),
           choices_(choices),
           content_(content)
     {
@@ -135,6 +139,7 @@ public:
                 continue;
             }
             const auto* node = static_cast<const GumboNode*>(frame.children->data[frame.next++]);
+            Charge(node);
             // A copy: the stack may grow under the reference.
             CopyNode(node, Frame(frame));
         }
@@ -157,6 +162,18 @@ public:
     }
 
 private:
+    // What the node's copy may take at most: a pugixml node with its name, or its text, and its
+    // attributes.
+    void Charge(const GumboNode* node) const
+    {
+        constexpr size_t kNode = 96;
+        constexpr size_t kAttribute = 64;
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            tree_.Charge(kNode + kAttribute * node->v.element.attributes.length);
+        else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA)
+            tree_.Charge(kNode + node->v.text.original_text.length);
+    }
+
     void CopyNode(const GumboNode* node, Frame parent)
     {
         switch (node->type) {
@@ -182,11 +199,11 @@ private:
     {
         // Text in SVG and MathML is kept only where their schemas allow it.
         if (parent.foreign != Foreign::None && !Blank(text)) {
-            static const char* const kTextHolders[] = {"text",  "tspan", "textPath", "title", "desc", "mi",
-                                                       "mn",    "mo",    "mtext",    "ms",    "annotation"};
-            bool holds = false;
-            for (const char* holder : kTextHolders)
-                holds = holds || std::string(parent.target.name()) == holder;
+            const std::string holder = parent.target.name();
+            const bool holds = parent.foreign == Foreign::Svg
+                                   ? SvgHoldsText(holder)
+                                   : holder == "mi" || holder == "mn" || holder == "mo" || holder == "mtext" ||
+                                         holder == "ms" || holder == "annotation";
             if (!holds)
                 return;
         }
@@ -279,19 +296,19 @@ private:
         }
     }
 
-    // Pictures come only from files inside the document's folder tree.
+    // Pictures come only from files that relative paths name; a picture left out leaves its
+    // alternative text, as a browser shows it.
     void CopyPicture(const GumboElement& element, pugi::xml_node to)
     {
-        if (choices_.ignoreImages)
+        const char* alt = AttributeValue(element, "alt");
+        const std::string path = choices_.ignoreImages ? "" : BookPathOf(element);
+        if (path.empty()) {
+            if (alt && !Blank(alt))
+                to.append_child(pugi::node_pcdata).set_value(Utf8XmlText(alt).c_str());
             return;
-        const char* source = AttributeValue(element, "src");
-        const QString file = PicturePath(source && *source ? source : FirstCandidate(AttributeValue(element, "srcset")), folder_);
-        const std::string path = file.isEmpty() ? "" : BookPathOf(file);
-        if (path.empty())
-            return;
+        }
         pugi::xml_node image = to.append_child("img");
         image.append_attribute("src") = path.c_str();
-        const char* alt = AttributeValue(element, "alt");
         image.append_attribute("alt") = Utf8XmlText(alt ? alt : "").c_str();
         std::string css;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
@@ -311,15 +328,24 @@ private:
         AppendStyle(image, css);
     }
 
-    // A picture shown many times goes into the book once.
-    std::string BookPathOf(const QString& file)
+    // The picture's path in the book, "" when it cannot be taken. A picture shown many times goes
+    // into the book once; one from outside the document's folder is named on standard error.
+    std::string BookPathOf(const GumboElement& element)
     {
+        const char* source = AttributeValue(element, "src");
+        const QString file =
+            PicturePath(source && *source ? source : FirstCandidate(AttributeValue(element, "srcset")), folder_);
+        if (file.isEmpty())
+            return "";
         const auto known = picturePaths_.find(file);
         if (known != picturePaths_.end())
             return known->second;
-        const std::optional<PictureFile> picture = LoadPicture(QFile::encodeName(file).toStdString());
+        const std::string name = QFile::encodeName(file).toStdString();
+        const std::optional<PictureFile> picture = LoadPicture(name);
         const std::string path =
             picture ? content_.AddPicture(picture->bytes, picture->mediaType, picture->extension) : "";
+        if (picture && !file.startsWith(canonicalFolder_ == "/" ? canonicalFolder_ : canonicalFolder_ + '/'))
+            std::fprintf(stderr, "foliomake: a picture from outside the document's folder: %s\n", name.c_str());
         picturePaths_[file] = path;
         return path;
     }
@@ -347,13 +373,12 @@ private:
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
             const std::string key = attribute->name;
             const std::string value = attribute->value;
-            if (svg && (key == "href" || key == "xlink:href")) {
-                if (!value.empty() && value[0] == '#')
-                    copy.append_attribute("xlink:href") = Utf8XmlText(value).c_str();
-            } else if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_NONE &&
-                       (svg ? SvgAttributeKept(key, value) : MathAttributeKept(key, value))) {
+            // The parser gives xlink:href as href in the XLink namespace.
+            const bool xlink = attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK;
+            if (svg && (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_NONE || (xlink && key == "href")))
+                CopySvgAttribute(copy, key, value);
+            else if (math && attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_NONE && MathAttributeKept(key, value))
                 copy.append_attribute(key.c_str()) = Utf8XmlText(value).c_str();
-            }
         }
         Frame frame = parent;
         frame.target = copy;
@@ -362,24 +387,33 @@ private:
         Descend(element, frame);
     }
 
+    const HtmlTree& tree_;
     std::vector<Frame> stack_;
     std::deque<std::string> cellPaddings_;
     std::vector<pugi::xml_node> fragmentLinks_;
     std::map<QString, std::string> picturePaths_;
     QString documentPath_;
     QString folder_;
+    QString canonicalFolder_;
     const HtmlChoices& choices_;
     PageContent& content_;
 };
+
+// The document as UTF-8 text that the parser reads right; its bytes are gone before it parses.
+std::string DocumentText(const std::string& path)
+{
+    const std::string bytes = ReadInputFile(path, kLargestHtml);
+    return WithReferencesInUnicode(DecodeDocument(bytes, DeclaredCharset(bytes), "WINDOWS-1252"));
+}
 
 }  // namespace
 
 void ReadHtml(const std::string& path, const HtmlChoices& choices, PageContent& content)
 {
-    const std::string bytes = ReadInputFile(path, kLargestHtml);
-    const std::string text = DecodeDocument(bytes, DeclaredCharset(bytes), "WINDOWS-1252");
+    const std::string text = DocumentText(path);
     const HtmlTree tree(text, path);
-    BodyCopy copy(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath(), choices, content);
+    ReadDocumentInfo(tree.Html(), content);
+    BodyCopy copy(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath(), tree, choices, content);
     copy.Copy(tree.Body());
     copy.ResolveFragments();
     RepairContentModel(content.body());

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +18,8 @@
 namespace foliomake {
 namespace {
 
-// The tree of ordinary pages takes a few times their size; tens of times for pages of nothing but
-// tags, which is where the bound lies.
+// The tree of ordinary pages and its copy take ten to twenty times their size; tens of times for
+// pages of nothing but tags, which is where the bound lies.
 constexpr size_t kFixedMemory = 64 * kMegabyte;
 constexpr size_t kMemoryPerByte = 32;
 // gumbo reads over ten megabytes a second; the bound leaves it many times that.
@@ -63,6 +65,14 @@ private:
     std::thread thread_;
 };
 
+// What a block takes from the heap: with its size in front and malloc's own header, rounded up
+// as glibc's chunks are. Counting only the bytes asked for would miss half of a tree of small
+// nodes.
+size_t HeapCost(size_t size)
+{
+    return std::max<size_t>(32, (sizeof(max_align_t) + size + sizeof(size_t) + 15) & ~size_t{15});
+}
+
 }  // namespace
 
 // Each block carries its size in front, so that the bytes in use are known at every free.
@@ -71,15 +81,19 @@ struct HtmlTree::Allocations {
     size_t limit;
     size_t used = 0;
 
+    void Use(size_t size)
+    {
+        used += size;
+        if (used > limit)
+            GiveUp(path, "its markup needs more memory than it may take");
+    }
+
     static void* Allocate(void* self, size_t size)
     {
-        Allocations& allocations = *static_cast<Allocations*>(self);
-        allocations.used += size;
-        if (allocations.used > allocations.limit)
-            GiveUp(allocations.path, "its markup needs more memory than it may take");
+        static_cast<Allocations*>(self)->Use(HeapCost(size));
         auto* block = static_cast<max_align_t*>(std::malloc(sizeof(max_align_t) + size));
         if (!block)
-            GiveUp(allocations.path, "out of memory");
+            GiveUp(static_cast<Allocations*>(self)->path, "out of memory");
         *reinterpret_cast<size_t*>(block) = size;
         return block + 1;
     }
@@ -89,7 +103,7 @@ struct HtmlTree::Allocations {
         if (!pointer)
             return;
         auto* block = static_cast<max_align_t*>(pointer) - 1;
-        static_cast<Allocations*>(self)->used -= *reinterpret_cast<size_t*>(block);
+        static_cast<Allocations*>(self)->used -= HeapCost(*reinterpret_cast<size_t*>(block));
         std::free(block);
     }
 };
@@ -109,6 +123,11 @@ HtmlTree::HtmlTree(const std::string& utf8, const std::string& path)
 HtmlTree::~HtmlTree()
 {
     gumbo_destroy_output(&options_, output_);
+}
+
+void HtmlTree::Charge(size_t bytes) const
+{
+    allocations_->Use(bytes);
 }
 
 const GumboNode* HtmlTree::Body() const

@@ -1,4 +1,6 @@
-// Reads pictures with QImageReader and keeps them in a format ePub readers must show.
+// Reads what a picture is and how large from its header through QImageReader: decoding an
+// 8000x6000 photo would take 192 MB for nothing, since JPEG, PNG and GIF go into the book as they
+// are. Only the formats that must become PNG are decoded, within kMostDecodedPixels.
 #include "picture_reader.h"
 
 #include <QBuffer>
@@ -7,31 +9,60 @@
 
 #include "errors.h"
 #include "input_file.h"
+#include "svg_picture.h"
 
 namespace foliomake {
+namespace {
 
-PictureFile ReadPictureFile(const std::string& path)
+// Bytes per pixel of the widest format Qt decodes into (16-bit RGBA).
+constexpr long long kWidestPixel = 8;
+
+PictureFile AsPng(QImageReader& reader, const QSize& size, const std::string& name)
 {
-    const QByteArray bytes = QByteArray::fromStdString(ReadInputFile(path, kLargestPicture));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
+    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMostDecodedPixels)
+        throw ConversionError(name + " has too many pixels to convert (" + std::to_string(size.width()) + "x" +
+                              std::to_string(size.height()) + ", at most " +
+                              std::to_string(kMostDecodedPixels / 1000000) + " million)");
+    // The same bound for a format whose header tells no size.
+    QImageReader::setAllocationLimit(static_cast<int>(kMostDecodedPixels * kWidestPixel / kMegabyte));
     const QImage image = reader.read();
     if (image.isNull())
-        throw ConversionError(path + " is no picture this converter reads");
-    if (format == "jpeg" || format == "jpg")
-        return PictureFile{bytes.toStdString(), "image/jpeg", "jpg"};
-    if (format == "png")
-        return PictureFile{bytes.toStdString(), "image/png", "png"};
-    if (format == "gif")
-        return PictureFile{bytes.toStdString(), "image/gif", "gif"};
+        throw ConversionError(name + " is no picture this converter reads");
     QByteArray png;
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     if (!image.save(&pngBuffer, "PNG"))
-        throw ConversionError("cannot convert the picture " + path + " to PNG");
+        throw ConversionError("cannot convert the picture " + name + " to PNG");
     return PictureFile{png.toStdString(), "image/png", "png"};
+}
+
+}  // namespace
+
+PictureFile PictureOf(std::string bytes, const std::string& name)
+{
+    if (std::optional<std::string> drawing = SvgPicture(bytes, name))
+        return PictureFile{std::move(*drawing), "image/svg+xml", "svg"};
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    const bool stored = format == "jpeg" || format == "png" || format == "gif";
+    if (format.isEmpty() || (stored && size.isEmpty()))
+        throw ConversionError(name + " is no picture this converter reads");
+    if (format == "jpeg")
+        return PictureFile{std::move(bytes), "image/jpeg", "jpg"};
+    if (format == "png")
+        return PictureFile{std::move(bytes), "image/png", "png"};
+    if (format == "gif")
+        return PictureFile{std::move(bytes), "image/gif", "gif"};
+    return AsPng(reader, size, name);
+}
+
+PictureFile ReadPictureFile(const std::string& path)
+{
+    return PictureOf(ReadInputFile(path, kLargestPicture), path);
 }
 
 std::optional<PictureFile> LoadPicture(const std::string& path)

@@ -1,4 +1,5 @@
-// Pictures read through Qt's image readers, ready to go into a book.
+// Pictures ready to go into a book: JPEG, PNG and GIF as they are, known by their headers alone;
+// other formats Qt reads decoded to PNG within a bound on pixels; SVG drawings cleaned.
 #pragma once
 
 #include <optional>
@@ -8,15 +9,24 @@
 
 namespace foliomake {
 
+// Pictures decoded to be stored as PNG (BMP, TIFF, ...) have at most this many pixels: a 600-dpi
+// A4 scan has 35 million. JPEG, PNG and GIF are stored undecoded, whatever their size.
+constexpr long long kMostDecodedPixels = 50000000;
+
 struct PictureFile {
     std::string bytes;
     std::string mediaType;
     std::string extension;
 };
 
-// The picture in a file: JPEG, PNG and GIF as they are, other formats Qt reads (BMP, TIFF, ...)
-// converted to PNG, which every reading system shows. Only a regular file of at most
-// kLargestPicture bytes is read; throws ConversionError saying why it cannot be taken.
+// The picture the bytes hold, by their content, not by any name: JPEG, PNG and GIF as they are,
+// SVG cleaned (svg_picture.h), other formats Qt reads (BMP, TIFF, ...) converted to PNG, which
+// every reading system shows. Throws ConversionError naming name when they hold no picture that
+// can be taken.
+PictureFile PictureOf(std::string bytes, const std::string& name);
+
+// The picture in a file: only a regular file of at most kLargestPicture bytes is read; throws
+// ConversionError saying why it cannot be taken.
 PictureFile ReadPictureFile(const std::string& path);
 // The same, nothing when the picture cannot be taken.
 std::optional<PictureFile> LoadPicture(const std::string& path);

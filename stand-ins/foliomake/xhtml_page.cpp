@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "xml_text.h"
+
 namespace foliomake {
 
 XhtmlPage::XhtmlPage(const std::string& title)
@@ -27,7 +29,7 @@ std::string XhtmlPage::Serialize() const
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n";
     // Raw, because indenting would add white space to mixed text.
     document_.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    return ValidUtf8(out.str());
 }
 
 }  // namespace foliomake

@@ -14,7 +14,8 @@ public:
     XhtmlPage& operator=(const XhtmlPage&) = delete;
 
     pugi::xml_node body() const { return body_; }
-    // The page as UTF-8 XHTML with its XML declaration and doctype.
+    // The page as UTF-8 XHTML with its XML declaration and doctype; whatever a reader put into it,
+    // nothing but UTF-8 (xml_text.h's ValidUtf8).
     std::string Serialize() const;
 
 private:

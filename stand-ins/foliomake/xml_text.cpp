@@ -14,6 +14,41 @@ bool AllowedInXml(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// The length of the well-formed UTF-8 sequence that bytes start with; 0 when it is ill-formed,
+// with illFormed then the length of its ill-formed part, which one U+FFFD stands for.
+size_t SequenceLength(std::string_view bytes, size_t& illFormed)
+{
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80)
+        return 1;
+    size_t following = 0;
+    unsigned char lowest = 0x80, highest = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        following = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        following = 2;
+        lowest = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        highest = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        following = 3;
+        lowest = lead == 0xF0 ? 0x90 : 0x80;
+        highest = lead == 0xF4 ? 0x8F : 0xBF;  // nothing beyond U+10FFFF
+    } else {
+        illFormed = 1;
+        return 0;
+    }
+    for (size_t i = 1; i <= following; ++i) {
+        const auto byte = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+        if (byte < lowest || byte > highest) {
+            illFormed = i;
+            return 0;
+        }
+        lowest = 0x80;
+        highest = 0xBF;
+    }
+    return following + 1;
+}
+
 }  // namespace
 
 QString DecodeText(const QByteArray& bytes)
@@ -57,6 +92,29 @@ std::string Utf8XmlText(std::string_view utf8)
 std::string XmlText(const std::string& bytes)
 {
     return XmlText(DecodeText(QByteArray::fromStdString(bytes)));
+}
+
+std::string ValidUtf8(std::string_view bytes)
+{
+    std::string valid;
+    valid.reserve(bytes.size());
+    while (!bytes.empty()) {
+        size_t ascii = 0;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        valid.append(bytes.data(), ascii);
+        bytes.remove_prefix(ascii);
+        if (bytes.empty())
+            break;
+        size_t illFormed = 0;
+        const size_t length = SequenceLength(bytes, illFormed);
+        if (length > 0)
+            valid.append(bytes.data(), length);
+        else
+            valid += "\xEF\xBF\xBD";
+        bytes.remove_prefix(length > 0 ? length : illFormed);
+    }
+    return valid;
 }
 
 }  // namespace foliomake

@@ -18,4 +18,9 @@ std::string XmlText(const std::string& bytes);
 // The same for text already valid UTF-8, without a round trip through UTF-16.
 std::string Utf8XmlText(std::string_view utf8);
 
+// The bytes with each ill-formed UTF-8 sequence (its longest ill-formed part: a stray or cut-off
+// byte, an overlong form, a surrogate, a code point beyond U+10FFFF) replaced by U+FFFD. Every
+// document of a book passes it on its way out, so that no reader can put other bytes into a book.
+std::string ValidUtf8(std::string_view bytes);
+
 }  // namespace foliomake

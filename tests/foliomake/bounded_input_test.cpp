@@ -101,4 +101,31 @@ TEST(FoliomakeBoundedInputs, MarkupBeyondTheParsersBoundsIsAnError)
     }
 }
 
+// Millions of empty elements are refused within the memory the README states: the parse tree and
+// its copy into the book take at most 64 MB plus 32 bytes per byte of the document, and the run
+// little more than that and the document's text. They used to take half as much again and make a
+// book.
+TEST(FoliomakeBoundedInputs, MillionsOfEmptyElementsEndWithinTheStatedMemory)
+{
+    constexpr long kDocumentBytes = 8 * 1024 * 1024;
+    std::string html;
+    while (html.size() + 7 <= static_cast<size_t>(kDocumentBytes))
+        html += "<b></b>";
+    TempFolder folder;
+    WriteFileBytes(folder / "empty.html", html);
+    const MeasuredRun measured = RunFoliomakeMeasured({folder / "empty.html", folder / "book.epub"});
+    EXPECT_EQ(measured.run.exitCode, 1);
+    EXPECT_EQ(measured.run.errors, "foliomake: cannot read the HTML document " + folder / "empty.html" +
+                                       ": its markup needs more memory than it may take\n");
+    EXPECT_FALSE(FileExists(folder / "book.epub"));
+    // The bound, the document's bytes and text, and the program itself.
+    long bound = (64 * 1024 * 1024 + 34 * kDocumentBytes) / 1024 + 40 * 1024;
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer gives every small block guard zones several times its size and holds freed
+    // blocks back in a quarantine of 256 MB.
+    bound *= 4;
+#endif
+    EXPECT_LT(measured.peakKilobytes, bound);
+}
+
 }  // namespace

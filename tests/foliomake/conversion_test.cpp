@@ -39,7 +39,7 @@ const std::vector<InputCase> kInputs = {
      "page.html",
      [](const TempFolder& folder, const std::string& path) {
          MakePng(folder / "pic.png", 4, 3);
-         WriteFileBytes(path, "<html><head><title>x</title></head><body><p>See <a href='http://example.org/x'>the "
+         WriteFileBytes(path, "<html><body><p>See <a href='http://example.org/x'>the "
                               "site<p>Unclosed &amp; odd<img src=pic.png alt=P><br>end</body></html>");
      },
      {"See the site", "Unclosed & odd", "end"},

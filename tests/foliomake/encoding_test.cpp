@@ -120,4 +120,36 @@ TEST(FoliomakeEncodings, EveryTextIsReadInItsOwnEncoding)
     EXPECT_EQ(EpubCheckErrors(books), "");
 }
 
+// Numeric character references beyond Unicode are U+FFFD, as browsers read them, wherever they
+// stand: the parser counts their digits into a machine word, which used to end the text around them
+// or put a byte into the book that is no UTF-8.
+TEST(FoliomakeEncodings, ReferencesBeyondUnicodeAreReplacementCharacters)
+{
+    const struct {
+        const char* label;
+        const char* html;
+        const char* text;  // exactly this in the book
+    } kCases[] = {
+        {"just beyond a 32-bit number", "<p>Price &#2147483648; is high</p>", "Price \uFFFD is high"},
+        {"eleven digits", "<p>A&#11111111111;B</p>", "A\uFFFDB"},
+        {"a number that wraps round to a letter", "<p>C&#4294967361;D</p>", "C\uFFFDD"},
+        {"hexadecimal, without its semicolon", "<p>E&#x1000000000041 F</p>", "E\uFFFD F"},
+        {"just beyond Unicode", "<p>G&#x110000;H&#1114112;I</p>", "G\uFFFDH\uFFFDI"},
+        {"in a picture's alternative text", "<p>J<img src='missing.png' alt='K&#99999999999;L'></p>", "JK\uFFFDL"},
+        {"in reach of Unicode, with leading zeros", "<p>&#0000000065;&#x00042;&#x10FFFF;&#1114111;</p>",
+         "AB\U0010FFFF\U0010FFFF"},
+    };
+    TempFolder folder;
+    std::vector<std::string> books;
+    for (const auto& input : kCases) {
+        SCOPED_TRACE(input.label);
+        WriteFileBytes(folder / "page.html", std::string("<!DOCTYPE html><html><body>") + input.html + "</body></html>");
+        books.push_back(folder / ("book" + std::to_string(books.size()) + ".epub"));
+        const ToolRun run = RunFoliomake({folder / "page.html", books.back()});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ReadEpubBook(books.back()).AllText(), std::string(input.text) + "\n");
+    }
+    EXPECT_EQ(EpubCheckErrors(books), "");
+}
+
 }  // namespace

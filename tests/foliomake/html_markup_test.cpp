@@ -7,6 +7,7 @@
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
 #include "test_documents.h"
+#include "words_kept.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ const std::vector<HtmlCase> kCases = {
       ">svg words</text>"},
      {"script", "alert", "onload", "onclick", "foreignObject", "inside"},
      "svg"},
+    {"svg that SVG 1.1 refuses as it stands",
+     "<svg width='10' height='10'><defs><linearGradient id='g'><stop style='stop-color:#fff'/>"
+     "<stop offset='1' stop-color='#000'/></linearGradient></defs><rect width='10' height='10' fill='url(#g)'/>"
+     "<path/><circle cx='1'/><g x='3' transform='scale(2)'><rect width='1' height='1' fill-rule='odd'/></g></svg>",
+     {"<stop style=\"stop-color: #fff; \" offset=\"0\"/>", "<stop offset=\"1\" stop-color=\"#000\"/>",
+      "<g transform=\"scale(2)\"><rect width=\"1\" height=\"1\"/></g>"},
+     {"<path", "<circle", "x=\"3\"", "odd"},
+     "svg"},
     {"MathML",
      "<p>Sum: <math><mi>x</mi><mo>=</mo><mn>2</mn></math></p>",
      {"<math xmlns=\"http://www.w3.org/1998/Math/MathML\">", "<mi>x</mi>"},
@@ -96,12 +105,12 @@ const std::vector<HtmlCase> kCases = {
      "<p><a href='https://example.org/' ping='http://evil.example/p'>pinged</a></p>",
      {"Press", "<a href=\"https://example.org/\">pinged</a>"},
      {"evil.example", "ping=", "formaction", "<input", "<form"}},
-    {"pictures outside the document's folder",
+    {"pictures outside the document's folder, and addresses that name no relative path",
      "<p>Pictures:</p><img src='../outside.png' alt='above'><img src='link.png' alt='linked'>"
      "<img src='FOLDER/outside.png' alt='absolute'><img src='file:///etc/hostname' alt='url'>"
      "<img src='sub/../pic.png' alt='inside'>",
-     {"alt=\"inside\""},
-     {"above", "linked", "absolute", "url"}},
+     {"alt=\"above\"", "alt=\"linked\"", "alt=\"inside\"", "absoluteurl"},
+     {"alt=\"absolute\"", "alt=\"url\"", "etc/hostname", "file:"}},
     {"style attributes",
      "<p style='color: red; background: url(http://evil.example/x.png); font-weight: bold; behavior: url(x.htc)'>"
      "styled</p>",
@@ -152,6 +161,29 @@ TEST(FoliomakeHtmlMarkup, TextIsKeptAndMarkupAllowed)
         books.push_back(book);
     }
     EXPECT_EQ(EpubCheckErrors(books), "");
+}
+
+// A table as documents have them, spans, headers, a caption, a nested table and cells of inline
+// markup: every word is in the book, none glued to its neighbour.
+TEST(FoliomakeHtmlMarkup, ATableKeepsEveryWord)
+{
+    const std::string table =
+        "<table border=1 cellpadding=3><caption>Sailings this week</caption>"
+        "<thead><tr><th>Ship<th>Port<th colspan=2>Times</thead>"
+        "<tr><td rowspan=2>Aurora<td>Bergen<td>dep 08:15<td>arr 14:40"
+        "<tr><td><b>Stavanger</b><td>dep <i>16:05</i><td>arr 19:30"
+        "<tr><td>Borealis<td><a href='https://example.org/ports'>Ålesund</a>"
+        "<td colspan=2><table><tr><td>Monday<td>Friday</table></td></tr>"
+        "<tfoot><tr><td colspan=4>Fares in kroner</td></tr></tfoot></table>";
+    TempFolder folder;
+    WriteFileBytes(folder / "table.html", "<!DOCTYPE html><html><body>" + table + "</body></html>");
+    const ToolRun run = RunFoliomake({folder / "table.html", folder / "table.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::string documentText = table;
+    for (size_t open = documentText.find('<'); open != std::string::npos; open = documentText.find('<', open))
+        documentText.replace(open, documentText.find('>', open) + 1 - open, " ");
+    EXPECT_EQ(MissingWords(documentText, ReadingText(ReadEpubBook(folder / "table.epub"))), std::vector<std::string>{});
+    EXPECT_EQ(EpubCheckErrors({folder / "table.epub"}), "");
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct BookFile {
 struct ContentsEntry {
     std::string title;
     std::string path;
+    std::string fragment = {};  // the id of a place in the file, "" for its start
+    int level = 1;              // entries of a deeper level are listed under the one before
 };
 
 struct Book {

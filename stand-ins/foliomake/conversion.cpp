@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "book_file.h"
 #include "book_info.h"
@@ -79,7 +81,7 @@ void ReadInput(const Options& options, PageContent& content)
     case InputKind::Pdf:
         return ReadPdf(input, content);
     case InputKind::Docx:
-        return ReadDocx(input, content);
+        return ReadDocx(input, {options.ignoreImages, options.ignoreLinks}, content);
     case InputKind::Rtf:
         return ReadRtf(input, content);
     case InputKind::NeedsOffice:
@@ -88,6 +90,34 @@ void ReadInput(const Options& options, PageContent& content)
         break;
     }
     throw ConversionError("cannot convert " + input + ": not a kind of document this converter reads");
+}
+
+// A heading's text as its contents entry shows it: blanks collapsed, its note numbers left out.
+void CollectHeadingText(pugi::xml_node node, std::string& text)
+{
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata)
+            text += child.value();
+        else if (std::strcmp(child.attribute("epub:type").value(), "noteref") != 0)
+            CollectHeadingText(child, text);
+    }
+}
+
+// The document's headings, or the book's title alone when it has none.
+std::vector<ContentsEntry> ContentsOf(const PageContent& content, const std::string& bookTitle)
+{
+    std::vector<ContentsEntry> contents;
+    for (const PageHeading& heading : content.headings()) {
+        std::string text;
+        CollectHeadingText(heading.element, text);
+        const QString title = QString::fromStdString(text).simplified();
+        if (!title.isEmpty())
+            contents.push_back(
+                {title.toStdString(), kContentPage, heading.element.attribute("id").value(), heading.level});
+    }
+    if (contents.empty())
+        contents.push_back({bookTitle, kContentPage});
+    return contents;
 }
 
 std::string BaseName(const std::string& input)
@@ -119,7 +149,7 @@ void Convert(const Options& options)
     for (pugi::xml_node block : content.body().children())
         page.body().append_copy(block);
     for (pugi::xml_node note : content.notes().children())
-        page.body().append_copy(note);
+        JoinNoteNumber(page.body().append_copy(note));
 
     // A page is kPageCharacters of text or one picture; a book of nothing has one page.
     const Measure measure = MeasureOf(page.body());
@@ -133,7 +163,7 @@ void Convert(const Options& options)
         book.files.push_back(picture);
         book.files.back().pages = 1;
     }
-    book.contents.push_back({book.info.title, kContentPage});
+    book.contents = ContentsOf(content, book.info.title);
 
     const std::string bytes = EpubBytes(book, [&progress](int pages) { progress.ReachPage(pages); });
     progress.Finish();

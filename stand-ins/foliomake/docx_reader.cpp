@@ -1,75 +1,71 @@
-// Takes the text of a .docx paragraph by paragraph from word/document.xml.
+// Reads a .docx in two steps: its parts into a model of what a reader sees, then the model into
+// the book's XHTML. Styles and list definitions are read first, since both steps need them.
 #include "docx_reader.h"
 
-#include <pugixml.hpp>
+#include <QString>
+#include <utility>
 
-#include <cstring>
-
+#include "docx_body.h"
+#include "docx_numbering.h"
+#include "docx_package.h"
+#include "docx_styles.h"
+#include "docx_xhtml.h"
+#include "docx_xml.h"
 #include "errors.h"
-#include "input_file.h"
-#include "zip_archive.h"
 
 namespace foliomake {
 namespace {
 
-// Word's elements carry the "w:" prefix by custom only; compare local names.
-bool LocalNameIs(const pugi::xml_node& node, const char* name)
+DocxStyles ReadStyles(const DocxPackage& package, const Relationships& relationships)
 {
-    const char* full = node.name();
-    const char* colon = std::strrchr(full, ':');
-    return std::strcmp(colon ? colon + 1 : full, name) == 0;
+    XmlPart part;
+    return package.ReadXml(TargetOfType(relationships, "styles"), part) ? DocxStyles(part.document) : DocxStyles();
 }
 
-// Word's text of several thousand pages fits in this; a larger entry is refused unread.
-constexpr size_t kLargestDocumentXml = 64 * kMegabyte;
-
-// Deeper nesting than this is no document Word writes; it is left out rather than risk the stack.
-constexpr int kDeepest = 200;
-
-void CollectRunText(const pugi::xml_node& node, std::string& text, int depth = 0)
+DocxNumbering ReadNumbering(const DocxPackage& package, const Relationships& relationships, const DocxStyles& styles)
 {
-    if (depth > kDeepest)
-        return;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (LocalNameIs(child, "t"))
-            text += child.text().get();
-        else if (LocalNameIs(child, "tab"))
-            text += '\t';
-        else if (LocalNameIs(child, "br") || LocalNameIs(child, "cr"))
-            text += '\n';
-        else if (!LocalNameIs(child, "p"))
-            CollectRunText(child, text, depth + 1);
+    XmlPart part;
+    return package.ReadXml(TargetOfType(relationships, "numbering"), part) ? DocxNumbering(part.document, styles)
+                                                                           : DocxNumbering();
+}
+
+// The picture a part holds; nothing when the part is missing, too large or no picture the
+// converter takes.
+std::optional<PictureFile> PictureOfPart(const DocxPackage& package, const std::string& part)
+{
+    std::optional<std::string> bytes = package.ReadPicture(part);
+    if (!bytes)
+        return std::nullopt;
+    try {
+        return PictureOf(std::move(*bytes), part);
+    } catch (const ConversionError&) {
+        return std::nullopt;
     }
 }
 
-void CollectParagraphs(const pugi::xml_node& node, PageContent& content, int depth = 0)
+// The title of the core properties (dc:title), "" when there is none.
+QString TitleOf(const DocxPackage& package)
 {
-    if (depth > kDeepest)
-        return;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (LocalNameIs(child, "p")) {
-            std::string text;
-            CollectRunText(child, text);
-            if (!text.empty())
-                content.AddParagraph(QString::fromStdString(text));
-        }
-        CollectParagraphs(child, content, depth + 1);
-    }
+    XmlPart part;
+    if (!package.ReadXml(package.CorePropertiesPart(), part))
+        return "";
+    return QString::fromStdString(BookText(ChildNamed(part.document.document_element(), "title").text().get()));
 }
 
 }  // namespace
 
-void ReadDocx(const std::string& path, PageContent& content)
+void ReadDocx(const std::string& path, const DocxChoices& choices, PageContent& content)
 {
-    const std::string xml = ZipReader(path).Read("word/document.xml", kLargestDocumentXml);
-    pugi::xml_document document;
-    if (!document.load_buffer(xml.data(), xml.size()))
-        throw ConversionError("cannot read the Word document " + path);
-    CollectParagraphs(document, content);
+    const DocxPackage package(path);
+    const std::string mainPart = package.MainPart();
+    const Relationships relationships = package.RelationshipsOf(mainPart);
+    const DocxStyles styles = ReadStyles(package, relationships);
+    const DocxNumbering numbering = ReadNumbering(package, relationships, styles);
+    const DocxDocument document = ReadDocxContent(package, mainPart, relationships, styles);
+    const DocxPictures pictures = [&package](const std::string& part) { return PictureOfPart(package, part); };
+    WriteDocx(document, numbering, choices, pictures, content);
+    content.SetTitle(TitleOf(package));
+    content.SetLanguage(QString::fromStdString(document.language));
 }
 
 }  // namespace foliomake

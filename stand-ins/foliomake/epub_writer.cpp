@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "xhtml_page.h"
 #include "zip_archive.h"
@@ -122,10 +124,25 @@ std::string NavigationDocument(const Book& book)
     nav.append_attribute("id") = "toc";
     nav.append_child("h1").text() = "Contents";
     pugi::xml_node list = nav.append_child("ol");
+    // The items that deeper entries may go under, shallowest first.
+    std::vector<std::pair<int, pugi::xml_node>> open;
     for (const ContentsEntry& entry : book.contents) {
-        pugi::xml_node link = list.append_child("li").append_child("a");
-        link.append_attribute("href") = Href(entry.path).c_str();
+        while (!open.empty() && open.back().first >= entry.level)
+            open.pop_back();
+        pugi::xml_node into = list;
+        if (!open.empty()) {
+            into = open.back().second.child("ol");
+            if (!into)
+                into = open.back().second.append_child("ol");
+        }
+        pugi::xml_node item = into.append_child("li");
+        pugi::xml_node link = item.append_child("a");
+        const std::string fragment =
+            entry.fragment.empty() ? ""
+                                   : "#" + QByteArray::fromStdString(entry.fragment).toPercentEncoding().toStdString();
+        link.append_attribute("href") = (Href(entry.path) + fragment).c_str();
         link.text() = entry.title.c_str();
+        open.emplace_back(entry.level, item);
     }
     return page.Serialize();
 }

@@ -1,8 +1,11 @@
-// Collects the paragraphs, notes and pictures a reader finds, and the document's title and language.
+// Collects the paragraphs, notes, pictures and headings a reader finds, and the document's title and
+// language.
 #include "page_content.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <cctype>
+#include <cstring>
 
 #include "book_info.h"
 #include "xml_text.h"
@@ -65,6 +68,28 @@ pugi::xml_node PageContent::AddNote(pugi::xml_node where)
     back.append_attribute("href") = ("#" + referenceId).c_str();
     back.text() = number.c_str();
     return aside;
+}
+
+void JoinNoteNumber(pugi::xml_node aside)
+{
+    pugi::xml_node number = aside.first_child();
+    pugi::xml_node first = number.next_sibling();
+    if (std::strcmp(first.name(), "p") != 0 || first.first_attribute())
+        return;
+    // Notes mostly begin with a blank of their own after the number.
+    const pugi::xml_node text = first.first_child();
+    if (text.type() != pugi::node_pcdata || !std::isspace(static_cast<unsigned char>(*text.value())))
+        number.append_child(pugi::node_pcdata).set_value(" ");
+    while (pugi::xml_node child = first.first_child())
+        number.append_move(child);
+    aside.remove_child(first);
+}
+
+void PageContent::AddHeading(pugi::xml_node heading, int level)
+{
+    // Apart from the ids a document brings, as the notes' are.
+    heading.append_attribute("id") = ("fm-heading-" + std::to_string(headings_.size() + 1)).c_str();
+    headings_.push_back({heading, level});
 }
 
 void PageContent::SetTitle(const QString& title)

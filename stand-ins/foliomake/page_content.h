@@ -1,5 +1,5 @@
-// A document's content as the readers produce it: an XHTML body, its notes, the pictures it shows
-// and what the document says of itself.
+// A document's content as the readers produce it: an XHTML body, its notes, the pictures it shows,
+// its headings and what the document says of itself.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,12 @@
 
 namespace foliomake {
 
+// A heading of the document, for the contents list.
+struct PageHeading {
+    pugi::xml_node element;  // in body(), with its id
+    int level = 1;           // 1 to 6
+};
+
 class PageContent {
 public:
     PageContent();
@@ -18,9 +24,10 @@ public:
     PageContent& operator=(const PageContent&) = delete;
 
     pugi::xml_node body() const { return body_; }
-    // The asides of the notes, which follow the body in the book.
+    // The asides of the notes, which follow the body in the book (see JoinNoteNumber).
     pugi::xml_node notes() const { return notes_; }
     const std::vector<BookFile>& pictures() const { return pictures_; }
+    const std::vector<PageHeading>& headings() const { return headings_; }
     // The document's own title and language tag; empty when it names none.
     const std::string& title() const { return title_; }
     const std::string& language() const { return language_; }
@@ -32,8 +39,11 @@ public:
     // Keeps a picture's bytes and gives the path the content refers to it by.
     std::string AddPicture(const std::string& bytes, const std::string& mediaType, const std::string& extension);
     // A note: its number as a note reference appended to `where`, linked both ways with an aside
-    // among the notes; returns the aside for the reader to fill with the note's blocks.
+    // among the notes, in a paragraph of its own; returns the aside for the reader to fill with
+    // the note's blocks.
     pugi::xml_node AddNote(pugi::xml_node where);
+    // Gives a heading element of the body an id and lists it for the contents list.
+    void AddHeading(pugi::xml_node heading, int level);
 
     // Blanks around the title and a title of blanks alone count as none.
     void SetTitle(const QString& title);
@@ -45,9 +55,14 @@ private:
     pugi::xml_node body_;
     pugi::xml_node notes_;
     std::vector<BookFile> pictures_;
+    std::vector<PageHeading> headings_;
     int noteCount_ = 0;
     std::string title_;
     std::string language_;
 };
+
+// Of a filled aside, the number joins the note's first paragraph, as readers show a note: "1 The
+// note's words.".
+void JoinNoteNumber(pugi::xml_node aside);
 
 }  // namespace foliomake

@@ -106,13 +106,13 @@ const std::vector<RtfCase> kStructureCases = {
      Rtf(R"(Salmon{\super\chftn}{\footnote\pard\plain{\super\chftn} Caught in May.} is sold out.\par)"),
      "Salmon is sold out. Caught in May.",
      {"<p>Salmon<sup><a epub:type=\"noteref\"", " is sold out.</p>", "<aside epub:type=\"footnote\"",
-      "<p>Caught in May.</p></aside>"},
+      "</a> Caught in May.</p></aside>"},
      {"Salmon Caught"}},
     {"a footnote in a table cell",
      Rtf(R"(\pard\intbl Fish{\footnote Wild, never farmed.}\cell Price\cell\row\pard)"),
      "Fish Price Wild, never farmed.",
      {"<td><p>Fish<sup><a epub:type=\"noteref\"", "</a></sup></p></td><td><p>Price</p></td>",
-      "<p>Wild, never farmed.</p></aside>"},
+      "</a> Wild, never farmed.</p></aside>"},
      {}},
 
     // Characters and emphasis.

@@ -30,8 +30,8 @@ void CollectReadingText(pugi::xml_node node, std::string& text)
             text += child.value();
         } else if (child.type() == pugi::node_element) {
             // A note's number is no part of the word it follows.
-            const bool apart = !IsPhrasing(child.name()) ||
-                               std::strcmp(child.attribute("epub:type").value(), "noteref") == 0;
+            const bool apart =
+                !IsPhrasing(child.name()) || std::strcmp(child.attribute("epub:type").value(), "noteref") == 0;
             if (apart)
                 text += '\n';
             CollectReadingText(child, text);
@@ -80,7 +80,8 @@ std::string ReadingText(const EpubBook& book)
     for (const std::string& name : book.SpinePages()) {
         pugi::xml_document page;
         const std::string& bytes = book.entries.at(name);
-        if (page.load_buffer(bytes.data(), bytes.size()))
+        // Blanks alone between two elements part their words.
+        if (page.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata))
             CollectReadingText(page.child("html").child("body"), text);
         else
             ADD_FAILURE() << name << " is no XML";

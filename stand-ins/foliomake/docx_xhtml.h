@@ -1,0 +1,24 @@
+// A Word document's model written as the book's XHTML.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "docx_model.h"
+#include "docx_numbering.h"
+#include "docx_reader.h"
+#include "page_content.h"
+#include "picture_reader.h"
+
+namespace foliomake {
+
+// The picture a part holds, ready for the book; nothing when it cannot be taken.
+using DocxPictures = std::function<std::optional<PictureFile>(const std::string& part)>;
+
+// Paragraphs, headings (listed for the contents), lists, tables, emphasis, links, breaks,
+// pictures and notes, into content.
+void WriteDocx(const DocxDocument& document, const DocxNumbering& numbering, const DocxChoices& choices,
+               const DocxPictures& pictures, PageContent& content);
+
+}  // namespace foliomake

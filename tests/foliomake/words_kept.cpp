@@ -78,7 +78,8 @@ std::string ReadingText(const EpubBook& book)
     for (const std::string& name : book.SpinePages()) {
         pugi::xml_document page;
         const std::string& bytes = book.entries.at(name);
-        if (page.load_buffer(bytes.data(), bytes.size()))
+        // Blanks between elements ("<b>a</b> <i>b</i>") keep words apart.
+        if (page.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata))
             CollectReadingText(page.child("html").child("body"), text);
         else
             ADD_FAILURE() << name << " is no XML";

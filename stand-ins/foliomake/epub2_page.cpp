@@ -213,8 +213,10 @@ private:
             return;
         }
         std::string css;
-        if (OneOf(name, {"acronym", "big", "center", "dir", "font", "strike", "tt"})) {
-            const ElementRule rule = HtmlElementRule(name);
+        // The obsolete elements an ePub 2 page may hold become what HTML documents' do.
+        const ElementRule rule = HtmlElementRule(name);
+        if (OneOf(name, {"acronym", "big", "center", "dir", "font", "strike", "tt"}) &&
+            rule.treatment == Treatment::Rename) {
             element.set_name(rule.name);
             css += rule.style;
         }

@@ -1,5 +1,5 @@
 // Asks pdfinfo for the title and the page count first: the count sets how long pdftotext may take,
-// since a small PDF can repeat a drawing on its pages enough to keep it busy for hours.
+// since a small PDF can repeat a drawing on its pages enough to keep it busy for minutes.
 #include "pdf_reader.h"
 
 #include <QFile>
@@ -17,7 +17,7 @@ namespace {
 // for pages full of drawings. pdfinfo reads no page's content: the fixed part is its bound.
 constexpr long long kFixedSeconds = 5;
 constexpr long long kSecondsPerPage = 1;
-// pdfinfo prints a few lines.
+// pdfinfo prints a few lines: the document's information and its page count.
 constexpr size_t kLargestInfo = kMegabyte;
 
 struct PdfInfo {
@@ -32,6 +32,9 @@ PdfInfo ReadInfo(const QString& input, const std::string& path)
     if (run.ending == PopplerRun::OutOfTime)
         throw ConversionError("cannot read the PDF document " + path + ": its structure took more than " +
                               std::to_string(kFixedSeconds) + " seconds to read");
+    if (run.ending == PopplerRun::OutOfRoom)
+        throw ConversionError("cannot read the PDF document " + path + ": its information is larger than " +
+                              std::to_string(kLargestInfo / kMegabyte) + " MB");
     if (run.ending != PopplerRun::Finished)
         throw ConversionError("cannot read the PDF document " + path);
     // The title comes first and the page count after every text of the document, so that a title

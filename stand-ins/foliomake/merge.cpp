@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "book_file.h"
 #include "book_info.h"
@@ -86,17 +87,21 @@ BookInfo MergedInfo(BookInfo given, const std::vector<MergedBook>& books)
     return CompleteInfo(given, {}, "merge");
 }
 
-// A book's entry is titled after the book, or after its file when it has no title or shares its
-// title with another book of the merge, as the books of one conversion with a given title do.
-std::string EntryTitle(const MergedBook& merged, const std::vector<MergedBook>& books)
+// Each book's entry is titled after the book, or after its file when it has no title or shares
+// its title with another book of the merge, as the books of one conversion with a given title do.
+std::vector<std::string> EntryTitles(const std::vector<MergedBook>& books)
 {
-    const QString title = QString::fromStdString(merged.book.info.title).trimmed();
-    const bool shared = std::any_of(books.begin(), books.end(), [&](const MergedBook& other) {
-        return &other != &merged && QString::fromStdString(other.book.info.title).trimmed() == title;
-    });
-    if (title.isEmpty() || shared)
-        return XmlText(QFileInfo(QFile::decodeName(merged.path.c_str())).completeBaseName());
-    return XmlText(title);
+    std::map<QString, int> holders;
+    for (const MergedBook& merged : books)
+        ++holders[QString::fromStdString(merged.book.info.title).trimmed()];
+    std::vector<std::string> titles;
+    for (const MergedBook& merged : books) {
+        const QString title = QString::fromStdString(merged.book.info.title).trimmed();
+        titles.push_back(title.isEmpty() || holders[title] > 1
+                             ? XmlText(QFileInfo(QFile::decodeName(merged.path.c_str())).completeBaseName())
+                             : XmlText(title));
+    }
+    return titles;
 }
 
 }  // namespace
@@ -114,10 +119,11 @@ void Merge(const Options& options)
     merged.info = MergedInfo(options.info, books);
     merged.styleSheet = StyleSheet(options.layout);
     AddCover(options.cover, merged);
+    const std::vector<std::string> titles = EntryTitles(books);
     for (size_t i = 0; i < books.size(); ++i) {
         // Each book keeps its files in a folder of its own, so that links between its pages hold.
         const std::string folder = "book" + std::to_string(i + 1) + "/";
-        merged.contents.push_back({EntryTitle(books[i], books), folder + books[i].book.firstPage});
+        merged.contents.push_back({titles[i], folder + books[i].book.firstPage});
         for (BookFile& file : books[i].book.files) {
             file.path = folder + file.path;
             merged.files.push_back(std::move(file));

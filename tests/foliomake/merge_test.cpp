@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "epub_check.h"
 #include "epubcheck_run.h"
@@ -229,23 +230,31 @@ TEST(FoliomakeMerge, TheBooksSharedIdentifierGoesIntoTheMergedBook)
         {"books of their own identifiers", {"isbn-978-3-16", "isbn-978-1-23"}, {}, ""},
         {"books without one", {"", ""}, {}, ""},
     };
+    // Each case's folder stays until all the merged books are checked in one Java start.
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    std::vector<std::string> merged;
     for (const auto& testCase : kCases) {
         SCOPED_TRACE(testCase.label);
-        TempFolder folder;
+        const TempFolder& folder = *folders.emplace_back(std::make_unique<TempFolder>());
         MakeFolders(folder / "work");
         std::vector<std::string> bookIdentifiers;
+        std::string text;
         for (size_t i = 0; i < testCase.identifiers.size(); ++i) {
             const std::string name = "part" + std::to_string(i) + ".epub";
             const std::string& identifier = testCase.identifiers[i];
+            text += "Words of part " + std::to_string(i) + "\n";
             MakeBook(folder, name, "Part", "Words of part " + std::to_string(i),
                      identifier.empty() ? Words{} : Words{"-identifier", identifier});
             bookIdentifiers.push_back(ReadEpubBook(folder / ("work/" + name)).Metadata("dc:identifier"));
         }
+        merged.push_back(folder / "merge.epub");
         std::vector<std::string> arguments = testCase.mergeOptions;
-        arguments.insert(arguments.end(), {"-merge", folder / "work", folder / "merge.epub"});
+        arguments.insert(arguments.end(), {"-merge", folder / "work", merged.back()});
         const ToolRun run = RunFoliomake(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
-        const std::string identifier = ReadEpubBook(folder / "merge.epub").Metadata("dc:identifier");
+        const EpubBook book = ReadEpubBook(merged.back());
+        EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
+        const std::string identifier = book.Metadata("dc:identifier");
         if (testCase.expected.empty()) {
             EXPECT_EQ(identifier.rfind("urn:uuid:", 0), 0u) << identifier;
             for (const std::string& bookIdentifier : bookIdentifiers)
@@ -254,6 +263,7 @@ TEST(FoliomakeMerge, TheBooksSharedIdentifierGoesIntoTheMergedBook)
             EXPECT_EQ(identifier, testCase.expected);
         }
     }
+    EXPECT_EQ(EpubCheckErrors(merged), "");
 }
 
 TEST(FoliomakeMerge, BooksOfOneTitleAreToldApartByTheirFileNames)
@@ -270,6 +280,9 @@ TEST(FoliomakeMerge, BooksOfOneTitleAreToldApartByTheirFileNames)
     const EpubBook book = ReadEpubBook(folder / "merge.epub");
     EXPECT_EQ(ContentsTitles(book), (Words{"harbour", "lighthouse", "The Quay", "untitled"}));
     EXPECT_EQ(book.Metadata("dc:title"), "Collected");
+    EXPECT_EQ(MissingWords("Text of the harbour Text of the lighthouse Text of the quay Text of", ReadingText(book)),
+              Words{});
+    EXPECT_EQ(EpubCheckErrors({folder / "merge.epub"}), "");
 }
 
 }  // namespace

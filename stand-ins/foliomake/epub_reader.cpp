@@ -2,11 +2,14 @@
 #include "epub_reader.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QUrl>
+#include <optional>
 #include <map>
 #include <set>
 #include <pugixml.hpp>
 
+#include "epub2_page.h"
 #include "errors.h"
 #include "input_file.h"
 #include "zip_archive.h"
@@ -18,23 +21,6 @@ namespace {
 constexpr size_t kLargestBookFile = 256 * kMegabyte;
 
 const char kNcxType[] = "application/x-dtbncx+xml";
-
-// An ePub 2 page declares XHTML 1.1, which an ePub 3 book may not; its markup reads as XHTML 5.
-std::string WithHtmlDoctype(std::string page)
-{
-    const size_t start = page.find("<!DOCTYPE");
-    const size_t root = page.find("<html");
-    if (start == std::string::npos || (root != std::string::npos && start > root))
-        return page;
-    size_t end = page.find('>', start);
-    const size_t subset = page.find('[', start);
-    if (subset < end)
-        end = page.find('>', page.find(']', subset));
-    if (end == std::string::npos)
-        return page;
-    page.replace(start, end + 1 - start, "<!DOCTYPE html>");
-    return page;
-}
 
 pugi::xml_document Parse(const std::string& xml, const std::string& what)
 {
@@ -68,6 +54,42 @@ bool Listed(const std::string& list, const std::string& word)
     return QString::fromStdString(list).split(' ', Qt::SkipEmptyParts).contains(QString::fromStdString(word));
 }
 
+std::string Without(const std::string& list, const char* word)
+{
+    QStringList words = QString::fromStdString(list).split(' ', Qt::SkipEmptyParts);
+    words.removeAll(QString::fromLatin1(word));
+    return words.join(' ').toStdString();
+}
+
+void AddProperty(std::string& list, const char* word)
+{
+    if (!Listed(list, word))
+        list += list.empty() ? word : std::string(" ") + word;
+}
+
+// A page of an ePub 2 book made an ePub 3 content document; a page that is no well-formed XML is
+// kept as it is.
+void UpgradeToXhtml5(BookFile& page)
+{
+    std::optional<Xhtml5Page> upgraded = UpgradeEpub2Page(page.bytes);
+    if (!upgraded)
+        return;
+    page.bytes = std::move(upgraded->bytes);
+    if (upgraded->svg)
+        AddProperty(page.properties, "svg");
+    if (upgraded->scripted)
+        AddProperty(page.properties, "scripted");
+}
+
+// The identifier the package names as the book's own, else its first.
+std::string UniqueIdentifier(const pugi::xml_node& package)
+{
+    const pugi::xml_node metadata = package.child("metadata");
+    const pugi::xml_node named =
+        metadata.find_child_by_attribute("dc:identifier", "id", package.attribute("unique-identifier").value());
+    return QString::fromUtf8((named ? named : metadata.child("dc:identifier")).text().get()).trimmed().toStdString();
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -95,27 +117,35 @@ ReadBook ReadEpub(const std::string& path)
     book.info.date = ChildText(metadata, "dc:date");
     book.info.language = ChildText(metadata, "dc:language");
     book.info.subject = ChildText(metadata, "dc:subject");
+    book.info.identifier = UniqueIdentifier(package);
     book.info.publisher = ChildText(metadata, "dc:publisher");
     book.info.description = ChildText(metadata, "dc:description");
+    const bool epub2 = std::string(package.attribute("version").value()).rfind("3", 0) != 0;
 
+    std::set<std::string> spineIds;
+    for (pugi::xml_node itemref : package.child("spine").children("itemref"))
+        spineIds.insert(itemref.attribute("idref").value());
     std::map<std::string, BookFile> fileOfId;
     std::vector<std::string> manifestOrder;
     std::set<std::string> filePaths;
     for (pugi::xml_node item : package.child("manifest").children("item")) {
-        const std::string properties = item.attribute("properties").value();
+        std::string properties = item.attribute("properties").value();
         const std::string filePath = PackagePath(item.attribute("href").value());
         const std::string id = item.attribute("id").value();
         const std::string mediaType = item.attribute("media-type").value();
-        // The merged book has a navigation document of its own, and no NCX.
-        if (Listed(properties, "nav") || mediaType == kNcxType || filePath.empty() || fileOfId.count(id) ||
+        // The merged book has a navigation document of its own, and no NCX; a navigation document
+        // that the book also gives to read stays as a page.
+        const bool navigation = Listed(properties, "nav");
+        if ((navigation && !spineIds.count(id)) || mediaType == kNcxType || filePath.empty() || fileOfId.count(id) ||
             !filePaths.insert(filePath).second)
             continue;
-        // Only the merged book's own cover is its cover.
-        const std::string kept = Listed(properties, "cover-image") ? "" : properties;
-        std::string bytes = archive.Read(folder + filePath, kLargestBookFile);
-        if (mediaType == "application/xhtml+xml")
-            bytes = WithHtmlDoctype(std::move(bytes));
-        fileOfId[id] = {filePath, mediaType, std::move(bytes), false, kept};
+        // Only the merged book's own cover is its cover, and its navigation document its own.
+        if (navigation || Listed(properties, "cover-image"))
+            properties = Without(properties, navigation ? "nav" : "cover-image");
+        BookFile file{filePath, mediaType, archive.Read(folder + filePath, kLargestBookFile), false, properties};
+        if (epub2 && mediaType == "application/xhtml+xml")
+            UpgradeToXhtml5(file);
+        fileOfId[id] = std::move(file);
         manifestOrder.push_back(id);
     }
     for (pugi::xml_node itemref : package.child("spine").children("itemref")) {

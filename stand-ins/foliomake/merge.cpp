@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <optional>
+#include <map>
 
 #include "book_file.h"
 #include "book_info.h"
@@ -40,9 +40,34 @@ std::vector<std::string> BooksIn(const std::string& folder)
     return paths;
 }
 
-// The given information, with the first book's wherever none was given.
-BookInfo MergedInfo(BookInfo given, const BookInfo& first)
+struct MergedBook {
+    std::string path;
+    ReadBook book;
+};
+
+// The readable books of the folder; a damaged one is left out, not the merge given up: the others
+// are worth a book.
+std::vector<MergedBook> ReadBooks(const std::vector<std::string>& paths)
 {
+    Progress progress(static_cast<int>(paths.size()));
+    std::vector<MergedBook> books;
+    for (const std::string& path : paths) {
+        try {
+            books.push_back({path, ReadEpub(path)});
+        } catch (const ConversionError& error) {
+            std::fprintf(stderr, "foliomake: %s is left out of the merge: %s\n", path.c_str(), error.what());
+        }
+        progress.PageDone();
+    }
+    return books;
+}
+
+// The given information, with the first book's wherever none was given. The identifier is the
+// one all the books share, as the books of one conversion with a given identifier do; books that
+// differ give the merged book a new one.
+BookInfo MergedInfo(BookInfo given, const std::vector<MergedBook>& books)
+{
+    const BookInfo& first = books.front().book.info;
     const auto fill = [](std::string& field, const std::string& fallback) {
         if (QString::fromStdString(field).trimmed().isEmpty())
             field = fallback;
@@ -54,7 +79,29 @@ BookInfo MergedInfo(BookInfo given, const BookInfo& first)
     fill(given.subject, first.subject);
     fill(given.publisher, first.publisher);
     fill(given.description, first.description);
+    const bool shared = std::all_of(books.begin(), books.end(), [&first](const MergedBook& merged) {
+        return merged.book.info.identifier == first.identifier;
+    });
+    if (shared)
+        fill(given.identifier, first.identifier);
     return CompleteInfo(given, {}, "merge");
+}
+
+// Each book's entry is titled after the book, or after its file when it has no title or shares
+// its title with another book of the merge, as the books of one conversion with a given title do.
+std::vector<std::string> EntryTitles(const std::vector<MergedBook>& books)
+{
+    std::map<QString, int> holders;
+    for (const MergedBook& merged : books)
+        ++holders[QString::fromStdString(merged.book.info.title).trimmed()];
+    std::vector<std::string> titles;
+    for (const MergedBook& merged : books) {
+        const QString title = QString::fromStdString(merged.book.info.title).trimmed();
+        titles.push_back(title.isEmpty() || holders[title] > 1
+                             ? XmlText(QFileInfo(QFile::decodeName(merged.path.c_str())).completeBaseName())
+                             : XmlText(title));
+    }
+    return titles;
 }
 
 }  // namespace
@@ -64,37 +111,24 @@ void Merge(const Options& options)
     const std::vector<std::string> paths = BooksIn(options.mergeFolder);
     if (paths.empty())
         throw ConversionError("no books to merge in " + options.mergeFolder);
+    std::vector<MergedBook> books = ReadBooks(paths);
+    if (books.empty())
+        throw ConversionError("no readable books to merge in " + options.mergeFolder);
 
     Book merged;
+    merged.info = MergedInfo(options.info, books);
     merged.styleSheet = StyleSheet(options.layout);
     AddCover(options.cover, merged);
-    Progress progress(static_cast<int>(paths.size()));
-    int taken = 0;
-    for (const std::string& path : paths) {
-        // A damaged book is left out, not the merge given up: the others are worth a book.
-        std::optional<ReadBook> book;
-        try {
-            book = ReadEpub(path);
-        } catch (const ConversionError& error) {
-            std::fprintf(stderr, "foliomake: %s is left out of the merge: %s\n", path.c_str(), error.what());
-        }
-        progress.PageDone();
-        if (!book)
-            continue;
-        if (taken++ == 0)
-            merged.info = MergedInfo(options.info, book->info);
-        const std::string folder = "book" + std::to_string(taken) + "/";
-        const QString title = QString::fromStdString(book->info.title).trimmed();
-        merged.contents.push_back(
-            {title.isEmpty() ? XmlText(QFileInfo(QFile::decodeName(path.c_str())).completeBaseName()) : title.toStdString(),
-             folder + book->firstPage});
-        for (BookFile& file : book->files) {
+    const std::vector<std::string> titles = EntryTitles(books);
+    for (size_t i = 0; i < books.size(); ++i) {
+        // Each book keeps its files in a folder of its own, so that links between its pages hold.
+        const std::string folder = "book" + std::to_string(i + 1) + "/";
+        merged.contents.push_back({titles[i], folder + books[i].book.firstPage});
+        for (BookFile& file : books[i].book.files) {
             file.path = folder + file.path;
             merged.files.push_back(std::move(file));
         }
     }
-    if (taken == 0)
-        throw ConversionError("no readable books to merge in " + options.mergeFolder);
     SaveBookAs(EpubBytes(merged), options.bookPath);
 }
 

@@ -7,7 +7,8 @@
 
 namespace foliomake {
 
-// The document's text as poppler's pdftotext gives it; throws ConversionError.
+// The document's text as poppler's pdftotext gives it, within a time bound that grows with its
+// pages, and the title and language it declares; throws ConversionError.
 void ReadPdf(const std::string& path, PageContent& content);
 
 }  // namespace foliomake

@@ -2,19 +2,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "epub_check.h"
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
+#include "foreign_books.h"
 #include "test_documents.h"
+#include "words_kept.h"
 
 namespace {
 
-void MakeBook(const TempFolder& folder, const std::string& name, const std::string& title, const std::string& text)
+using Words = std::vector<std::string>;
+
+void MakeBook(const TempFolder& folder, const std::string& name, const std::string& title, const std::string& text,
+              const std::vector<std::string>& options = {})
 {
     WriteFileBytes(folder / "source.txt", text);
-    const ToolRun run = RunFoliomake({"-title", title, folder / "source.txt", folder / ("work/" + name)});
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-title", title, folder / "source.txt", folder / ("work/" + name)});
+    const ToolRun run = RunFoliomake(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
+}
+
+std::vector<std::string> ContentsTitles(const EpubBook& book)
+{
+    std::vector<std::string> titles;
+    for (const auto& [title, page] : book.Contents())
+        titles.push_back(title);
+    return titles;
+}
+
+// A page of the merged book as XML.
+pugi::xml_document Page(const EpubBook& book, const std::string& name)
+{
+    pugi::xml_document page;
+    const auto found = book.entries.find(name);
+    if (found == book.entries.end())
+        ADD_FAILURE() << "no page " << name;
+    else if (!page.load_buffer(found->second.data(), found->second.size()))
+        ADD_FAILURE() << name << " is no XML";
+    return page;
 }
 
 TEST(FoliomakeMerge, ThreeBooksBecomeOneWithAContentsEntryEach)
@@ -47,6 +75,8 @@ TEST(FoliomakeMerge, ThreeBooksBecomeOneWithAContentsEntryEach)
     EXPECT_LT(text.find("first book"), text.find("second book"));
     EXPECT_EQ(book.Pictures().size(), 1u) << "only the merged book's cover";
     EXPECT_EQ(book.Metadata("dc:title"), "Third");
+    EXPECT_EQ(MissingWords("Text of the third book Text of the first book Text of the second book", ReadingText(book)),
+              Words{});
     EXPECT_EQ(EpubCheckErrors({folder / "merge.epub"}), "");
 }
 
@@ -99,6 +129,160 @@ TEST(FoliomakeMerge, AFolderOfDamagedBooksIsAnErrorWithoutABook)
     EXPECT_NE(run.errors.find("b.epub is left out"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("no readable books to merge"), std::string::npos) << run.errors;
     EXPECT_FALSE(FileExists(folder / "merge.epub"));
+}
+
+TEST(FoliomakeMerge, ValidEpub2BooksMergeIntoAValidBookWithEveryWord)
+{
+    TempFolder folder;
+    MakeFolders(folder / "work");
+    const std::string text = MakeEpub2Novel(folder / "work/a.epub") + "\n" + MakeEpub2Manual(folder / "work/b.epub");
+
+    const ToolRun run = RunFoliomake({"-merge", folder / "work", folder / "merge.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const EpubBook book = ReadEpubBook(folder / "merge.epub");
+    EXPECT_EQ(ContentsTitles(book), (Words{"Harbour Tales", "Manuel du quai"}));
+    EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
+    for (const std::string& name : book.SpinePages())
+        EXPECT_NE(book.entries.at(name).find("\n<!DOCTYPE html>\n<html"), std::string::npos) << name;
+    const pugi::xml_node manifest = book.package->child("package").child("manifest");
+    EXPECT_STREQ(manifest.find_child_by_attribute("href", "book1/Text/cover.xhtml").attribute("properties").value(),
+                 "svg");
+    // The table keeps its look as CSS: its cellpadding on every cell, its widths on its columns.
+    const pugi::xml_document tides = Page(book, "OEBPS/book1/Text/chapter02.xhtml");
+    EXPECT_NE(tides.select_node("//th[.='Time'][@style='padding: 4px;']"), nullptr);
+    EXPECT_NE(tides.select_node("//col[@style='width: 40%; text-align: left;']"), nullptr);
+    EXPECT_NE(tides.select_node("//td[@style='text-align: right; padding: 4px;']"), nullptr);
+    // The valid ePub 2 books and the merged book, in one Java start.
+    EXPECT_EQ(EpubCheckErrors({folder / "work/a.epub", folder / "work/b.epub", folder / "merge.epub"}), "");
+}
+
+TEST(FoliomakeMerge, HtmlFourMarkupOfOlderBooksBecomesCssAndIds)
+{
+    TempFolder folder;
+    MakeFolders(folder / "work");
+    const std::string text = MakeEpub2Transitional(folder / "work/lighthouse.epub");
+
+    const ToolRun run = RunFoliomake({"-merge", folder / "work", folder / "merge.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const EpubBook book = ReadEpubBook(folder / "merge.epub");
+    EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
+    const pugi::xml_document page = Page(book, "OEBPS/book1/lighthouse.htm");
+    // The targets of the page's links are ids now.
+    EXPECT_NE(page.select_node("//a[@id='start']"), nullptr);
+    EXPECT_NE(page.select_node("//a[@id='keeper']"), nullptr);
+    EXPECT_NE(page.select_node("//a[@id='tides']"), nullptr);
+    EXPECT_EQ(page.select_node("//*[@name]"), nullptr);
+    const struct {
+        const char* path;
+        const char* style;
+    } kStyles[] = {
+        {"//div[h1]", "text-align: center;"},
+        {"//h1/span", "font-family: Georgia, serif; font-size: x-large; color: #003366;"},
+        {"//p[a/@id='start']", "text-align: justify;"},
+        {"//img", "border-style: none; float: left; margin-left: 4px; margin-right: 4px; margin-top: 2px; "
+                  "margin-bottom: 2px; width: 50%;"},
+        {"//ul[li='Wick']", "list-style-type: square;"},
+        {"//td[.='Beam']", "white-space: nowrap; width: 20px; height: 10px; background-color: red; padding: 3px;"},
+        {"//body", "background-color: #ffffff;"},
+    };
+    for (const auto& expected : kStyles) {
+        SCOPED_TRACE(expected.path);
+        const pugi::xpath_node found = page.select_node(expected.path);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found.node().attribute("style").value(), expected.style);
+    }
+    for (const char* obsolete : {"center", "font", "strike", "dir", "basefont", "tt", "big"})
+        EXPECT_EQ(page.select_node((std::string("//") + obsolete).c_str()), nullptr) << obsolete;
+    EXPECT_EQ(page.select_node("//meta"), nullptr) << "the http-equiv pragmas";
+    EXPECT_EQ(EpubCheckErrors({folder / "merge.epub"}), "");
+}
+
+TEST(FoliomakeMerge, AContentsPageOfABookStaysAPage)
+{
+    TempFolder folder;
+    MakeFolders(folder / "work");
+    const std::string text = MakeEpub3WithContentsPage(folder / "work/log.epub");
+
+    const ToolRun run = RunFoliomake({"-merge", folder / "work", folder / "merge.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const EpubBook book = ReadEpubBook(folder / "merge.epub");
+    EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
+    EXPECT_EQ(book.SpinePages(), (Words{"OEBPS/book1/toc.xhtml", "OEBPS/book1/log.xhtml"}));
+    EXPECT_EQ(EpubCheckErrors({folder / "merge.epub"}), "");
+}
+
+// The conversion page converts every document with the settings' information, then merges.
+TEST(FoliomakeMerge, TheBooksSharedIdentifierGoesIntoTheMergedBook)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> identifiers;  // of the books; "" for one made
+        std::vector<std::string> mergeOptions;
+        std::string expected;  // "" for one made
+    } kCases[] = {
+        {"the settings' identifier in every book", {"isbn-978-3-16", "isbn-978-3-16"}, {}, "isbn-978-3-16"},
+        {"the one book's identifier", {"isbn-978-3-16"}, {}, "isbn-978-3-16"},
+        {"the merge's own identifier",
+         {"isbn-978-3-16", "isbn-978-3-16"},
+         {"-identifier", "isbn-978-1-23"},
+         "isbn-978-1-23"},
+        {"books of their own identifiers", {"isbn-978-3-16", "isbn-978-1-23"}, {}, ""},
+        {"books without one", {"", ""}, {}, ""},
+    };
+    // Each case's folder stays until all the merged books are checked in one Java start.
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    std::vector<std::string> merged;
+    for (const auto& testCase : kCases) {
+        SCOPED_TRACE(testCase.label);
+        const TempFolder& folder = *folders.emplace_back(std::make_unique<TempFolder>());
+        MakeFolders(folder / "work");
+        std::vector<std::string> bookIdentifiers;
+        std::string text;
+        for (size_t i = 0; i < testCase.identifiers.size(); ++i) {
+            const std::string name = "part" + std::to_string(i) + ".epub";
+            const std::string& identifier = testCase.identifiers[i];
+            text += "Words of part " + std::to_string(i) + "\n";
+            MakeBook(folder, name, "Part", "Words of part " + std::to_string(i),
+                     identifier.empty() ? Words{} : Words{"-identifier", identifier});
+            bookIdentifiers.push_back(ReadEpubBook(folder / ("work/" + name)).Metadata("dc:identifier"));
+        }
+        merged.push_back(folder / "merge.epub");
+        std::vector<std::string> arguments = testCase.mergeOptions;
+        arguments.insert(arguments.end(), {"-merge", folder / "work", merged.back()});
+        const ToolRun run = RunFoliomake(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const EpubBook book = ReadEpubBook(merged.back());
+        EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
+        const std::string identifier = book.Metadata("dc:identifier");
+        if (testCase.expected.empty()) {
+            EXPECT_EQ(identifier.rfind("urn:uuid:", 0), 0u) << identifier;
+            for (const std::string& bookIdentifier : bookIdentifiers)
+                EXPECT_NE(identifier, bookIdentifier);
+        } else {
+            EXPECT_EQ(identifier, testCase.expected);
+        }
+    }
+    EXPECT_EQ(EpubCheckErrors(merged), "");
+}
+
+TEST(FoliomakeMerge, BooksOfOneTitleAreToldApartByTheirFileNames)
+{
+    TempFolder folder;
+    MakeFolders(folder / "work");
+    MakeBook(folder, "harbour.epub", "Collected", "Text of the harbour");
+    MakeBook(folder, "lighthouse.epub", "Collected", "Text of the lighthouse");
+    MakeBook(folder, "quay.epub", "The Quay", "Text of the quay");
+    MakeForeignEpub(folder / "work/untitled.epub", "3.0", "");
+
+    const ToolRun run = RunFoliomake({"-merge", folder / "work", folder / "merge.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const EpubBook book = ReadEpubBook(folder / "merge.epub");
+    EXPECT_EQ(ContentsTitles(book), (Words{"harbour", "lighthouse", "The Quay", "untitled"}));
+    EXPECT_EQ(book.Metadata("dc:title"), "Collected");
+    EXPECT_EQ(MissingWords("Text of the harbour Text of the lighthouse Text of the quay Text of", ReadingText(book)),
+              Words{});
+    EXPECT_EQ(EpubCheckErrors({folder / "merge.epub"}), "");
 }
 
 }  // namespace

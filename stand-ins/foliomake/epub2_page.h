@@ -1,0 +1,19 @@
+// An ePub 2 page brought up to an ePub 3 content document, which is XHTML 5: without XHTML 1's
+// DTD, its named references, its obsolete elements and attributes, or pragmas HTML 5 has not.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace foliomake {
+
+struct Xhtml5Page {
+    std::string bytes;      // UTF-8
+    bool svg = false;       // holds SVG, which its manifest item must declare
+    bool scripted = false;  // holds scripts, likewise
+};
+
+// The page in XHTML 5; nullopt when it is no well-formed XML, which no change could mend.
+std::optional<Xhtml5Page> UpgradeEpub2Page(const std::string& page);
+
+}  // namespace foliomake

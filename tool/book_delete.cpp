@@ -72,13 +72,13 @@ int DeleteIOSFile(const std::string& devicePath)
     int result = 0;
     if (EqualsNoCase(extension, ".pdf")) {
         result = DeleteCatalogedBook(path, false, count);
-        printf("Delete IOS File: '%s', return %d\n", path.c_str(), result);
+        PrintLine("Delete IOS File: '%s', return %d\n", path.c_str(), result);
     } else if (EqualsNoCase(extension, ".epub")) {
         result = DeleteCatalogedBook(path, true, count);
-        printf("Delete IOS File: '%s', return %d, deleted %d files.\n", path.c_str(), result, count);
+        PrintLine("Delete IOS File: '%s', return %d, deleted %d files.\n", path.c_str(), result, count);
     } else {
         result = RemoveBook(path, false, count) ? 1 : 0;
-        printf("Delete IOS File: '%s', return %d\n", path.c_str(), result);
+        PrintLine("Delete IOS File: '%s', return %d\n", path.c_str(), result);
     }
     return result;
 }
@@ -113,7 +113,7 @@ int DeleteBookFromCatalog(const CatalogRemoval& removal)
     if (removal.catalogPath.empty() || removal.fileName.empty())
         return 0;
     const int result = DeleteBookFromPList(removal);
-    printf("Delete '%s' from '%s' file, return %d\n", removal.fileName.c_str(), removal.catalogPath.c_str(), result);
+    PrintLine("Delete '%s' from '%s' file, return %d\n", removal.fileName.c_str(), removal.catalogPath.c_str(), result);
     return result;
 }
 
@@ -122,14 +122,14 @@ int DeleteBookFromPList(const CatalogRemoval& removal)
     if (!removal.loaded)
         return 0;
     if (!removal.entryFound) {
-        printf("DeleteBookFromPList1: '%s', return %d\n", removal.fileName.c_str(), 0);
+        PrintLine("DeleteBookFromPList1: '%s', return %d\n", removal.fileName.c_str(), 0);
         return 0;
     }
-    printf("DeleteBookFromPList2: '%s', return %d\n", removal.fileName.c_str(), 1);
+    PrintLine("DeleteBookFromPList2: '%s', return %d\n", removal.fileName.c_str(), 1);
     BackupIOSFile(removal.catalogPath, removal.catalogCopy, BackupNeed::Wanted);
     const int result =
         gPlugin.FsPutFile(removal.editedCopy.c_str(), removal.catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
-    printf("PutFileToIOS: '%s', return %d\n", removal.catalogPath.c_str(), result);
+    PrintLine("PutFileToIOS: '%s', return %d\n", removal.catalogPath.c_str(), result);
     if (result != FS_FILE_OK) {
         PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", removal.catalogPath.c_str(), result);
         return 0;

@@ -54,21 +54,15 @@ private:
     std::string lines_;
 };
 
-// Each book is exactly one line of four fields, whatever a catalogue or a device file name holds:
-// every control character (a line feed, a tab, also those of Unicode's C1 range) becomes a blank.
-std::string OnOneLine(const std::string& text)
+// A list line begins with the identifier in brackets: one that would make it read as an error line
+// of this run gets a blank after its "ERROR".
+std::string ShownIdentifier(const std::string& identifier)
 {
-    std::string line;
-    line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c1)
-            ++i;
-        line += byte < 0x20 || byte == 0x7F || c1 ? ' ' : text[i];
-    }
-    return line;
+    std::string shown = OnOneLine(identifier);
+    const std::string_view error = "ERROR";
+    if (shown.compare(0, error.size(), error) == 0 && (shown.size() == error.size() || shown[error.size()] == ']'))
+        shown.insert(error.size(), " ");
+    return shown;
 }
 
 // What the list needs of a folder entry: a whole record is over half a kilobyte, and a folder may
@@ -91,7 +85,9 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
 void PrintBookLine(const std::string& identifier, const std::string& size, const std::string& devicePath,
                    const std::string& name, BookLogLines& log)
 {
-    const std::string id = OnOneLine(identifier);
+    // Each book is exactly one line of four fields, whatever a catalogue or a device file name
+    // holds: no field can hold a tab or a line end.
+    const std::string id = ShownIdentifier(identifier);
     const std::string path = OnOneLine(devicePath);
     const std::string title = OnOneLine(name);
     printf("[%s]\t[%s]\t[%s]\t", id.c_str(), size.c_str(), path.c_str());

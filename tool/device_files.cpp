@@ -1,9 +1,9 @@
 #include "device_files.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "device_listing.h"
+#include "output.h"
 #include "platform/local_files.h"
 #include "plugin/plugin_api.h"
 
@@ -27,7 +27,7 @@ int GetIOSDir(const std::string& deviceFolder, const std::string& localFolder, i
         } else {
             const int result =
                 gPlugin.FsGetFile(deviceChild.c_str(), localChild.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
-            printf("[%d] GetIOSFile: '%s'=>'%s', return %d\n", count, deviceChild.c_str(), localChild.c_str(), result);
+            PrintLine("[%d] GetIOSFile: '%s'=>'%s', return %d\n", count, deviceChild.c_str(), localChild.c_str(), result);
             if (result != FS_FILE_OK)
                 whole = false;
         }
@@ -47,10 +47,10 @@ int RemoveIOSDirContents(const std::string& deviceFolder, int& count)
         if (IsFolderEntry(entry) && !IsLinkEntry(entry)) {
             RemoveIOSDirContents(child, count);
             const int result = gPlugin.FsRemoveDir(child.c_str());
-            printf("[%d] RemoveIOSDir: '%s', return %d\n", count, child.c_str(), result);
+            PrintLine("[%d] RemoveIOSDir: '%s', return %d\n", count, child.c_str(), result);
         } else {
             const int result = gPlugin.FsDeleteFile(child.c_str());
-            printf("[%d] RemoveIOSFile: '%s', return %d\n", count, child.c_str(), result);
+            PrintLine("[%d] RemoveIOSFile: '%s', return %d\n", count, child.c_str(), result);
         }
         ++count;
     }
@@ -61,12 +61,12 @@ int RemoveIOSDir(const std::string& deviceFolder, int& count)
 {
     if (IsDeviceLink(deviceFolder)) {
         const int result = gPlugin.FsDeleteFile(deviceFolder.c_str());
-        printf("[%d] RemoveIOSFile: '%s', return %d\n", count, deviceFolder.c_str(), result);
+        PrintLine("[%d] RemoveIOSFile: '%s', return %d\n", count, deviceFolder.c_str(), result);
         return result;
     }
     RemoveIOSDirContents(deviceFolder, count);
     const int result = gPlugin.FsRemoveDir(deviceFolder.c_str());
-    printf("[%d] RemoveIOSDir: '%s', return %d\n", count, deviceFolder.c_str(), result);
+    PrintLine("[%d] RemoveIOSDir: '%s', return %d\n", count, deviceFolder.c_str(), result);
     return result;
 }
 

@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     const std::string programDir = ProgramDir();
     const std::string pluginPath = programDir + "quaylink.so";
     if (programDir.empty() || !PathExists(pluginPath)) {
-        printf("Can find '%s' file.\n", pluginPath.c_str());
+        PrintLine("Can find '%s' file.\n", pluginPath.c_str());
         return EXIT_PLUGIN_MISSING;
     }
     TRACE_LINE();

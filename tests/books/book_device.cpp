@@ -71,6 +71,16 @@ std::vector<BookLine> ParseBookLines(const std::string& text)
     return books;
 }
 
+std::vector<std::string> SplitAtTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
 PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devicePath)
 {
     PlistDict catalog;

@@ -25,6 +25,8 @@ std::ostream& operator<<(std::ostream& out, const BookLine& line);
 std::vector<std::string> TextLines(const std::string& text);
 bool HasLine(const std::string& output, const std::string& line);
 std::vector<BookLine> ParseBookLines(const std::string& text);
+// The fields of a line split at every tab, as the window reads a list line.
+std::vector<std::string> SplitAtTabs(const std::string& line);
 
 PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devicePath);
 void SaveDeviceCatalog(const DeviceFixture& device, const std::string& devicePath, const PlistDict& catalog);

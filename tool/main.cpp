@@ -10,6 +10,7 @@
 #include "device_identity.h"
 #include "device_size.h"
 #include "full_path.h"
+#include "options.h"
 #include "output.h"
 #include "path_parts.h"
 #include "platform/device_lock.h"
@@ -62,6 +63,14 @@ bool ReportDeviceStatus(int status)
     default:
         return true;
     }
+}
+
+// Whether the command line asks for work on the device's books, which a run without a usable
+// device cannot do.
+bool AsksForBookWork()
+{
+    return gSettings.list || (gSettings.putfile && gSettings.pcfile[0]) ||
+           (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0]) || (gSettings.delfile && gSettings.iosfile[0]);
 }
 
 // True when a query option was answered, which ends the run.
@@ -143,9 +152,15 @@ int main(int argc, char** argv)
     MakePcfileFull();
     if (gSettings.pcfile[0])
         DebugLog("[INFO] Local file: %s\n", gSettings.pcfile);
+    // A value cut to fit its text names another file than the one meant, and loses its extension.
+    const char* cutOption = CutOptionValue();
     // Gone before anything can fail, so that a failed run leaves no old list or information file.
-    if (gSettings.logfile[0])
+    if (gSettings.logfile[0] && !(cutOption && strcmp(cutOption, "-logfile") == 0))
         RemoveFile(gSettings.logfile);
+    if (cutOption) {
+        PrintError("The value of %s is longer than %d bytes.\n", cutOption, OPTION_TEXT_SIZE - 1);
+        return EXIT_FAILED;
+    }
     TRACE_LINE();
 
     // Only the plug-in beside the program is ever loaded, never one found by a library search.
@@ -168,8 +183,12 @@ int main(int argc, char** argv)
         return EXIT_PLUGIN_INIT_FAILED;
     }
 
-    if (!ReportDeviceStatus(gPlugin.FsGetValue("getstatus")))
-        return EXIT_DONE;
+    if (!ReportDeviceStatus(gPlugin.FsGetValue("getstatus"))) {
+        if (!AsksForBookWork())
+            return EXIT_DONE;
+        PrintError("No device to work on.\n");
+        return EXIT_FAILED;
+    }
     if (AnswerQuery())
         return RunFailed() ? EXIT_FAILED : EXIT_DONE;
 

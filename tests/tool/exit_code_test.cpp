@@ -94,6 +94,33 @@ const ExitCase exitCases[] = {
      {"-list"},
      "[ERROR] Failed to list '/Books' folder.",
      {{"/.read-errors", "/Books\n"}}},
+    // Work asked of a device that is not there or cannot be used; asking only for its status or
+    // its information is no work.
+    {"PutPdfOnADeviceThatCannotConnect",
+     {"-putfile", "-pcfile", "@/new.pdf"},
+     "[ERROR] No device to work on.",
+     {{"/.device-status", "3"}}},
+    {"DeleteWithoutDeviceSupport",
+     {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
+     "[ERROR] No device to work on.",
+     {{"/.no-device-support", ""}}},
+    {"GetFromNoDevice",
+     {"-getfile", "-iosfile", "/Books/00000000000000AA.pdf", "-pcfile", "@/copy.pdf"},
+     "[ERROR] No device to work on.",
+     {{"/.device-status", "2"}}},
+    {"ListOnADeviceThatCannotConnect", {"-list"}, "[ERROR] No device to work on.", {{"/.device-status", "3"}}},
+    {"PingNoDevice", {"-ping"}, "", {{"/.device-status", "2"}}},
+    {"ShowInfoOfADeviceThatCannotConnect",
+     {"-showinfo", "-logfile", "@/info.txt"},
+     "",
+     {{"/.device-status", "3"}}},
+    // A value cut to fit would name another file, without its extension.
+    {"PcfileLongerThanItsText",
+     {"-putfile", "-pcfile", "@/" + std::string(2100, 'n') + ".pdf"},
+     "[ERROR] The value of -pcfile is longer than 2047 bytes."},
+    {"IosfileLongerThanItsText",
+     {"-delfile", "-iosfile", "/Books/" + std::string(2100, 'n') + ".pdf"},
+     "[ERROR] The value of -iosfile is longer than 2047 bytes."},
     {"ListDamagedCatalogue",
      {"-list"},
      "[ERROR] Something is wrong.",
@@ -142,7 +169,7 @@ TEST_P(ExitCode, IsOneExactlyWhenAnOperationFailed)
         EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
         EXPECT_EQ(run.exitCode, 0);
     } else {
-        EXPECT_NE(run.output.find("\n" + InFolder(c.errorLine, device.workDir()) + "\n"), std::string::npos)
+        EXPECT_NE(("\n" + run.output).find("\n" + InFolder(c.errorLine, device.workDir()) + "\n"), std::string::npos)
             << run.output;
         EXPECT_EQ(run.exitCode, 1);
     }

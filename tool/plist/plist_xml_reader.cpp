@@ -35,13 +35,26 @@ bool BeginsWithWords(const pugi::xml_node& element)
     return false;
 }
 
-// The text of an element is the value of its first child node only.
-const char* ElementText(const pugi::xml_node& element)
+// The text of an element: every text and CDATA piece in it, of nested elements too, in document
+// order, however comments and processing instructions split them. Walked without recursion, so
+// that no nesting inside a value can exhaust the stack.
+std::string ElementText(const pugi::xml_node& element)
 {
-    if (BeginsWithText(element))
-        return element.value();
-    const pugi::xml_node first = element.first_child();
-    return first.type() == pugi::node_element ? "" : first.value();
+    std::string text;
+    pugi::xml_node node = element;
+    for (;;) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata || BeginsWithText(node))
+            text += node.value();
+        if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element)
+            return text;
+        node = node.next_sibling();
+    }
 }
 
 // Text where a container's first element belongs.
@@ -103,19 +116,19 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
         return ParseXmlArray(node, depth + 1);
     }
     if (std::strcmp(name, "string") == 0)
-        return std::string(ElementText(node));
+        return ElementText(node);
     if (std::strcmp(name, "integer") == 0)
-        return ReadXmlInteger(ElementText(node));
+        return ReadXmlInteger(ElementText(node).c_str());
     if (std::strcmp(name, "real") == 0)
-        return ReadXmlReal(ElementText(node));
+        return ReadXmlReal(ElementText(node).c_str());
     if (std::strcmp(name, "false") == 0)
         return false;
     if (std::strcmp(name, "true") == 0)
         return true;
     if (std::strcmp(name, "data") == 0)
-        return Base64Decode(ElementText(node));
+        return Base64Decode(ElementText(node).c_str());
     if (std::strcmp(name, "date") == 0)
-        return ParseXmlDateText(ElementText(node));
+        return ParseXmlDateText(ElementText(node).c_str());
     throw std::runtime_error(std::string("Plist: XML unknown node type ") + name);
 }
 

@@ -97,31 +97,11 @@ void PrintBookLine(const std::string& identifier, const std::string& size, const
         log.Add("[" + id + "]\t[" + size + "]\t[" + path + "]\t" + title + "\n");
 }
 
-}  // namespace
-
-int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog, bool countEpubSizes)
-{
-    DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
-    CatalogDownload download;
-    if (!DownloadPList(catalogPath, catalog, download)) {
-        // A device without "/Books/Purchases/Purchases.plist" is as it should be.
-        if (download.copyResult != FS_FILE_NOTFOUND)
-            PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
-        return 0;
-    }
-    DebugLog("[INFO] Download '%s' file successful.\n", catalogPath.c_str());
-    return ListBookFolder(folder, catalog, countEpubSizes);
-}
-
-int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool countEpubSizes)
+// Lists every entry of the folder that has an entry in the catalogue; returns how many.
+int ListBooks(const std::string& folder, std::vector<FolderEntry>& entries, const PlistDict& catalog,
+              bool countEpubSizes)
 {
     int count = 0;
-    std::vector<FolderEntry> entries;
-    if (!ListFolderEntries(folder, entries)) {
-        PrintError("Failed to list '%s' folder.\n", folder.c_str());
-        TraceLine(__LINE__);
-        return count;
-    }
     const BookPathIndex books = IndexBooksByPath(catalog);
     // All in one pass before any line is printed: between lines and walks of ePub folders, each
     // look-up waited on memory.
@@ -159,6 +139,43 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
     }
     TraceLine(__LINE__);
     return count;
+}
+
+// Whether the folder's own listing shows its catalogue too large to read; after an "[ERROR]" line.
+bool ListedTooLarge(const std::vector<FolderEntry>& entries, const std::string& catalogPath)
+{
+    const std::string name = FileName(catalogPath);
+    for (const FolderEntry& entry : entries) {
+        if (entry.name == name)
+            return !CatalogSizeReadable(catalogPath, entry.size);
+    }
+    return false;
+}
+
+}  // namespace
+
+int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog, bool countEpubSizes)
+{
+    DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
+    // The folder is listed first: its catalogue's size decides whether the catalogue is copied at all.
+    std::vector<FolderEntry> entries;
+    const bool listed = ListFolderEntries(folder, entries);
+    if (listed && ListedTooLarge(entries, catalogPath))
+        return 0;
+    CatalogDownload download;
+    if (!DownloadPList(catalogPath, catalog, download)) {
+        // A device without "/Books/Purchases/Purchases.plist" is as it should be.
+        if (download.copyResult != FS_FILE_NOTFOUND)
+            PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
+        return 0;
+    }
+    DebugLog("[INFO] Download '%s' file successful.\n", catalogPath.c_str());
+    if (!listed) {
+        PrintError("Failed to list '%s' folder.\n", folder.c_str());
+        TraceLine(__LINE__);
+        return 0;
+    }
+    return ListBooks(folder, entries, catalog, countEpubSizes);
 }
 
 std::string FormatThousands(int64_t value)

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "book_delete.h"
@@ -134,6 +135,8 @@ void RunOperations()
             GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
         if (gSettings.delfile && gSettings.iosfile[0])
             WithCatalogsLocked([] { DeleteIOSFile(gSettings.iosfile); });
+    } catch (const std::runtime_error& error) {
+        PrintError("%s.\n", error.what());
     } catch (...) {
         PrintError("Something is wrong.\n");
     }

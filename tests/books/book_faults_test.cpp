@@ -201,17 +201,24 @@ TEST_F(BookFaultTest, CatalogueWithoutBooksTakesNoBook)
 }
 
 // A catalogue that cannot be read, or whose values are of the wrong kind, ends the run's
-// operations with the debug line and is never written.
+// operations with an error line that says so and is never written.
 TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
 {
-    const std::pair<const char*, std::string> catalogues[] = {
-        {"not a property list", "<html>not a catalogue</html>"},
-        {"an empty file", ""},
+    const struct {
+        const char* behaviour;
+        std::string bytes;
+        std::string errorLine;
+    } catalogues[] = {
+        {"not a property list", "<html>not a catalogue</html>",
+         "[ERROR] Failed to load '/Books/Books.plist' file: Plist: XML unknown node type."},
+        {"an empty file", "", "[ERROR] Failed to load '/Books/Books.plist' file: Can't read zero length data."},
         {"Books is not an array",
-         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><string>x</string></dict></plist>"},
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><string>x</string></dict></plist>",
+         "[ERROR] Something is wrong."},
         {"an entry is not a dictionary",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><array><string>00000000000000AA.pdf"
-         "</string></array></dict></plist>"},
+         "</string></array></dict></plist>",
+         "[ERROR] Something is wrong."},
     };
     struct Operation {
         std::vector<std::string> arguments;
@@ -226,7 +233,7 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
         // The failed list skips the upload.
         {{"-list", "-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
     };
-    for (const auto& [behaviour, bytes] : catalogues) {
+    for (const auto& [behaviour, bytes, errorLine] : catalogues) {
         for (const Operation& operation : operations) {
             SCOPED_TRACE(std::string(behaviour) + ": " + operation.arguments[0] + " " + operation.arguments.back());
             DeviceFixture fresh;
@@ -236,7 +243,7 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
             arguments.insert(arguments.end(), operation.arguments.begin(), operation.arguments.end());
 
             const ToolRun run = fresh.Run(arguments);
-            EXPECT_TRUE(HasLine(run.output, "[ERROR] Something is wrong.")) << run.output;
+            EXPECT_TRUE(HasLine(run.output, errorLine)) << run.output;
             EXPECT_EQ(ReadFileBytes(fresh.devicePath("/Books/Books.plist")), bytes);
             EXPECT_EQ(FolderNames(fresh.devicePath("/Books")), operation.booksAfter);
         }

@@ -123,7 +123,7 @@ const ExitCase exitCases[] = {
      "[ERROR] The value of -iosfile is longer than 2047 bytes."},
     {"ListDamagedCatalogue",
      {"-list"},
-     "[ERROR] Something is wrong.",
+     "[ERROR] Failed to load '/Books/Books.plist' file: Plist: XML unknown node type.",
      {{"/Books/Books.plist", "<html>not a catalogue</html>"}}},
 };
 

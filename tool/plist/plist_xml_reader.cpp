@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plist/plist_base64.h"
-#include "plist/plist_nesting.h"
+#include "plist/plist_limits.h"
 #include "plist/plist_xml_numbers.h"
 #include "plist/plist_xml_plain_reader.h"
 
@@ -132,6 +132,20 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
     throw std::runtime_error(std::string("Plist: XML unknown node type ") + name);
 }
 
+// Refuses a document of more start tags than the readers' limit of values before its element
+// tree is built: each takes some ten times its bytes. A "<" in a comment or a CDATA section counts
+// too, which only a document far beyond any catalogue could make matter.
+void CountStartTags(const char* data, int64_t size)
+{
+    const char* const end = data + size;
+    uint64_t tags = 0;
+    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at))));) {
+        ++at;
+        if (at != end && *at != '/' && *at != '!' && *at != '?' && ++tags > kMaxPlistValues)
+            throw TooManyXmlElements();
+    }
+}
+
 }  // namespace
 
 PlistValue ParseXmlPlist(const char* data, int64_t size)
@@ -141,6 +155,7 @@ PlistValue ParseXmlPlist(const char* data, int64_t size)
     PlistValue root;
     if (ReadPlainXmlPlist(data, size, root))
         return root;
+    CountStartTags(data, size);
     // The tree is parsed where it lies, which changes the bytes.
     std::vector<char> copy(data, data + size);
     pugi::xml_document document;

@@ -15,6 +15,11 @@ bool DeleteRefused(const DeviceRoot& root, const char* devicePath)
     return root.Holds(".delete-fails") && RootFileHasLine(root, ".delete-fails", devicePath);
 }
 
+bool RenameRefused(const DeviceRoot& root, const char* devicePath)
+{
+    return root.Holds(".rename-fails") && RootFileHasLine(root, ".rename-fails", devicePath);
+}
+
 void KillIfAsked(const DeviceRoot& root, const char* entryPoint, const char* devicePath)
 {
     if (devicePath == nullptr || !root.Holds(".kill-at"))

@@ -36,7 +36,7 @@ int GetEpubFromIOS(const std::string& devicePath, const std::string& localPath)
     // A book that is itself a link may lead to any folder of the device.
     const int copied = IsDeviceLink(devicePath) ? 0 : GetIOSDir(devicePath, workFolder, count);
     PrintLine("[Download File] \"%s\" = \"%s\", Download %d files from IOS\n", devicePath.c_str(), localPath.c_str(),
-           count);
+              count);
     int result = 0;
     // An archive that lacks a chapter would pass for the whole book.
     if (copied == 0)

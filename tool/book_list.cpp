@@ -2,6 +2,7 @@
 
 #include <boost/any.hpp>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "book_entry.h"
@@ -11,6 +12,7 @@
 #include "device_size.h"
 #include "output.h"
 #include "path_parts.h"
+#include "platform/cancel_signals.h"
 #include "plugin/plugin_api.h"
 #include "text_encoding.h"
 #include "tool_settings.h"
@@ -112,6 +114,8 @@ int ListBooks(const std::string& folder, std::vector<FolderEntry>& entries, cons
     }
     BookLogLines log;
     for (const FolderEntry& found : entries) {
+        if (CancelRequested())
+            break;
         TraceLine(__LINE__);
         // Files without an entry (the catalogue, its backups, "Purchases") are not books.
         if (found.book == nullptr)
@@ -175,7 +179,11 @@ int ListCatalog(const std::string& folder, const std::string& catalogPath, Plist
         TraceLine(__LINE__);
         return 0;
     }
-    return ListBooks(folder, entries, catalog, countEpubSizes);
+    try {
+        return ListBooks(folder, entries, catalog, countEpubSizes);
+    } catch (const boost::bad_any_cast&) {
+        throw std::runtime_error(CatalogLoadFailure(catalogPath, "a value of the wrong kind"));
+    }
 }
 
 std::string FormatThousands(int64_t value)

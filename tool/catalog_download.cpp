@@ -11,17 +11,13 @@
 #include "plugin/plugin_api.h"
 #include "temp_files.h"
 
-namespace {
-
-std::string LoadFailure(const std::string& devicePath, std::string why)
+std::string CatalogLoadFailure(const std::string& devicePath, std::string why)
 {
     // The readers' texts may end in a blank, after a name that is missing.
     while (!why.empty() && why.back() == ' ')
         why.pop_back();
     return "Failed to load '" + devicePath + "' file: " + why;
 }
-
-}  // namespace
 
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download)
 {
@@ -39,9 +35,9 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDown
     try {
         LoadPlistFile(download.localCopy, catalog);
     } catch (const std::runtime_error& error) {
-        throw std::runtime_error(LoadFailure(devicePath, error.what()));
+        throw std::runtime_error(CatalogLoadFailure(devicePath, error.what()));
     } catch (const boost::bad_any_cast&) {
-        throw std::runtime_error(LoadFailure(devicePath, "its top value is not a dictionary"));
+        throw std::runtime_error(CatalogLoadFailure(devicePath, "its top value is not a dictionary"));
     }
     return 1;
 }
@@ -56,6 +52,7 @@ bool CatalogSizeReadable(const std::string& devicePath, uint64_t size)
 {
     if (size <= static_cast<uint64_t>(kMaxPlistBytes))
         return true;
-    PrintError("%s.\n", LoadFailure(devicePath, "Plist: more than " + std::to_string(kMaxPlistBytes) + " bytes").c_str());
+    PrintError("%s.\n",
+               CatalogLoadFailure(devicePath, "Plist: more than " + std::to_string(kMaxPlistBytes) + " bytes").c_str());
     return false;
 }

@@ -13,6 +13,9 @@ struct CatalogDownload {
     std::string localCopy;  // the file as the device held it
 };
 
+// "Failed to load '<device path>' file: " and why: the text of every catalogue that cannot be read.
+std::string CatalogLoadFailure(const std::string& devicePath, std::string why);
+
 // 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw
 // runtime_error "Failed to load '<device path>' file: " and why. A local copy that cannot be
 // written prints its "[ERROR]" line.

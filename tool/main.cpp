@@ -13,7 +13,9 @@
 #include "full_path.h"
 #include "options.h"
 #include "output.h"
+#include "partial_books.h"
 #include "path_parts.h"
+#include "platform/cancel_signals.h"
 #include "platform/device_lock.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
@@ -71,7 +73,8 @@ bool ReportDeviceStatus(int status)
 bool AsksForBookWork()
 {
     return gSettings.list || (gSettings.putfile && gSettings.pcfile[0]) ||
-           (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0]) || (gSettings.delfile && gSettings.iosfile[0]);
+           (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0]) ||
+           (gSettings.delfile && gSettings.iosfile[0]);
 }
 
 // True when a query option was answered, which ends the run.
@@ -96,14 +99,17 @@ bool AnswerQuery()
 }
 
 // Runs on one computer take turns at a device's catalogues: two runs that read the same catalogue
-// and upload it again one after the other would lose the first one's entry.
+// and upload it again one after the other would lose the first one's entry. The turn is also the
+// moment to set right what runs stopped on the way left: none is at work now.
 template <typename Edit> void WithCatalogsLocked(Edit edit)
 {
     DeviceLock lock(DeviceSerialNumber());
     if (!lock.held()) {
-        PrintError("Failed to lock '%s' file.\n", lock.path().c_str());
+        if (!CancelRequested())
+            PrintError("Failed to lock '%s' file.\n", lock.path().c_str());
         return;
     }
+    SetRightStoppedRuns();
     edit();
 }
 
@@ -116,9 +122,11 @@ void PutFile()
         WithCatalogsLocked([] { PutEpubToIOS("/Books", "/Books/Books.plist", gSettings.pcfile); });
 }
 
-// An exception skips the operations that had not run yet; the run still ends cleanly.
+// An exception skips the operations that had not run yet; the run still ends cleanly. So does a
+// cancel: the operation under way takes back what it half did, and no other begins.
 void RunOperations()
 {
+    CatchCancelSignals();
     try {
         if (gSettings.list) {
             PlistDict books;
@@ -129,11 +137,11 @@ void RunOperations()
             ListCatalog("/Books/Purchases", "/Books/Purchases/Purchases.plist", purchases, gSettings.listepubsize);
         }
         TRACE_LINE();
-        if (gSettings.putfile && gSettings.pcfile[0])
+        if (gSettings.putfile && gSettings.pcfile[0] && !CancelRequested())
             PutFile();
-        if (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0])
+        if (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0] && !CancelRequested())
             GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
-        if (gSettings.delfile && gSettings.iosfile[0])
+        if (gSettings.delfile && gSettings.iosfile[0] && !CancelRequested())
             WithCatalogsLocked([] { DeleteIOSFile(gSettings.iosfile); });
     } catch (const std::runtime_error& error) {
         PrintError("%s.\n", error.what());
@@ -197,6 +205,8 @@ int main(int argc, char** argv)
 
     DebugLog("[INFO] Start to work...\n");
     RunOperations();
+    if (CancelRequested())
+        PrintError("Cancelled.\n");
 
     TRACE_LINE();
     ReleasePlugin(plugin);

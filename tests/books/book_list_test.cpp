@@ -211,21 +211,24 @@ TEST(ForgedNames, EachBookIsExactlyOneLine)
         BookLine line;           // what the list shows
     };
     const Forgery forgeries[] = {
-        {"a name with a line feed and a book line of its own", "x\n[FAKE0000FAKE0000]\t[1]\t[/Books/FAKE.pdf]\tInjected",
-         "AAAA", "AAAA.pdf", {"AAAA", "4", "/Books/AAAA.pdf", "x [FAKE0000FAKE0000] [1] [/Books/FAKE.pdf] Injected"}},
+        {"a name with a line feed and a book line of its own",
+         "x\n[FAKE0000FAKE0000]\t[1]\t[/Books/FAKE.pdf]\tInjected", "AAAA", "AAAA.pdf",
+         {"AAAA", "4", "/Books/AAAA.pdf", "x [FAKE0000FAKE0000] [1] [/Books/FAKE.pdf] Injected"}},
         {"a name with an error line", "\n[ERROR] forged", "BBBB", "BBBB.pdf",
          {"BBBB", "4", "/Books/BBBB.pdf", " [ERROR] forged"}},
         {"an identifier that reads as an error mark", "Fine", "ERROR", "CCCC.pdf",
          {"ERROR ", "4", "/Books/CCCC.pdf", "Fine"}},
         {"an identifier that reads as an error line", "Fine too", "ERROR] x", "CCCD.pdf",
          {"ERROR ] x", "4", "/Books/CCCD.pdf", "Fine too"}},
-        {"a device file name with a line feed", "Split", "DDDD", "DD\nDD.pdf", {"DDDD", "4", "/Books/DD DD.pdf", "Split"}},
+        {"a device file name with a line feed", "Split", "DDDD", "DD\nDD.pdf",
+         {"DDDD", "4", "/Books/DD DD.pdf", "Split"}},
         {"carriage returns, tabs, DEL and a C1 next line", "a\rb\tc\x7F" "d\xC2\x85" "e", "E\tE", "EEEE.pdf",
          {"E E", "4", "/Books/EEEE.pdf", "a b c d e"}},
         {"an identifier that forges the fields of another book", "Forger",
          "AAAA] [999,999,999] [/Books/VICTIM0000000000.pdf", "FFFF.pdf",
          {"AAAA] [999,999,999] [/Books/VICTIM0000000000.pdf", "4", "/Books/FFFF.pdf", "Forger"}},
-        {"an identifier with a single bracket", "Hidden", "GG]GG", "GGGG.pdf", {"GG]GG", "4", "/Books/GGGG.pdf", "Hidden"}},
+        {"an identifier with a single bracket", "Hidden", "GG]GG", "GGGG.pdf",
+         {"GG]GG", "4", "/Books/GGGG.pdf", "Hidden"}},
         {"a name with brackets", "]\t[x]", "HHHH", "HHHH.pdf", {"HHHH", "4", "/Books/HHHH.pdf", "] [x]"}},
     };
     DeviceFixture device;

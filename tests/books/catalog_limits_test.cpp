@@ -21,7 +21,8 @@ TEST(CatalogLimits, ACatalogueOfAGigabyteIsNotEvenCopied)
 
     const ToolRun run = device.Run({"-list"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file: Plist: more than 268435456 bytes."))
+    EXPECT_TRUE(
+        HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file: Plist: more than 268435456 bytes."))
         << run.output;
     EXPECT_LT(run.peakMemoryKb, 32 * kMegabyte);
     EXPECT_EQ(FolderNames(device.tempDir()), std::vector<std::string>{});

@@ -18,11 +18,9 @@ TEST(KilledUpload, LeavesNoEntryWithoutItsBook)
     const std::string catalogue = ReadFileBytes(device.devicePath("/Books/Books.plist"));
 
     // Each copied block waits, so that the run can be killed while its book is being copied.
-    RunningProgram run = StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", book},
-                                      {{"QUAYLINK_ROOT", device.root()},
-                                       {"TMPDIR", device.tempDir()},
-                                       {"XDG_RUNTIME_DIR", device.runtimeDir()},
-                                       {"QUAYLINK_DELAY_MS", "500"}});
+    RunningProgram run =
+        StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", book},
+                     {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"QUAYLINK_DELAY_MS", "500"}});
     std::string line;
     bool bookCopyStarted = false;
     while (!bookCopyStarted && ReadLine(run, line, 20000))

@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::string kForgedName = "\x1b[31mred\x07\r\n[ERROR] forged\t\x7f\xc2\x9b" "2J.xhtml";
+// An escape sequence, a bell, a line end and an error line, a tab, DEL and a C1 control sequence.
+const std::string kForgedName = std::string("\x1b[31mred\x07\r\n[ERROR] forged\t\x7f\xc2\x9b") + "2J.xhtml";
 const std::string kForgedFolder = "\x1b]0;title\x07";
 
 // Every line of the output, but those in allowedErrors, is free of control characters and does
@@ -20,7 +21,8 @@ void ExpectShownSafely(const std::string& output, const std::vector<std::string>
     for (const std::string& line : TextLines(output)) {
         for (size_t i = 0; i < line.size(); ++i) {
             const unsigned char byte = static_cast<unsigned char>(line[i]);
-            const bool c1 = byte == 0xC2 && i + 1 < line.size() && (static_cast<unsigned char>(line[i + 1]) & 0xE0) == 0x80;
+            const bool c1 =
+                byte == 0xC2 && i + 1 < line.size() && (static_cast<unsigned char>(line[i + 1]) & 0xE0) == 0x80;
             EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && !c1) << "byte " << int(byte) << " in: " << line;
         }
         if (line.rfind("[ERROR]", 0) == 0) {
@@ -53,7 +55,8 @@ TEST(ShownNames, CopyBackAndDeletionOfAnEpubWithForgedNames)
             debugOption.push_back("-debug");
 
         std::vector<std::string> get = debugOption;
-        get.insert(get.end(), {"-getfile", "-iosfile", book, "-pcfile", device.workDir() + "/" + kForgedFolder + ".epub"});
+        get.insert(get.end(),
+                   {"-getfile", "-iosfile", book, "-pcfile", device.workDir() + "/" + kForgedFolder + ".epub"});
         const ToolRun copied = device.Run(get);
         EXPECT_EQ(copied.exitCode, 0) << copied.output;
         ExpectShownSafely(copied.output);

@@ -167,8 +167,9 @@ TEST_F(QuaylinkTest, CallListedInKillAtEndsTheProcess)
 {
     WriteFileBytes(local() + "/new.pdf", "new");
     WriteFileBytes(device("/Books/a.pdf"), "old");
-    WriteFileBytes(device("/.kill-at"), "FsGetFile /Books/a.pdf\nFsPutFile /Books/a.pdf\nFsDeleteFile /Books/a.pdf\n"
-                                        "FsMkDir /Books/new\nFsRemoveDir /Books/Purchases\nFsRenMovFile /Books/a.pdf\n");
+    WriteFileBytes(device("/.kill-at"),
+                   "FsGetFile /Books/a.pdf\nFsPutFile /Books/a.pdf\nFsDeleteFile /Books/a.pdf\n"
+                   "FsMkDir /Books/new\nFsRemoveDir /Books/Purchases\nFsRenMovFile /Books/a.pdf\n");
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"FsGetFile", [&] { fs.FsGetFile("/Books/a.pdf", (local() + "/got.pdf").c_str(), 1, nullptr); }},
         {"FsPutFile", [&] { fs.FsPutFile((local() + "/new.pdf").c_str(), "/Books/a.pdf", 1); }},

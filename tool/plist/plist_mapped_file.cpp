@@ -14,9 +14,9 @@ MappedFile::MappedFile(const std::string& path, int64_t maxSize)
     if (fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
         size_ = status.st_size;
         // Populated at once: the file is read whole, and one call costs less than a fault a page.
-        void* mapped = size_ > 0 && size_ <= maxSize ? mmap(nullptr, static_cast<size_t>(size_), PROT_READ,
-                                                             MAP_PRIVATE | MAP_POPULATE, file, 0)
-                                                      : MAP_FAILED;
+        void* mapped = size_ > 0 && size_ <= maxSize
+                           ? mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0)
+                           : MAP_FAILED;
         if (mapped != MAP_FAILED)
             data_ = static_cast<const char*>(mapped);
     }

@@ -24,7 +24,7 @@ void KillIfAsked(const DeviceRoot& root, const char* entryPoint, const char* dev
 {
     if (devicePath == nullptr || !root.Holds(".kill-at"))
         return;
-    if (RootFileHasLine(root, ".kill-at", (std::string(entryPoint) + " " + devicePath).c_str()))
+    if (RootFileHasLineMatching(root, ".kill-at", std::string(entryPoint) + " " + devicePath))
         kill(getpid(), SIGKILL);
 }
 

@@ -14,7 +14,7 @@ bool RenameRefused(const DeviceRoot& root, const char* devicePath);
 
 // Ends the process at once, as a kill -9 would, when `.kill-at` holds the line
 // "<entry point> <device path>" (for instance "FsPutFile /Books/Books.plist"; FsRenMovFile by
-// its old name).
+// its old name); a line is a shell pattern, in which "*" stands for any text.
 void KillIfAsked(const DeviceRoot& root, const char* entryPoint, const char* devicePath);
 
 }  // namespace quaylink

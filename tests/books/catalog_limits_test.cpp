@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "book_device.h"
 
 namespace {
@@ -14,18 +17,32 @@ const long kMegabyte = 1024;  // in the kB that wait4 reports
 // A sparse catalogue of a gigabyte: a device's file system may hold one that its writer never filled.
 TEST(CatalogLimits, ACatalogueOfAGigabyteIsNotEvenCopied)
 {
-    DeviceFixture device;
-    const std::string catalogue = device.devicePath("/Books/Books.plist");
-    WriteFileBytes(catalogue, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    ASSERT_EQ(truncate(catalogue.c_str(), 1L << 30), 0);
+    const std::vector<std::vector<std::string>> operations = {{"-list"},
+                                                              {"-putfile", "-pcfile", "@/new.pdf"},
+                                                              {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}};
+    for (const std::vector<std::string>& operation : operations) {
+        SCOPED_TRACE(operation[0]);
+        DeviceFixture device;
+        const std::string catalogue = device.devicePath("/Books/Books.plist");
+        WriteFileBytes(catalogue, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        ASSERT_EQ(truncate(catalogue.c_str(), 1L << 30), 0);
+        WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "%PDF old");
+        WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");
+        std::vector<std::string> arguments = {"-debug"};
+        for (const std::string& argument : operation)
+            arguments.push_back(argument[0] == '@' ? device.workDir() + argument.substr(1) : argument);
 
-    const ToolRun run = device.Run({"-list"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(
-        HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file: Plist: more than 268435456 bytes."))
-        << run.output;
-    EXPECT_LT(run.peakMemoryKb, 32 * kMegabyte);
-    EXPECT_EQ(FolderNames(device.tempDir()), std::vector<std::string>{});
+        const ToolRun run = device.Run(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(
+            HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file: Plist: more than 268435456 bytes."))
+            << run.output;
+        EXPECT_EQ(run.output.find("GetFile '/Books/Books.plist'"), std::string::npos) << "copied: " << run.output;
+        EXPECT_LT(run.peakMemoryKb, 32 * kMegabyte);
+        EXPECT_EQ(FolderNames(device.devicePath("/Books")),
+                  (std::vector<std::string>{"00000000000000AA.pdf", "Books.plist", "Purchases"}));
+        EXPECT_EQ(FolderNames(device.tempDir()), std::vector<std::string>{});
+    }
 }
 
 // 105 MB of trues in the books array: fifteen million values, nearly four times the limit.

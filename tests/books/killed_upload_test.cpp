@@ -1,5 +1,6 @@
-// A PDF upload killed half-way leaves at worst a book the device does not list, never an entry
-// whose book is missing, and no lock that keeps the next run waiting.
+// A PDF upload killed half-way leaves at worst a partial book that the device does not list, never
+// an entry whose book is missing, and no lock that keeps the next run waiting; the next run
+// removes the partial book.
 #include <gtest/gtest.h>
 
 #include "book_device.h"
@@ -34,6 +35,8 @@ TEST(KilledUpload, LeavesNoEntryWithoutItsBook)
     const ToolRun again = device.Run({"-putfile", "-pcfile", book});
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 2u);
+    EXPECT_EQ(NewBookNames(device, "/Books").size(), 2u);
+    EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
 }
 
 }  // namespace

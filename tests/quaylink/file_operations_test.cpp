@@ -169,7 +169,7 @@ TEST_F(QuaylinkTest, CallListedInKillAtEndsTheProcess)
     WriteFileBytes(device("/Books/a.pdf"), "old");
     WriteFileBytes(device("/.kill-at"),
                    "FsGetFile /Books/a.pdf\nFsPutFile /Books/a.pdf\nFsDeleteFile /Books/a.pdf\n"
-                   "FsMkDir /Books/new\nFsRemoveDir /Books/Purchases\nFsRenMovFile /Books/a.pdf\n");
+                   "FsMkDir /Books/ne*\nFsRemoveDir /Books/Purchases\nFsRenMovFile /Books/a.pdf\n");
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"FsGetFile", [&] { fs.FsGetFile("/Books/a.pdf", (local() + "/got.pdf").c_str(), 1, nullptr); }},
         {"FsPutFile", [&] { fs.FsPutFile((local() + "/new.pdf").c_str(), "/Books/a.pdf", 1); }},
@@ -198,6 +198,7 @@ TEST_F(QuaylinkTest, CallListedInKillAtEndsTheProcess)
     WriteFileBytes(device("/Books/b.pdf"), "b");
     EXPECT_EQ(fs.FsGetFile("/Books/b.pdf", (local() + "/b.pdf").c_str(), 1, nullptr), FS_FILE_OK)
         << "a call on a path not listed goes on";
+    EXPECT_EQ(fs.FsMkDir("/Books/n"), 1) << "a line ending in * stands for the paths it begins, no others";
 }
 
 }  // namespace

@@ -128,12 +128,6 @@ bool MakeDir(const std::string& path)
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
-std::string MakeUniqueDir(const std::string& folder, const char* prefix)
-{
-    std::string pattern = folder + "/" + prefix + "XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : "";
-}
-
 bool RemoveFile(const std::string& path)
 {
     return unlink(path.c_str()) == 0;
@@ -193,6 +187,11 @@ bool SameFileBytes(const std::string& a, const std::string& b)
     return same;
 }
 
+bool Rename(const std::string& from, const std::string& to)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -209,9 +208,4 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 int LastErrorCode()
 {
     return errno;
-}
-
-bool LastErrorWasExistingTarget()
-{
-    return errno == EEXIST;
 }

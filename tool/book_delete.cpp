@@ -59,7 +59,8 @@ int DeleteBookFromCatalog(const std::string& catalogPath, const std::string& fil
     // A device without the catalogue has no entry to take out, and says nothing of it.
     if (entryFound) {
         PrintLine("DeleteBookFromPList2: '%s', return %d\n", fileName.c_str(), 1);
-        PrintLine("PutFileToIOS: '%s', return %d\n", catalogPath.c_str(), edit.uploadResult);
+        if (edit.uploadResult >= 0)
+            PrintLine("PutFileToIOS: '%s', return %d\n", catalogPath.c_str(), edit.uploadResult);
     } else if (!edit.deviceCopy.empty()) {
         PrintLine("DeleteBookFromPList1: '%s', return %d\n", fileName.c_str(), 0);
     }

@@ -61,7 +61,7 @@ int CatalogueAndName(const std::string& catalogPath, const std::string& localFil
         RemoveQuietly(book.partialPath, book.isFolder);
         if (added.outcome == EditOutcome::NothingToChange)
             return 0;
-        return added.uploadResult != FS_FILE_OK ? added.uploadResult : FS_FILE_WRITEERROR;
+        return added.uploadResult > FS_FILE_OK ? added.uploadResult : FS_FILE_WRITEERROR;
     }
     if (NameBook(book.partialPath, book.devicePath))
         return FS_FILE_OK;

@@ -22,7 +22,7 @@ enum class EditOutcome { Uploaded, NothingToChange, Failed };
 
 struct EditResult {
     EditOutcome outcome = EditOutcome::Failed;
-    int uploadResult = 0;  // the plug-in's result for the catalogue's upload, once tried
+    int uploadResult = -1;  // the plug-in's result for the catalogue's upload; -1 when not tried
     // The catalogue as the device held it when it was read: a local file, "" when it had none.
     std::string deviceCopy;
 };

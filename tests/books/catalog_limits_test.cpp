@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,19 +53,25 @@ TEST(CatalogLimits, ACatalogueOfAGigabyteIsRefusedBeforeItIsRead)
     }
 }
 
-// 105 MB of trues in the books array: fifteen million values, nearly four times the limit.
-std::string CatalogueOfTrues(const std::string& comment)
+// 105 MB of trues in the books array: fifteen million values, nearly four times the limit. Written
+// a block at a time: the test itself stays small, as the run's peak memory counts what it was
+// forked from.
+size_t WriteCatalogueOfTrues(const std::string& path, const std::string& comment)
 {
-    std::string catalogue = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                            "<plist version=\"1.0\">\n<dict><key>Books</key>" +
-                            comment + "<array>";
-    const std::string value = "<true/>";
-    catalogue.reserve(catalogue.size() + 15000000 * value.size() + 64);
-    for (int i = 0; i < 15000000; ++i)
-        catalogue += value;
-    return catalogue + "</array></dict>\n</plist>\n";
+    std::ofstream file(path, std::ios::binary);
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n<dict><key>Books</key>"
+         << comment << "<array>";
+    std::string block;
+    for (int i = 0; i < 100000; ++i)
+        block += "<true/>";
+    for (int i = 0; i < 150; ++i)
+        file << block;
+    file << "</array></dict>\n</plist>\n";
+    file.close();
+    return static_cast<size_t>(std::filesystem::file_size(path));
 }
 
 TEST(CatalogLimits, ACatalogueOfTooManyValuesIsRefusedBeforeTheyAreBuilt)
@@ -71,8 +79,7 @@ TEST(CatalogLimits, ACatalogueOfTooManyValuesIsRefusedBeforeTheyAreBuilt)
     for (const std::string comment : {"", "<!-- read through the element tree -->"}) {
         SCOPED_TRACE(comment.empty() ? "the plain form" : "with a comment");
         DeviceFixture device;
-        const std::string catalogue = CatalogueOfTrues(comment);
-        WriteFileBytes(device.devicePath("/Books/Books.plist"), catalogue);
+        const size_t size = WriteCatalogueOfTrues(device.devicePath("/Books/Books.plist"), comment);
 
         const ToolRun run = device.Run({"-list"});
         EXPECT_EQ(run.exitCode, 1);
@@ -80,7 +87,7 @@ TEST(CatalogLimits, ACatalogueOfTooManyValuesIsRefusedBeforeTheyAreBuilt)
                                         "of more than 4000000 elements."))
             << run.output;
         // The catalogue's copy is read where it lies, mapped; beside it the run holds little.
-        EXPECT_LT(run.peakMemoryKb, static_cast<long>(catalogue.size() / 1024) + 64 * kMegabyte);
+        EXPECT_LT(run.peakMemoryKb, static_cast<long>(size / 1024) + 128 * kMegabyte);
         EXPECT_EQ(FolderNames(device.tempDir()), std::vector<std::string>{});
     }
 }

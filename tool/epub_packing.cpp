@@ -138,9 +138,12 @@ int UnzipToTemp(const std::string& epubPath, std::string& workFolder)
     if (workFolder.empty())
         return 0;
     // -spd: a "*" or "?" in a book's name must not pull other archives into the book.
-    // 7-Zip names what it cannot unpack, and a book's file names are the user's.
-    const int exitCode = RunProgram({sevenZip, "x", "-y", "-spd", "-o" + workFolder, epubPath},
-                                    [](const std::string& line) { PrintLine("%s", line.c_str()); });
+    // 7-Zip names what it cannot unpack, and a book's file names are the user's: none of its lines
+    // may pass for an error line of this run.
+    const int exitCode =
+        RunProgram({sevenZip, "x", "-y", "-spd", "-o" + workFolder, epubPath}, [](const std::string& line) {
+            PrintLine("%s%s", line.rfind("[ERROR]", 0) == 0 ? " " : "", line.c_str());
+        });
     if (exitCode == 0 && IsDirectory(workFolder) && !IsEmptyFolder(workFolder))
         return 1;
     // 7-Zip stops a damaged archive part-way, and an empty one unpacks nothing: no book to upload.

@@ -3,6 +3,8 @@
 // reads as an error of the run, whatever operation prints them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "book_device.h"
@@ -99,6 +101,25 @@ TEST(ShownNames, SevenZipsComplaintAboutAForgedName)
     EXPECT_EQ(run.exitCode, 1) << run.output;
     ExpectShownSafely(run.output, {"[ERROR] Failed to unpack '" + epub + "' file."});
     EXPECT_NE(run.output.find("[ERROR] forged"), std::string::npos) << "7-Zip's line is shown: " << run.output;
+}
+
+// A 7-Zip whose line begins like an error line of the run, as a name with a line feed in it may
+// make one: it is shown, but not as the run's error.
+TEST(ShownNames, SevenZipsLinesNeverPassForTheRunsErrors)
+{
+    ProgramCopy program;
+    program.InstallPlugin(ProgramFolder() + "/quaylink.so");
+    const std::string sevenZip = program.folder() + "/7z";
+    WriteFileBytes(sevenZip, "#!/bin/sh\nprintf 'ERROR: CRC Failed : OEBPS/a\\n[ERROR] forged.xhtml\\n'\nexit 2\n");
+    chmod(sevenZip.c_str(), 0755);
+    DeviceFixture device;
+    const std::string epub = device.workDir() + "/book.epub";
+    WriteFileBytes(epub, "an archive");
+
+    const ToolRun run = program.Run(device, {"-putfile", "-pcfile", epub});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    ExpectShownSafely(run.output, {"[ERROR] Failed to unpack '" + epub + "' file."});
+    EXPECT_TRUE(HasLine(run.output, " [ERROR] forged.xhtml")) << run.output;
 }
 
 }  // namespace

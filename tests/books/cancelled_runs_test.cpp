@@ -201,14 +201,17 @@ TEST(CancelledRuns, UnpackingStopsAndEnds7Zip)
         for (int wait = 0; wait < 20000 && !ProcessEnded(sevenZipPid); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(ProcessEnded(sevenZipPid)) << "7-Zip is still running";
+        EXPECT_EQ(TreeSnapshot(device.root()), before);
         if (signal == SIGKILL) {
             EXPECT_EQ(exitCode, -1);
-            // The next run removes the killed run's work folder.
-            EXPECT_EQ(device.Run({"-list"}).exitCode, 0);
+            // The next run on the device removes the killed run's work folder and lock file.
+            WriteFileBytes(device.workDir() + "/next.pdf", "%PDF next");
+            EXPECT_EQ(device.Run({"-putfile", "-pcfile", device.workDir() + "/next.pdf"}).exitCode, 0);
+            EXPECT_EQ(NewBookNames(device, "/Books").size(), 1u);
+            EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
         } else {
             ExpectCancelled({exitCode, output});
         }
-        EXPECT_EQ(TreeSnapshot(device.root()), before);
         EXPECT_EQ(FolderNames(device.tempDir()), std::vector<std::string>{});
     }
 }

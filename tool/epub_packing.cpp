@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "output.h"
+#include "platform/cancel_signals.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
 #include "platform/run_program.h"
@@ -86,6 +88,12 @@ private:
     zip_t* archive_;
 };
 
+// libzip asks while it writes the archive whether to stop: a cancelled run does.
+int CancelWhenAsked(zip_t*, void*)
+{
+    return CancelRequested() ? 1 : 0;
+}
+
 }  // namespace
 
 int ZipFolder(const std::string& folder, const std::string& archivePath)
@@ -98,6 +106,7 @@ int ZipFolder(const std::string& folder, const std::string& archivePath)
     zip_t* archive = zip->open(archivePath.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive)
         return 0;
+    zip->registerCancel(archive, CancelWhenAsked, nullptr, nullptr);
     ZipWriter book(*zip, archive);
     bool listed = false;
     std::vector<LocalEntry> entries = SortedEntries(folder, listed);
@@ -129,7 +138,12 @@ int UnzipToTemp(const std::string& epubPath, std::string& workFolder)
     if (workFolder.empty())
         return 0;
     // -spd: a "*" or "?" in a book's name must not pull other archives into the book.
-    const int exitCode = RunProgram({sevenZip, "x", "-y", "-spd", "-o" + workFolder, epubPath});
+    // 7-Zip names what it cannot unpack, and a book's file names are the user's: none of its lines
+    // may pass for an error line of this run.
+    const int exitCode =
+        RunProgram({sevenZip, "x", "-y", "-spd", "-o" + workFolder, epubPath}, [](const std::string& line) {
+            PrintLine("%s%s", line.rfind("[ERROR]", 0) == 0 ? " " : "", line.c_str());
+        });
     if (exitCode == 0 && IsDirectory(workFolder) && !IsEmptyFolder(workFolder))
         return 1;
     // 7-Zip stops a damaged archive part-way, and an empty one unpacks nothing: no book to upload.

@@ -128,12 +128,6 @@ bool MakeDir(const std::string& path)
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
-std::string MakeUniqueDir(const std::string& folder, const char* prefix)
-{
-    std::string pattern = folder + "/" + prefix + "XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : "";
-}
-
 bool RemoveFile(const std::string& path)
 {
     return unlink(path.c_str()) == 0;
@@ -148,6 +142,11 @@ void RemoveTree(const std::string& path)
 {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+bool Rename(const std::string& from, const std::string& to)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to)
@@ -166,9 +165,4 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 int LastErrorCode()
 {
     return errno;
-}
-
-bool LastErrorWasExistingTarget()
-{
-    return errno == EEXIST;
 }

@@ -350,8 +350,8 @@ void Transfer::ask_cancel()
 void Transfer::update_cancel_question()
 {
     if (cancelBox)
-        cancelBox->setText(QString("Processing the file %1. Do you want to cancel the conversion?")
-                               .arg(batchNames[batchCurrent - 1]));
+        cancelBox->setText(
+            QString("Processing the file %1. Do you want to cancel the conversion?").arg(batchNames[batchCurrent - 1]));
 }
 
 void Transfer::stop_run()

@@ -144,8 +144,8 @@ void Transfer::settle_transfer_buttons()
 
 QList<QLabel*> Transfer::picture_buttons() const
 {
-    return {ui->label_epub,   ui->label_pdf,     ui->label_ios_to_pc, ui->label_pc_to_ios,
-            ui->label_add,    ui->label_refresh, ui->label_cancel};
+    return {ui->label_epub, ui->label_pdf,     ui->label_ios_to_pc, ui->label_pc_to_ios,
+            ui->label_add,  ui->label_refresh, ui->label_cancel};
 }
 
 void Transfer::show_pdf_tab()

@@ -84,11 +84,11 @@ public:
     // The lists have no fixed size; each count is the length of its lists.
 
     // The computer list: one entry per table row, in list order.
-    QStringList file_path;                   // full path, "/" separators
-    QStringList pcFileNames;                 // file name with extension, as shown
-    QList<QTableWidgetItem*> pcCheckItems;   // one per row built; owned by the computer table
+    QStringList file_path;                  // full path, "/" separators
+    QStringList pcFileNames;                // file name with extension, as shown
+    QList<QTableWidgetItem*> pcCheckItems;  // one per row built; owned by the computer table
     int pc_file_num = 0;
-    int pcRowsShown = 0;  // rows built so far; check changes count only when it equals pc_file_num
+    int pcRowsShown = 0;         // rows built so far; check changes count only when it equals pc_file_num
     QStringList checkedPcPaths;  // in the order they were checked
     int checkedPcCount = 0;
     bool pcAllChecked = false;  // last state set on all computer rows at once
@@ -122,13 +122,13 @@ public:
     bool modeToDevice = false;
     bool modeToComputer = false;
     bool modeDelete = false;
-    bool runFailed = false;        // the run under way has printed an error line
-    QStringList failedNames;       // the batch's files that failed, in batch order
-    QTimer* stopTimer;             // kills a cancelled run that has not ended in 5 s; a child of the page
+    bool runFailed = false;           // the run under way has printed an error line
+    QStringList failedNames;          // the batch's files that failed, in batch order
+    QTimer* stopTimer;                // kills a cancelled run that has not ended in 5 s; a child of the page
     QPointer<QMessageBox> cancelBox;  // the cancel question while it is open
-    int ratBarFullWidth;          // width of a full progress bar: the bar's width in the form
-    QTimer* progressTimer;        // spaces out the progress shown; owned, a child of the page
-    QString pendingProgressText;  // the progress read last and not shown yet
+    int ratBarFullWidth;              // width of a full progress bar: the bar's width in the form
+    QTimer* progressTimer;            // spaces out the progress shown; owned, a child of the page
+    QString pendingProgressText;      // the progress read last and not shown yet
     int pendingBarWidth = 0;
     bool progressPending = false;
 
@@ -215,8 +215,7 @@ private:
     // Empties both device tables and forgets the checked device books.
     void clear_device_lists();
     // Fills one device table's rows from its books; returns the kilobytes they hold.
-    double fill_device_table(QTableWidget* table, const QList<BookRecord>& books,
-                             QList<QTableWidgetItem*>& checkItems);
+    double fill_device_table(QTableWidget* table, const QList<BookRecord>& books, QList<QTableWidgetItem*>& checkItems);
     // Fits each device table's size column to its widest size; the headings follow the table shown.
     void fit_device_size_columns();
     // The heading cells over the device tables.

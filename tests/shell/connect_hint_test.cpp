@@ -69,8 +69,10 @@ void ConnectHintTest::everyTextShowsWhole()
     QVERIFY(hint(fixture)->isVisible());
     const QLabel* label = fixture.label(name.toLatin1().constData());
     const QFontMetrics metrics(label->font());
-    QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(),
-             qPrintable(QString("%1 wide in a label %2 wide").arg(metrics.horizontalAdvance(label->text())).arg(label->width())));
+    QVERIFY2(
+        metrics.horizontalAdvance(label->text()) <= label->width(),
+        qPrintable(
+            QString("%1 wide in a label %2 wide").arg(metrics.horizontalAdvance(label->text())).arg(label->width())));
     QVERIFY2(metrics.height() <= label->height(),
              qPrintable(QString("%1 high in a label %2 high").arg(metrics.height()).arg(label->height())));
     // Neither the hint nor the window cuts it.
@@ -95,8 +97,10 @@ void ConnectHintTest::iconsSitInTheirGaps_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("conversion") << "label" << "label_to";
-    QTest::newRow("transfer") << "label_7" << "label_11";
+    QTest::newRow("conversion") << "label"
+                                << "label_to";
+    QTest::newRow("transfer") << "label_7"
+                              << "label_11";
 }
 
 // The icon's middle is the middle of the blanks between "click" and "to".

@@ -535,11 +535,12 @@ void CopyBatchesTest::writeCatalogue(const QList<QStringList>& entries)
                      .toUtf8();
         QVERIFY(writeFile(device->file("Books/" + file), "%PDF " + name.toUtf8()));
     }
-    QVERIFY(writeFile(device->file("Books/Books.plist"),
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><dict>"
-                      "<key>Books</key><array>\n" +
-                          books + "</array></dict></plist>\n"));
+    QVERIFY(
+        writeFile(device->file("Books/Books.plist"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><dict>"
+                  "<key>Books</key><array>\n" +
+                      books + "</array></dict></plist>\n"));
 }
 
 // A catalogue identifier that spells out another book's size and path: its row shows its own
@@ -741,9 +742,9 @@ void CopyBatchesTest::runsThatCannotStartEndTheBatch()
     QCOMPARE(label(*page, "label_rat")->text(), QString("error"));
     // The file that could not start and those after it were not copied.
     QVERIFY(failureBox(*page) != nullptr);
-    QCOMPARE(failureBox(*page)->text(), firstRun
-                                            ? QString("3 of 3 books could not be copied to the device:\n\na.pdf\nb.pdf\nc.pdf")
-                                            : QString("2 of 3 books could not be copied to the device:\n\nb.pdf\nc.pdf"));
+    QCOMPARE(failureBox(*page)->text(),
+             firstRun ? QString("3 of 3 books could not be copied to the device:\n\na.pdf\nb.pdf\nc.pdf")
+                      : QString("2 of 3 books could not be copied to the device:\n\nb.pdf\nc.pdf"));
     verifyControlsBack(*page);
     QVERIFY(showsPicture(label(*page, "label_pc_to_ios"), "transfer_pc_ios.png"));
     // The device lists are read again (here by a bookferry that is gone); the file copied before

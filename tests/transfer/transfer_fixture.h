@@ -79,7 +79,6 @@ void answerNextDialog(std::function<void(QWidget* dialog)> answer);
 // Answers a file dialog with the files, or a folder dialog with the folder (one path).
 void chooseInDialog(QWidget* dialog, const QStringList& paths);
 
-
 // Waits until the batch under way has ended; false when that takes over 60 s.
 bool waitForBatchEnd(const Transfer& page);
 

@@ -74,9 +74,9 @@ BatchWatch::BatchWatch(Transfer& page) : started(page.deviceProcess, &QProcess::
         shown << Shown{label(page, "label_rat")->text(), label(page, "label_ratBar")->width(),
                        !page.findChild<QWidget*>("widget_rat")->isHidden()};
     };
-    QObject::connect(page.deviceProcess, &QProcess::readyReadStandardOutput, record);
-    QObject::connect(page.progressTimer, &QTimer::timeout, record);
-    QObject::connect(page.deviceProcess, &QProcess::started,
+    QObject::connect(page.deviceProcess, &QProcess::readyReadStandardOutput, &watching, record);
+    QObject::connect(page.progressTimer, &QTimer::timeout, &watching, record);
+    QObject::connect(page.deviceProcess, &QProcess::started, &watching,
                      [this, &page] { textsAtStart << label(page, "label_rat")->text(); });
 }
 

@@ -46,7 +46,7 @@ struct QuestionAnswer {
     bool answered = false;
 };
 
-// What the page shows after each block of a run's output, and the runs started.
+// What the page shows after each block of a run's output, and the runs started, while it lives.
 struct BatchWatch {
     explicit BatchWatch(Transfer& page);
     struct Shown {
@@ -57,6 +57,7 @@ struct BatchWatch {
     QList<Shown> shown;
     QStringList textsAtStart;
     QSignalSpy started;
+    QObject watching;  // the watch's connections end with it
 };
 
 // A working folder, a device and a computer folder for one test, and what the tests do with them.

@@ -63,12 +63,11 @@ double TimeList(const DeviceFixture& device, const std::string& program, const s
                 int books)
 {
     const auto start = std::chrono::steady_clock::now();
-    const ToolRun run = program.empty() ? device.Run(arguments)
-                                        : RunProgramCapture(program, arguments,
-                                                            {{"QUAYLINK_ROOT", device.root()},
-                                                             {"TMPDIR", device.tempDir()},
-                                                             {"XDG_RUNTIME_DIR", device.runtimeDir()}},
-                                                            device.workDir());
+    const ToolRun run =
+        program.empty()
+            ? device.Run(arguments)
+            : RunProgramCapture(program, arguments, {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}},
+                                device.workDir());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Book lines begin with the identifier; the status line does not.
     size_t lines = run.output.compare(0, 2, "[0") == 0;

@@ -59,12 +59,11 @@ int main(int argc, char** argv)
     auto timeTool = [&](const std::string& program, std::vector<double>& times) {
         WriteFileBytes(catalogPath, bytes);
         const auto start = std::chrono::steady_clock::now();
-        const ToolRun run = program.empty() ? device.Run({"-putfile", "-pcfile", "book.pdf"})
-                                            : RunProgramCapture(program, {"-putfile", "-pcfile", "book.pdf"},
-                                                                {{"QUAYLINK_ROOT", device.root()},
-                                                                 {"TMPDIR", device.tempDir()},
-                                                                 {"XDG_RUNTIME_DIR", device.runtimeDir()}},
-                                                                device.workDir());
+        const ToolRun run =
+            program.empty()
+                ? device.Run({"-putfile", "-pcfile", "book.pdf"})
+                : RunProgramCapture(program, {"-putfile", "-pcfile", "book.pdf"},
+                                    {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}}, device.workDir());
         times.push_back(Seconds(start));
         if (run.exitCode != 0 || ReadFileBytes(catalogPath).size() <= bytes.size())
             throw std::runtime_error("bookferry did not add the book: " + run.output + run.errors);

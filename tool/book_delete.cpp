@@ -1,15 +1,12 @@
 #include "book_delete.h"
 
-#include <cstdio>
-
 #include "catalog_backup.h"
-#include "catalog_download.h"
+#include "catalog_edit.h"
 #include "catalog_entries.h"
-#include "catalog_keeping.h"
-#include "catalog_local_files.h"
 #include "device_files.h"
 #include "device_listing.h"
 #include "output.h"
+#include "partial_books.h"
 #include "path_parts.h"
 #include "plugin/plugin_api.h"
 #include "text_encoding.h"
@@ -25,34 +22,64 @@ std::string CatalogOfFolder(const std::string& devicePath)
     return "";
 }
 
-// Removes the book itself; true when it is gone. count: the entries of an ePub folder removed.
+// Removes a book; true when it is gone. count: the entries of an ePub folder removed.
 bool RemoveBook(const std::string& path, bool isEpub, int& count)
 {
-    const bool removed = isEpub ? RemoveIOSDir(path, count) != 0 : gPlugin.FsDeleteFile(path.c_str()) != 0;
-    if (!removed)
-        PrintError("Failed to delete '%s' file.\n", path.c_str());
-    return removed;
+    return isEpub ? RemoveIOSDir(path, count) != 0 : gPlugin.FsDeleteFile(path.c_str()) != 0;
 }
 
-// A PDF or an ePub: the catalogue first, then the book. Returns 1 when both the entry and the
-// book went, 0 otherwise.
-int DeleteCatalogedBook(const std::string& path, bool isEpub, int& count)
+// Takes the book's entry out of its catalogue and prints what became of it; 1 when the entry was
+// there and the catalogue without it went up, with the catalogue as it was in edit.deviceCopy.
+int DeleteBookFromCatalog(const std::string& catalogPath, const std::string& fileName, RemovedBook& removed,
+                          EditResult& edit)
 {
-    // A path that names no book (a mistyped one, one the device refuses) must not cost the
-    // catalogue the entry of the file name it ends in.
-    FsFindData book;
-    if (!FindDeviceEntry(path, book)) {
+    bool entryFound = false;
+    edit = EditCatalog({catalogPath, false, false}, [&](PlistDict& catalog) {
+        entryFound = RemoveBookByPath(catalog, fileName, removed) != 0;
+        return entryFound;
+    });
+    // A device without the catalogue has no entry to take out, and says nothing of it.
+    if (entryFound) {
+        PrintLine("DeleteBookFromPList2: '%s', return %d\n", fileName.c_str(), 1);
+        PrintLine("PutFileToIOS: '%s', return %d\n", catalogPath.c_str(), edit.uploadResult);
+    } else if (!edit.deviceCopy.empty()) {
+        PrintLine("DeleteBookFromPList1: '%s', return %d\n", fileName.c_str(), 0);
+    }
+    const int result = edit.outcome == EditOutcome::Uploaded ? 1 : 0;
+    // A catalogue that could not be read has said so.
+    if (edit.outcome != EditOutcome::Failed || !edit.deviceCopy.empty())
+        PrintLine("Delete '%s' from '%s' file, return %d\n", fileName.c_str(), catalogPath.c_str(), result);
+    return result;
+}
+
+// A PDF or an ePub in a catalogued folder. Returns 1 when both the entry and the book went.
+int DeleteCatalogedBook(const std::string& path, const std::string& catalogPath, bool isEpub, int& count)
+{
+    const std::string partial = PartialBookPath(path);
+    if (!NameBook(path, partial)) {
         PrintError("Failed to delete '%s' file.\n", path.c_str());
         return 0;
     }
-    CatalogRemoval removal;
-    if (!PrepareCatalogRemoval(path, removal))
+    const std::string fileName = FileName(path);
+    RemovedBook removed;
+    EditResult edit;
+    const int catalogResult = DeleteBookFromCatalog(catalogPath, fileName, removed, edit);
+    if (edit.outcome == EditOutcome::Failed) {
+        NameBook(partial, path);
         return 0;
-    const int catalogResult = DeleteBookFromCatalog(removal);
-    // An entry that could not be taken off the device keeps its book.
-    if (removal.entryFound && catalogResult == 0)
+    }
+    if (!RemoveBook(partial, isEpub, count)) {
+        // Whole or in part, the book is listed again, so that its deletion can be tried again.
+        NameBook(partial, path);
+        if (catalogResult)
+            EditCatalog({catalogPath, false, false},
+                        [&removed](PlistDict& catalog) { return RestoreBook(catalog, removed) != 0; });
+        PrintError("Failed to delete '%s' file.\n", path.c_str());
         return 0;
-    return RemoveBook(path, isEpub, count) ? catalogResult : 0;
+    }
+    if (catalogResult)
+        BackupIOSFile(catalogPath, edit.deviceCopy, BackupNeed::Wanted);
+    return catalogResult;
 }
 
 }  // namespace
@@ -68,71 +95,27 @@ int DeleteIOSFile(const std::string& devicePath)
         return 0;
     }
     const std::string extension = FileExtension(path);
+    const bool isPdf = EqualsNoCase(extension, ".pdf");
+    const bool isEpub = EqualsNoCase(extension, ".epub");
+    const std::string catalogPath = isPdf || isEpub ? CatalogOfFolder(path) : "";
     int count = 0;
     int result = 0;
-    if (EqualsNoCase(extension, ".pdf")) {
-        result = DeleteCatalogedBook(path, false, count);
-        printf("Delete IOS File: '%s', return %d\n", path.c_str(), result);
-    } else if (EqualsNoCase(extension, ".epub")) {
-        result = DeleteCatalogedBook(path, true, count);
-        printf("Delete IOS File: '%s', return %d, deleted %d files.\n", path.c_str(), result, count);
+    // A path that names no book (a mistyped one, one the device refuses) must not cost the
+    // catalogue the entry of the file name it ends in.
+    FsFindData book;
+    if (!FindDeviceEntry(path, book) || FileName(path).empty()) {
+        PrintError("Failed to delete '%s' file.\n", path.c_str());
+    } else if (!catalogPath.empty()) {
+        result = DeleteCatalogedBook(path, catalogPath, isEpub, count);
+    } else if (!RemoveBook(path, isEpub, count)) {
+        PrintError("Failed to delete '%s' file.\n", path.c_str());
     } else {
-        result = RemoveBook(path, false, count) ? 1 : 0;
-        printf("Delete IOS File: '%s', return %d\n", path.c_str(), result);
+        // Outside the catalogued folders no entry is taken out.
+        result = isPdf || isEpub ? 0 : 1;
     }
+    if (isEpub)
+        PrintLine("Delete IOS File: '%s', return %d, deleted %d files.\n", path.c_str(), result, count);
+    else
+        PrintLine("Delete IOS File: '%s', return %d\n", path.c_str(), result);
     return result;
-}
-
-bool PrepareCatalogRemoval(const std::string& devicePath, CatalogRemoval& removal)
-{
-    removal.catalogPath = CatalogOfFolder(devicePath);
-    removal.fileName = FileName(devicePath);
-    if (removal.catalogPath.empty() || removal.fileName.empty())
-        return true;
-    PlistDict catalog;
-    CatalogDownload download;
-    removal.loaded = DownloadPList(removal.catalogPath, catalog, download) != 0;
-    // A device without the catalogue lists no entry that the book could leave behind.
-    if (!removal.loaded && download.copyResult == FS_FILE_NOTFOUND)
-        return true;
-    if (!removal.loaded) {
-        PrintError("Failed to load '%s' file.\n", removal.catalogPath.c_str());
-        return false;
-    }
-    removal.catalogCopy = download.localCopy;
-    removal.entryFound = RemoveBookByPath(catalog, removal.fileName) != 0;
-    if (!removal.entryFound)
-        return true;
-    removal.editedCopy = SaveCatalogCopy(catalog);
-    KeepCatalogUntilExit(catalog);
-    return !removal.editedCopy.empty();
-}
-
-int DeleteBookFromCatalog(const CatalogRemoval& removal)
-{
-    if (removal.catalogPath.empty() || removal.fileName.empty())
-        return 0;
-    const int result = DeleteBookFromPList(removal);
-    printf("Delete '%s' from '%s' file, return %d\n", removal.fileName.c_str(), removal.catalogPath.c_str(), result);
-    return result;
-}
-
-int DeleteBookFromPList(const CatalogRemoval& removal)
-{
-    if (!removal.loaded)
-        return 0;
-    if (!removal.entryFound) {
-        printf("DeleteBookFromPList1: '%s', return %d\n", removal.fileName.c_str(), 0);
-        return 0;
-    }
-    printf("DeleteBookFromPList2: '%s', return %d\n", removal.fileName.c_str(), 1);
-    BackupIOSFile(removal.catalogPath, removal.catalogCopy, BackupNeed::Wanted);
-    const int result =
-        gPlugin.FsPutFile(removal.editedCopy.c_str(), removal.catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
-    printf("PutFileToIOS: '%s', return %d\n", removal.catalogPath.c_str(), result);
-    if (result != FS_FILE_OK) {
-        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", removal.catalogPath.c_str(), result);
-        return 0;
-    }
-    return 1;
 }

@@ -3,8 +3,13 @@
 
 #include <string>
 
-// 1 only when the plug-in reports the copy done and the local file is there.
-int DownloadIOSFile(const std::string& devicePath, const std::string& localPath);
-// An ePub is packed into a zip archive at localPath, which is never replaced; a book with a part
-// that could not be copied gives no archive.
+// Copies a device file into the work folder and moves it to localPath, replacing a file there; 1
+// only when the plug-in reports the copy done and the file is in place.
+int DownloadIOSFile(const std::string& devicePath, const std::string& localPath, const std::string& workFolder);
+
+// Every copy is made in a work folder of the run's own beside the target, locked while the run
+// lives, and gets the target's name only once whole: a run that fails, is cancelled or killed
+// leaves nothing in the target's folder but what was there, and the next download into it removes
+// the work folders killed runs left. An ePub is packed into a zip archive at localPath, which is
+// never replaced; a book with a part that could not be copied gives no archive.
 int GetFileFromIOS(const std::string& devicePath, const std::string& localPath);

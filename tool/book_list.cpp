@@ -2,6 +2,7 @@
 
 #include <boost/any.hpp>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "book_entry.h"
@@ -11,6 +12,7 @@
 #include "device_size.h"
 #include "output.h"
 #include "path_parts.h"
+#include "platform/cancel_signals.h"
 #include "plugin/plugin_api.h"
 #include "text_encoding.h"
 #include "tool_settings.h"
@@ -54,21 +56,15 @@ private:
     std::string lines_;
 };
 
-// Each book is exactly one line of four fields, whatever a catalogue or a device file name holds:
-// every control character (a line feed, a tab, also those of Unicode's C1 range) becomes a blank.
-std::string OnOneLine(const std::string& text)
+// A list line begins with the identifier in brackets: one that would make it read as an error line
+// of this run gets a blank after its "ERROR".
+std::string ShownIdentifier(const std::string& identifier)
 {
-    std::string line;
-    line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c1)
-            ++i;
-        line += byte < 0x20 || byte == 0x7F || c1 ? ' ' : text[i];
-    }
-    return line;
+    std::string shown = OnOneLine(identifier);
+    const std::string_view error = "ERROR";
+    if (shown.compare(0, error.size(), error) == 0 && (shown.size() == error.size() || shown[error.size()] == ']'))
+        shown.insert(error.size(), " ");
+    return shown;
 }
 
 // What the list needs of a folder entry: a whole record is over half a kilobyte, and a folder may
@@ -91,7 +87,9 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
 void PrintBookLine(const std::string& identifier, const std::string& size, const std::string& devicePath,
                    const std::string& name, BookLogLines& log)
 {
-    const std::string id = OnOneLine(identifier);
+    // Each book is exactly one line of four fields, whatever a catalogue or a device file name
+    // holds: no field can hold a tab or a line end.
+    const std::string id = ShownIdentifier(identifier);
     const std::string path = OnOneLine(devicePath);
     const std::string title = OnOneLine(name);
     printf("[%s]\t[%s]\t[%s]\t", id.c_str(), size.c_str(), path.c_str());
@@ -101,31 +99,11 @@ void PrintBookLine(const std::string& identifier, const std::string& size, const
         log.Add("[" + id + "]\t[" + size + "]\t[" + path + "]\t" + title + "\n");
 }
 
-}  // namespace
-
-int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog, bool countEpubSizes)
-{
-    DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
-    CatalogDownload download;
-    if (!DownloadPList(catalogPath, catalog, download)) {
-        // A device without "/Books/Purchases/Purchases.plist" is as it should be.
-        if (download.copyResult != FS_FILE_NOTFOUND)
-            PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
-        return 0;
-    }
-    DebugLog("[INFO] Download '%s' file successful.\n", catalogPath.c_str());
-    return ListBookFolder(folder, catalog, countEpubSizes);
-}
-
-int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool countEpubSizes)
+// Lists every entry of the folder that has an entry in the catalogue; returns how many.
+int ListBooks(const std::string& folder, std::vector<FolderEntry>& entries, const PlistDict& catalog,
+              bool countEpubSizes)
 {
     int count = 0;
-    std::vector<FolderEntry> entries;
-    if (!ListFolderEntries(folder, entries)) {
-        PrintError("Failed to list '%s' folder.\n", folder.c_str());
-        TraceLine(__LINE__);
-        return count;
-    }
     const BookPathIndex books = IndexBooksByPath(catalog);
     // All in one pass before any line is printed: between lines and walks of ePub folders, each
     // look-up waited on memory.
@@ -136,6 +114,8 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
     }
     BookLogLines log;
     for (const FolderEntry& found : entries) {
+        if (CancelRequested())
+            break;
         TraceLine(__LINE__);
         // Files without an entry (the catalogue, its backups, "Purchases") are not books.
         if (found.book == nullptr)
@@ -163,6 +143,47 @@ int ListBookFolder(const std::string& folder, const PlistDict& catalog, bool cou
     }
     TraceLine(__LINE__);
     return count;
+}
+
+// Whether the folder's own listing shows its catalogue too large to read; after an "[ERROR]" line.
+bool ListedTooLarge(const std::vector<FolderEntry>& entries, const std::string& catalogPath)
+{
+    const std::string name = FileName(catalogPath);
+    for (const FolderEntry& entry : entries) {
+        if (entry.name == name)
+            return !CatalogSizeReadable(catalogPath, entry.size);
+    }
+    return false;
+}
+
+}  // namespace
+
+int ListCatalog(const std::string& folder, const std::string& catalogPath, PlistDict& catalog, bool countEpubSizes)
+{
+    DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
+    // The folder is listed first: its catalogue's size decides whether the catalogue is copied at all.
+    std::vector<FolderEntry> entries;
+    const bool listed = ListFolderEntries(folder, entries);
+    if (listed && ListedTooLarge(entries, catalogPath))
+        return 0;
+    CatalogDownload download;
+    if (!DownloadPList(catalogPath, catalog, download)) {
+        // A device without "/Books/Purchases/Purchases.plist" is as it should be.
+        if (download.copyResult != FS_FILE_NOTFOUND)
+            PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
+        return 0;
+    }
+    DebugLog("[INFO] Download '%s' file successful.\n", catalogPath.c_str());
+    if (!listed) {
+        PrintError("Failed to list '%s' folder.\n", folder.c_str());
+        TraceLine(__LINE__);
+        return 0;
+    }
+    try {
+        return ListBooks(folder, entries, catalog, countEpubSizes);
+    } catch (const boost::bad_any_cast&) {
+        throw std::runtime_error(CatalogLoadFailure(catalogPath, "a value of the wrong kind"));
+    }
 }
 
 std::string FormatThousands(int64_t value)

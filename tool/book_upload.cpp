@@ -1,19 +1,15 @@
 #include "book_upload.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "book_entry.h"
-#include "catalog_backup.h"
-#include "catalog_download.h"
+#include "catalog_edit.h"
 #include "catalog_entries.h"
-#include "catalog_keeping.h"
-#include "catalog_local_files.h"
-#include "catalog_template.h"
 #include "device_files.h"
 #include "epub_packing.h"
 #include "local_dir_removal.h"
 #include "output.h"
+#include "partial_books.h"
 #include "path_parts.h"
 #include "platform/local_files.h"
 #include "plugin/plugin_api.h"
@@ -29,69 +25,69 @@ std::string NewBookIdentifier()
     return identifier;
 }
 
-// The catalogue an upload edits: the device's own, or the empty template when the device has
-// none. A catalogue the device has but cannot give is never replaced: that would drop every
-// other book's entry.
-int GetUploadCatalog(const std::string& catalogPath, PlistDict& catalog, CatalogDownload& download)
+// A new book on its way: its names on the device and its entry.
+struct NewBook {
+    std::string devicePath;
+    std::string partialPath;
+    BookEntry entry;
+    bool isFolder;
+};
+
+NewBook MakeNewBook(const std::string& folder, const std::string& localFile, bool isFolder)
 {
-    const int downloaded = DownloadPList(catalogPath, catalog, download);
-    if (downloaded || download.copyResult == FS_FILE_NOTFOUND)
-        EnsureCatalog(catalog);
-    // Without "Books" the new entry would have nowhere to go, leaving the book unlisted.
-    if (catalog.find("Books") == catalog.end()) {
-        PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
-        return 0;
+    const std::string identifier = NewBookIdentifier();
+    const std::string bookFile = identifier + FileExtension(localFile);
+    const std::string devicePath = folder + "/" + bookFile;
+    return {devicePath, PartialBookPath(devicePath),
+            MakeBookEntry(MakeBookName(FileStem(localFile)), bookFile, identifier), isFolder};
+}
+
+// Catalogues a book copied whole under its partial name, then gives it its name: the entry goes up
+// first, so that a run stopped at any step leaves either a partial book that no entry names, which
+// the next run removes, or one that its entry names, which the next run names. Returns the
+// plug-in's result for the catalogue's upload (0 = done), FS_FILE_WRITEERROR when the catalogue
+// could not be edited or the book could not take its name, or 0 when the catalogue has nowhere to
+// put the entry; the partial book goes when the book is not catalogued.
+int CatalogueAndName(const std::string& catalogPath, const std::string& localFile, const NewBook& book,
+                     bool backUpFirst)
+{
+    const EditResult added = EditCatalog({catalogPath, true, backUpFirst}, [&book](PlistDict& catalog) {
+        return AddBookToCatalog(catalog, book.entry) != 0;
+    });
+    if (added.outcome != EditOutcome::Uploaded) {
+        // Without "Books" the entry would have nowhere to go, leaving the book unlisted.
+        if (added.outcome == EditOutcome::NothingToChange)
+            PrintError("Failed to load '%s' file.\n", catalogPath.c_str());
+        RemoveQuietly(book.partialPath, book.isFolder);
+        if (added.outcome == EditOutcome::NothingToChange)
+            return 0;
+        return added.uploadResult != FS_FILE_OK ? added.uploadResult : FS_FILE_WRITEERROR;
     }
-    return 1;
-}
-
-// The catalogue with the new book's entry, written whole for upload; "" when it could not be.
-std::string WriteCatalogWithBook(PlistDict& catalog, const std::string& localFile, const std::string& bookFile,
-                                 const std::string& identifier)
-{
-    AddBookToCatalog(catalog, MakeBookEntry(MakeBookName(FileStem(localFile)), bookFile, identifier));
-    return SaveCatalogCopy(catalog);
-}
-
-void RemoveBookFolder(const std::string& devicePath)
-{
-    int count = 0;
-    RemoveIOSDir(devicePath, count);
+    if (NameBook(book.partialPath, book.devicePath))
+        return FS_FILE_OK;
+    // The entry would name no book: it goes again with the copy.
+    const std::string fileName = FileName(book.devicePath);
+    RemovedBook removed;
+    EditCatalog({catalogPath, false, false},
+                [&](PlistDict& catalog) { return RemoveBookByPath(catalog, fileName, removed) != 0; });
+    RemoveQuietly(book.partialPath, book.isFolder);
+    PrintError("Failed to upload '%s' file.\n", localFile.c_str());
+    return FS_FILE_WRITEERROR;
 }
 
 }  // namespace
 
 int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
 {
-    const std::string identifier = NewBookIdentifier();
-    const std::string bookFile = identifier + FileExtension(localFile);
-    const std::string devicePath = folder + "/" + bookFile;
-
-    PlistDict catalog;
-    CatalogDownload download;
-    if (!GetUploadCatalog(catalogPath, catalog, download))
-        return 0;
-    const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
-    KeepCatalogUntilExit(catalog);
-    if (catalogCopy.empty())
-        return FS_FILE_WRITEERROR;
-    // Nothing has changed yet: a catalogue that cannot be backed up is not replaced.
-    if (download.copyResult == FS_FILE_OK && !BackupIOSFile(catalogPath, download.localCopy, BackupNeed::Required))
-        return FS_FILE_WRITEERROR;
-
-    // The book before its entry: a run that ends in between leaves a book the device does not
-    // list, never an entry whose book is missing.
-    int result = gPlugin.FsPutFile(localFile.c_str(), devicePath.c_str(), FS_COPYFLAGS_OVERWRITE);
-    if (result != FS_FILE_OK) {
-        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", localFile.c_str(), result);
-        return result;
+    const NewBook book = MakeNewBook(folder, localFile, false);
+    const int copied = gPlugin.FsPutFile(localFile.c_str(), book.partialPath.c_str(), FS_COPYFLAGS_OVERWRITE);
+    if (copied != FS_FILE_OK) {
+        // A plug-in may leave part of a copy that failed.
+        RemoveQuietly(book.partialPath, false);
+        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", localFile.c_str(), copied);
+        return copied;
     }
-    result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
-    if (result != FS_FILE_OK) {
-        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
-        gPlugin.FsDeleteFile(devicePath.c_str());
-    }
-    return result;
+    return CatalogueAndName(catalogPath, localFile, book, true);
 }
 
 int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
@@ -105,41 +101,14 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
         PrintError("Failed to unpack '%s' file.\n", localFile.c_str());
         return -1;
     }
-    const std::string identifier = NewBookIdentifier();
-    const std::string bookFile = identifier + FileExtension(localFile);
-    const std::string devicePath = folder + "/" + bookFile;
-
-    if (!PutIOSDir(workFolder, devicePath)) {
+    const NewBook book = MakeNewBook(folder, localFile, true);
+    const int copied = PutIOSDir(workFolder, book.partialPath);
+    DeleteLocalDir(workFolder);
+    if (!copied) {
         // Half a book on the device is worse than none.
-        RemoveBookFolder(devicePath);
-        DeleteLocalDir(workFolder);
+        RemoveQuietly(book.partialPath, true);
         PrintError("Failed to upload '%s' file.\n", localFile.c_str());
         return -1;
     }
-    DeleteLocalDir(workFolder);
-
-    // A book without its entry is never shown, yet fills the device: it goes again.
-    try {
-        PlistDict catalog;
-        CatalogDownload download;
-        if (!GetUploadCatalog(catalogPath, catalog, download)) {
-            RemoveBookFolder(devicePath);
-            return 0;
-        }
-        const std::string catalogCopy = WriteCatalogWithBook(catalog, localFile, bookFile, identifier);
-        KeepCatalogUntilExit(catalog);
-        if (catalogCopy.empty()) {
-            RemoveBookFolder(devicePath);
-            return FS_FILE_WRITEERROR;
-        }
-        const int result = gPlugin.FsPutFile(catalogCopy.c_str(), catalogPath.c_str(), FS_COPYFLAGS_OVERWRITE);
-        if (result != FS_FILE_OK) {
-            PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", catalogPath.c_str(), result);
-            RemoveBookFolder(devicePath);
-        }
-        return result;
-    } catch (...) {
-        RemoveBookFolder(devicePath);
-        throw;
-    }
+    return CatalogueAndName(catalogPath, localFile, book, false);
 }

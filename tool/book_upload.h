@@ -4,13 +4,13 @@
 
 #include <string>
 
-// The book becomes folder + "/" + a new identifier + the local file's extension; it is copied
-// first and its catalogue after it. Returns the plug-in's result for the last copy made
-// (0 = copied), FS_FILE_WRITEERROR when the catalogue could not be written or backed up, or 0
-// when no catalogue could be had. A failed run leaves the book and its catalogue as they were.
+// The book becomes folder + "/" + a new identifier + the local file's extension. It is copied
+// under its partial name first, catalogued, and only then named (partial_books.h); a run that
+// fails or is cancelled before the catalogue went up takes its copy back. Returns the plug-in's
+// result for the copy that failed (0 = all done), FS_FILE_WRITEERROR when the book could not take
+// its name, or 0 when the catalogue has no "Books". A PDF upload backs the catalogue up first.
 int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile);
 
-// The ePub is unpacked and copied as a folder, then catalogued. Returns -1 when the book was not
-// unpacked or copied, 0 when no catalogue could be had, FS_FILE_WRITEERROR when the catalogue
-// could not be written, else the plug-in's result for the catalogue copy.
+// The ePub is unpacked and copied as a folder, then catalogued, without a backup. Returns -1 when
+// the book was not unpacked or copied, else as PutPdfToIOS.
 int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile);

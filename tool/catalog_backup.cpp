@@ -27,6 +27,6 @@ int BackupIOSFile(const std::string& devicePath, const std::string& localCopy, B
     if (need == BackupNeed::Required)
         PrintError("Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
     else
-        printf("[WARNING] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
+        PrintLine("[WARNING] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
     return 0;
 }

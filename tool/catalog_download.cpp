@@ -1,11 +1,23 @@
 #include "catalog_download.h"
 
+#include <boost/any.hpp>
+#include <stdexcept>
+
 #include "catalog_local_files.h"
 #include "output.h"
 #include "platform/local_files.h"
+#include "plist/plist_limits.h"
 #include "plist/plist_load.h"
 #include "plugin/plugin_api.h"
 #include "temp_files.h"
+
+std::string CatalogLoadFailure(const std::string& devicePath, std::string why)
+{
+    // The readers' texts may end in a blank, after a name that is missing.
+    while (!why.empty() && why.back() == ' ')
+        why.pop_back();
+    return "Failed to load '" + devicePath + "' file: " + why;
+}
 
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download)
 {
@@ -20,7 +32,13 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDown
         PrintError("Failed to download '%s' file, ErrorCode = %d.\n", devicePath.c_str(), 0);
         return 0;
     }
-    LoadPlistFile(download.localCopy, catalog);
+    try {
+        LoadPlistFile(download.localCopy, catalog);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(CatalogLoadFailure(devicePath, error.what()));
+    } catch (const boost::bad_any_cast&) {
+        throw std::runtime_error(CatalogLoadFailure(devicePath, "its top value is not a dictionary"));
+    }
     return 1;
 }
 
@@ -28,4 +46,13 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog)
 {
     CatalogDownload download;
     return DownloadPList(devicePath, catalog, download);
+}
+
+bool CatalogSizeReadable(const std::string& devicePath, uint64_t size)
+{
+    if (size <= static_cast<uint64_t>(kMaxPlistBytes))
+        return true;
+    PrintError("%s.\n",
+               CatalogLoadFailure(devicePath, "Plist: more than " + std::to_string(kMaxPlistBytes) + " bytes").c_str());
+    return false;
 }

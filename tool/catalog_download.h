@@ -1,6 +1,7 @@
 // Downloading a device catalogue into the run's temporary folder and loading it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "plist/plist_value.h"
@@ -12,7 +13,15 @@ struct CatalogDownload {
     std::string localCopy;  // the file as the device held it
 };
 
-// 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw.
-// A local copy that cannot be written prints its "[ERROR]" line.
+// "Failed to load '<device path>' file: " and why: the text of every catalogue that cannot be read.
+std::string CatalogLoadFailure(const std::string& devicePath, std::string why);
+
+// 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw
+// runtime_error "Failed to load '<device path>' file: " and why. A local copy that cannot be
+// written prints its "[ERROR]" line.
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download);
 int DownloadPList(const std::string& devicePath, PlistDict& catalog);
+
+// Whether a catalogue of the size the device lists can be read: one larger than the readers take
+// (plist_limits.h) is refused before it is copied, after an "[ERROR]" line.
+bool CatalogSizeReadable(const std::string& devicePath, uint64_t size);

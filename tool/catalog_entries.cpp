@@ -1,6 +1,8 @@
 #include "catalog_entries.h"
 
+#include <algorithm>
 #include <boost/any.hpp>
+#include <cstddef>
 
 namespace {
 
@@ -45,7 +47,7 @@ int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry)
     return 1;
 }
 
-int RemoveBookByPath(PlistDict& catalog, const std::string& fileName)
+int RemoveBookByPath(PlistDict& catalog, const std::string& fileName, RemovedBook& removed)
 {
     const auto books = catalog.find("Books");
     if (books == catalog.end())
@@ -54,9 +56,21 @@ int RemoveBookByPath(PlistDict& catalog, const std::string& fileName)
     for (auto element = array.begin(); element != array.end(); ++element) {
         const std::string* path = BookPath(boost::any_cast<const PlistDict&>(*element));
         if (path && *path == fileName) {
+            removed.index = static_cast<size_t>(element - array.begin());
+            removed.entry = std::move(*element);
             array.erase(element);
             return 1;
         }
     }
     return 0;
+}
+
+int RestoreBook(PlistDict& catalog, const RemovedBook& removed)
+{
+    const auto books = catalog.find("Books");
+    if (books == catalog.end())
+        return 0;
+    PlistArray& array = boost::any_cast<PlistArray&>(books->second);
+    array.insert(array.begin() + static_cast<ptrdiff_t>(std::min(removed.index, array.size())), removed.entry);
+    return 1;
 }

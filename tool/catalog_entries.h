@@ -18,5 +18,15 @@ BookPathIndex IndexBooksByPath(const PlistDict& catalog);
 // Appends the entry to "Books"; 0 when the catalogue is empty or has no "Books".
 int AddBookToCatalog(PlistDict& catalog, const BookEntry& entry);
 
-// Erases the first entry whose "Path" is fileName; 0 when there is none.
-int RemoveBookByPath(PlistDict& catalog, const std::string& fileName);
+// An entry taken out of "Books", and where it stood, so that it can be put back.
+struct RemovedBook {
+    PlistValue entry;
+    size_t index = 0;
+};
+
+// Erases the first entry whose "Path" is fileName, keeping it in removed; 0 when there is none.
+int RemoveBookByPath(PlistDict& catalog, const std::string& fileName, RemovedBook& removed);
+
+// Puts a removed entry back where it stood (at the end when "Books" is shorter now); 0 when the
+// catalogue has no "Books".
+int RestoreBook(PlistDict& catalog, const RemovedBook& removed);

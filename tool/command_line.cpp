@@ -3,6 +3,7 @@
 #include <string>
 
 #include "options.h"
+#include "output.h"
 #include "path_parts.h"
 #include "tool_settings.h"
 #include "usage.h"
@@ -16,7 +17,8 @@ enum { PROGRAM_NAME_MAX = 199 };
 int ParseCommandLine(int argc, char** argv)
 {
     const int givenCount = argc;
-    const std::string programName = FileName(argc > 0 ? argv[0] : "").substr(0, PROGRAM_NAME_MAX);
+    // The name is the user's: shown on one line like every other file name.
+    const std::string programName = OnOneLine(FileName(argc > 0 ? argv[0] : "").substr(0, PROGRAM_NAME_MAX));
     ParseOptions(GetOptionTable(), argc, argv);
     if (givenCount <= 1 || gSettings.version || gSettings.help) {
         PrintHelp(GetOptionTable(), programName.c_str());

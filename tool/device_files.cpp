@@ -1,9 +1,10 @@
 #include "device_files.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "device_listing.h"
+#include "output.h"
+#include "platform/cancel_signals.h"
 #include "platform/local_files.h"
 #include "plugin/plugin_api.h"
 
@@ -15,6 +16,8 @@ int GetIOSDir(const std::string& deviceFolder, const std::string& localFolder, i
     // The walk goes on past a failure, but the caller must learn that the copy is not whole.
     bool whole = MakeDir(localFolder);
     for (const FsFindData& entry : entries) {
+        if (CancelRequested())
+            return 0;
         // A link may lead into another book, to the catalogues or round in a loop: it is no part of the book.
         if (IsLinkEntry(entry))
             continue;
@@ -27,7 +30,8 @@ int GetIOSDir(const std::string& deviceFolder, const std::string& localFolder, i
         } else {
             const int result =
                 gPlugin.FsGetFile(deviceChild.c_str(), localChild.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
-            printf("[%d] GetIOSFile: '%s'=>'%s', return %d\n", count, deviceChild.c_str(), localChild.c_str(), result);
+            PrintLine("[%d] GetIOSFile: '%s'=>'%s', return %d\n", count, deviceChild.c_str(), localChild.c_str(),
+                      result);
             if (result != FS_FILE_OK)
                 whole = false;
         }
@@ -36,7 +40,11 @@ int GetIOSDir(const std::string& deviceFolder, const std::string& localFolder, i
     return whole ? 1 : 0;
 }
 
-int RemoveIOSDirContents(const std::string& deviceFolder, int& count)
+namespace {
+
+// Removes everything inside a device folder, the deepest first; each removal is reported with the
+// counter when report is set. 0 when the folder cannot be listed.
+int RemoveContents(const std::string& deviceFolder, int& count, bool report)
 {
     std::vector<FsFindData> entries;
     if (!ListDeviceDir(deviceFolder, entries))
@@ -45,28 +53,46 @@ int RemoveIOSDirContents(const std::string& deviceFolder, int& count)
         const std::string child = deviceFolder + "/" + entry.cFileName;
         // A link goes as itself; what it leads to belongs to some other folder.
         if (IsFolderEntry(entry) && !IsLinkEntry(entry)) {
-            RemoveIOSDirContents(child, count);
+            RemoveContents(child, count, report);
             const int result = gPlugin.FsRemoveDir(child.c_str());
-            printf("[%d] RemoveIOSDir: '%s', return %d\n", count, child.c_str(), result);
+            if (report)
+                PrintLine("[%d] RemoveIOSDir: '%s', return %d\n", count, child.c_str(), result);
         } else {
             const int result = gPlugin.FsDeleteFile(child.c_str());
-            printf("[%d] RemoveIOSFile: '%s', return %d\n", count, child.c_str(), result);
+            if (report)
+                PrintLine("[%d] RemoveIOSFile: '%s', return %d\n", count, child.c_str(), result);
         }
         ++count;
     }
     return 1;
 }
 
+}  // namespace
+
+int RemoveIOSDirContents(const std::string& deviceFolder, int& count)
+{
+    return RemoveContents(deviceFolder, count, true);
+}
+
+bool RemoveQuietly(const std::string& devicePath, bool isFolder)
+{
+    if (!isFolder)
+        return gPlugin.FsDeleteFile(devicePath.c_str()) != 0;
+    int count = 0;
+    RemoveContents(devicePath, count, false);
+    return gPlugin.FsRemoveDir(devicePath.c_str()) != 0;
+}
+
 int RemoveIOSDir(const std::string& deviceFolder, int& count)
 {
     if (IsDeviceLink(deviceFolder)) {
         const int result = gPlugin.FsDeleteFile(deviceFolder.c_str());
-        printf("[%d] RemoveIOSFile: '%s', return %d\n", count, deviceFolder.c_str(), result);
+        PrintLine("[%d] RemoveIOSFile: '%s', return %d\n", count, deviceFolder.c_str(), result);
         return result;
     }
     RemoveIOSDirContents(deviceFolder, count);
     const int result = gPlugin.FsRemoveDir(deviceFolder.c_str());
-    printf("[%d] RemoveIOSDir: '%s', return %d\n", count, deviceFolder.c_str(), result);
+    PrintLine("[%d] RemoveIOSDir: '%s', return %d\n", count, deviceFolder.c_str(), result);
     return result;
 }
 
@@ -107,6 +133,8 @@ int CopyFolderToDevice(const std::string& localFolder, const std::string& device
     // The walk goes on past a failure, but the caller must learn that the copy is not whole.
     bool whole = true;
     for (const LocalEntry& entry : entries) {
+        if (CancelRequested())
+            return 0;
         const std::string localChild = localFolder + "/" + entry.name;
         const std::string deviceChild = deviceFolder + "/" + entry.name;
         if (entry.isDirectory && entry.name[0] != '.') {

@@ -43,7 +43,7 @@ void ShowBookFolderSize(const std::string& deviceFolder)
 {
     const float megabytes =
         static_cast<float>(static_cast<double>(GetIOSDirSize(deviceFolder)) * (1.0 / 1024) * (1.0 / 1024));
-    printf("BookFolderSize=%.2fMB\n", megabytes);
+    PrintLine("BookFolderSize=%.2fMB\n", megabytes);
     if (!AppendLog("BookFolderSize=%.2fMB\n", megabytes))
         PrintError("Failed to write '%s' file.\n", gSettings.logfile);
 }

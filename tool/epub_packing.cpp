@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "output.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
 #include "platform/run_program.h"
@@ -129,7 +130,9 @@ int UnzipToTemp(const std::string& epubPath, std::string& workFolder)
     if (workFolder.empty())
         return 0;
     // -spd: a "*" or "?" in a book's name must not pull other archives into the book.
-    const int exitCode = RunProgram({sevenZip, "x", "-y", "-spd", "-o" + workFolder, epubPath});
+    // 7-Zip names what it cannot unpack, and a book's file names are the user's.
+    const int exitCode = RunProgram({sevenZip, "x", "-y", "-spd", "-o" + workFolder, epubPath},
+                                    [](const std::string& line) { PrintLine("%s", line.c_str()); });
     if (exitCode == 0 && IsDirectory(workFolder) && !IsEmptyFolder(workFolder))
         return 1;
     // 7-Zip stops a damaged archive part-way, and an empty one unpacks nothing: no book to upload.

@@ -1,8 +1,8 @@
 #include "local_dir_removal.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "output.h"
 #include "platform/local_files.h"
 
 namespace {
@@ -20,7 +20,7 @@ void DeleteFolder(const LocalFolder& folder, const std::string& path, const Loca
 {
     std::vector<LocalEntry> entries;
     if (!folder.List(entries)) {
-        printf("Read file error!\n");
+        PrintLine("Read file error!\n");
         return;
     }
     for (const LocalEntry& entry : entries) {
@@ -30,24 +30,24 @@ void DeleteFolder(const LocalFolder& folder, const std::string& path, const Loca
         if (entry.isDirectory) {
             const LocalFolder subFolder(folder, entry.name);
             if (!subFolder.isOpen() && !folder.Holds(entry.name)) {
-                printf("Get file info error!\n");
+                PrintLine("Get file info error!\n");
                 return;
             }
             DeleteFolder(subFolder, child, &folder, entry.name);
             // The walk of the sub-folder removes it last, when it can: "failed" only if it is still there.
             const bool removed = folder.RemoveDir(entry.name) || !folder.Holds(entry.name);
-            printf("Delete folder '%s' %s.\n", child.c_str(), Outcome(removed));
+            PrintLine("Delete folder '%s' %s.\n", child.c_str(), Outcome(removed));
         } else if ((entry.isRegular || entry.isLink) && folder.RemoveFile(entry.name)) {
-            printf("Delete file '%s' successful.\n", child.c_str());
+            PrintLine("Delete file '%s' successful.\n", child.c_str());
         } else if (!folder.Holds(entry.name)) {
-            printf("Get file info error!\n");
+            PrintLine("Get file info error!\n");
             return;
         } else if (entry.isRegular || entry.isLink) {
-            printf("Delete file '%s' failed.\n", child.c_str());
+            PrintLine("Delete file '%s' failed.\n", child.c_str());
         }
     }
     const bool removed = parent ? parent->RemoveDir(name) : RemoveDir(path);
-    printf("Delete '%s' %s.\n", path.c_str(), Outcome(removed));
+    PrintLine("Delete '%s' %s.\n", path.c_str(), Outcome(removed));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void DeleteLocalDir(const std::string& localFolder)
 
 int RemoveLocalDirTree(const std::string& localFolder)
 {
-    printf("[DIR] %s\n", localFolder.c_str());
+    PrintLine("[DIR] %s\n", localFolder.c_str());
     std::vector<LocalEntry> entries;
     if (!ListLocalDir(localFolder, entries))
         return 0;
@@ -69,15 +69,15 @@ int RemoveLocalDirTree(const std::string& localFolder)
             if (RemoveLocalDirTree(child) != 0)
                 return -1;
         } else if (RemoveFile(child)) {
-            printf("Delete file: %s\n", child.c_str());
+            PrintLine("Delete file: %s\n", child.c_str());
         } else {
-            printf("Fail to delete file: %s\n", child.c_str());
+            PrintLine("Fail to delete file: %s\n", child.c_str());
         }
     }
     if (RemoveDir(localFolder)) {
-        printf("Delete directory: %s\n", localFolder.c_str());
+        PrintLine("Delete directory: %s\n", localFolder.c_str());
         return 0;
     }
-    printf("Fail to delete directory: %s, ErrorCode: %d\n", localFolder.c_str(), LastErrorCode());
+    PrintLine("Fail to delete directory: %s, ErrorCode: %d\n", localFolder.c_str(), LastErrorCode());
     return 1;
 }

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "book_delete.h"
@@ -10,8 +11,11 @@
 #include "device_identity.h"
 #include "device_size.h"
 #include "full_path.h"
+#include "options.h"
 #include "output.h"
+#include "partial_books.h"
 #include "path_parts.h"
+#include "platform/cancel_signals.h"
 #include "platform/device_lock.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
@@ -64,6 +68,15 @@ bool ReportDeviceStatus(int status)
     }
 }
 
+// Whether the command line asks for work on the device's books, which a run without a usable
+// device cannot do.
+bool AsksForBookWork()
+{
+    return gSettings.list || (gSettings.putfile && gSettings.pcfile[0]) ||
+           (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0]) ||
+           (gSettings.delfile && gSettings.iosfile[0]);
+}
+
 // True when a query option was answered, which ends the run.
 bool AnswerQuery()
 {
@@ -86,14 +99,17 @@ bool AnswerQuery()
 }
 
 // Runs on one computer take turns at a device's catalogues: two runs that read the same catalogue
-// and upload it again one after the other would lose the first one's entry.
+// and upload it again one after the other would lose the first one's entry. The turn is also the
+// moment to set right what runs stopped on the way left: none is at work now.
 template <typename Edit> void WithCatalogsLocked(Edit edit)
 {
     DeviceLock lock(DeviceSerialNumber());
     if (!lock.held()) {
-        PrintError("Failed to lock '%s' file.\n", lock.path().c_str());
+        if (!CancelRequested())
+            PrintError("Failed to lock '%s' file.\n", lock.path().c_str());
         return;
     }
+    SetRightStoppedRuns();
     edit();
 }
 
@@ -106,9 +122,11 @@ void PutFile()
         WithCatalogsLocked([] { PutEpubToIOS("/Books", "/Books/Books.plist", gSettings.pcfile); });
 }
 
-// An exception skips the operations that had not run yet; the run still ends cleanly.
+// An exception skips the operations that had not run yet; the run still ends cleanly. So does a
+// cancel: the operation under way takes back what it half did, and no other begins.
 void RunOperations()
 {
+    CatchCancelSignals();
     try {
         if (gSettings.list) {
             PlistDict books;
@@ -119,12 +137,14 @@ void RunOperations()
             ListCatalog("/Books/Purchases", "/Books/Purchases/Purchases.plist", purchases, gSettings.listepubsize);
         }
         TRACE_LINE();
-        if (gSettings.putfile && gSettings.pcfile[0])
+        if (gSettings.putfile && gSettings.pcfile[0] && !CancelRequested())
             PutFile();
-        if (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0])
+        if (gSettings.getfile && gSettings.iosfile[0] && gSettings.pcfile[0] && !CancelRequested())
             GetFileFromIOS(gSettings.iosfile, gSettings.pcfile);
-        if (gSettings.delfile && gSettings.iosfile[0])
+        if (gSettings.delfile && gSettings.iosfile[0] && !CancelRequested())
             WithCatalogsLocked([] { DeleteIOSFile(gSettings.iosfile); });
+    } catch (const std::runtime_error& error) {
+        PrintError("%s.\n", error.what());
     } catch (...) {
         PrintError("Something is wrong.\n");
     }
@@ -143,16 +163,22 @@ int main(int argc, char** argv)
     MakePcfileFull();
     if (gSettings.pcfile[0])
         DebugLog("[INFO] Local file: %s\n", gSettings.pcfile);
+    // A value cut to fit its text names another file than the one meant, and loses its extension.
+    const char* cutOption = CutOptionValue();
     // Gone before anything can fail, so that a failed run leaves no old list or information file.
-    if (gSettings.logfile[0])
+    if (gSettings.logfile[0] && !(cutOption && strcmp(cutOption, "-logfile") == 0))
         RemoveFile(gSettings.logfile);
+    if (cutOption) {
+        PrintError("The value of %s is longer than %d bytes.\n", cutOption, OPTION_TEXT_SIZE - 1);
+        return EXIT_FAILED;
+    }
     TRACE_LINE();
 
     // Only the plug-in beside the program is ever loaded, never one found by a library search.
     const std::string programDir = ProgramDir();
     const std::string pluginPath = programDir + "quaylink.so";
     if (programDir.empty() || !PathExists(pluginPath)) {
-        printf("Can find '%s' file.\n", pluginPath.c_str());
+        PrintLine("Can find '%s' file.\n", pluginPath.c_str());
         return EXIT_PLUGIN_MISSING;
     }
     TRACE_LINE();
@@ -168,13 +194,19 @@ int main(int argc, char** argv)
         return EXIT_PLUGIN_INIT_FAILED;
     }
 
-    if (!ReportDeviceStatus(gPlugin.FsGetValue("getstatus")))
-        return EXIT_DONE;
+    if (!ReportDeviceStatus(gPlugin.FsGetValue("getstatus"))) {
+        if (!AsksForBookWork())
+            return EXIT_DONE;
+        PrintError("No device to work on.\n");
+        return EXIT_FAILED;
+    }
     if (AnswerQuery())
         return RunFailed() ? EXIT_FAILED : EXIT_DONE;
 
     DebugLog("[INFO] Start to work...\n");
     RunOperations();
+    if (CancelRequested())
+        PrintError("Cancelled.\n");
 
     TRACE_LINE();
     ReleasePlugin(plugin);

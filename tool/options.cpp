@@ -33,6 +33,8 @@ const OptionEntry optionTable[] = {
     {nullptr, OPTION_FLAG, nullptr, 0, nullptr},
 };
 
+const char* firstCutOption = nullptr;
+
 // Removes `consumed` arguments at `position`; the later ones move down in order.
 void RemoveArguments(char** argv, int position, int consumed, int& argc)
 {
@@ -120,6 +122,8 @@ int GrabOptionValue(char** argv, const OptionEntry& row, int position, int& argc
     case OPTION_STRING:
         if (value) {
             char* target = static_cast<char*>(row.target);
+            if (strlen(value) >= row.size && !firstCutOption)
+                firstCutOption = row.option;
             strncpy(target, value, row.size - 1);
             target[row.size - 1] = '\0';
             consumed = 2;
@@ -133,6 +137,11 @@ int GrabOptionValue(char** argv, const OptionEntry& row, int position, int& argc
     }
     RemoveArguments(argv, position, consumed, argc);
     return result;
+}
+
+const char* CutOptionValue()
+{
+    return firstCutOption;
 }
 
 int IsIntArg(const char* text)

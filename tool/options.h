@@ -33,8 +33,12 @@ int ParseOptions(const OptionEntry* table, int& argc, char** argv);
 // The first parsable row whose switch equals the text exactly; nullptr when none.
 const OptionEntry* FindOption(const OptionEntry* table, const char* text);
 
-// Stores the value of the switch at `position` and removes the arguments it used.
+// Stores the value of the switch at `position` and removes the arguments it used. A string value
+// longer than its text is cut to fit, and remembered for CutOptionValue.
 int GrabOptionValue(char** argv, const OptionEntry& row, int position, int& argc);
+
+// The switch whose string value was the first too long for its text; nullptr when none was.
+const char* CutOptionValue();
 
 int IsIntArg(const char* text);
 int IsFpArg(const char* text);

@@ -23,16 +23,64 @@ std::string WithCrLf(const char* text)
     return out;
 }
 
+std::string Formatted(const char* format, va_list args)
+{
+    va_list counting;
+    va_copy(counting, args);
+    const int size = vsnprintf(nullptr, 0, format, counting);
+    va_end(counting);
+    if (size <= 0)
+        return "";
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(size));
+    return text;
+}
+
+// The line as it may be shown: on one line, with its own end kept.
+std::string Shown(std::string_view line)
+{
+    const bool ended = !line.empty() && line.back() == '\n';
+    std::string shown = OnOneLine(ended ? line.substr(0, line.size() - 1) : line);
+    if (ended)
+        shown += '\n';
+    return shown;
+}
+
 }  // namespace
+
+std::string OnOneLine(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c1)
+            ++i;
+        line += byte < 0x20 || byte == 0x7F || c1 ? ' ' : text[i];
+    }
+    return line;
+}
+
+void PrintLine(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string line = Shown(Formatted(format, args));
+    va_end(args);
+    fputs(line.c_str(), stdout);
+}
 
 void PrintError(const char* format, ...)
 {
     runFailed = true;
-    fputs("[ERROR] ", stdout);
     va_list args;
     va_start(args, format);
-    vprintf(format, args);
+    const std::string line = "[ERROR] " + Shown(Formatted(format, args));
     va_end(args);
+    fputs(line.c_str(), stdout);
 }
 
 bool RunFailed()
@@ -49,7 +97,7 @@ void DebugLog(const char* format, ...)
     va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    fputs(line, stdout);
+    fputs(Shown(line).c_str(), stdout);
     fflush(nullptr);
 }
 

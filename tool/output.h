@@ -1,6 +1,18 @@
-// The output channels of a run: standard output with its "[ERROR]" lines, the debug channel on
-// standard output, and the -logfile file.
+// The output channels of a run: standard output with its report and "[ERROR]" lines, the debug
+// channel on standard output, and the -logfile file. Whatever a line shows of a device, a
+// catalogue or a file name is shown on that line: every control character in a printed line, but
+// the "\n" that ends it, becomes a blank.
 #pragma once
+
+#include <string>
+#include <string_view>
+
+// The text with every control character (those below 0x20, DEL, and Unicode's C1 range in UTF-8)
+// a blank: nothing a device or a file name holds can start a line, move the cursor or ring.
+std::string OnOneLine(std::string_view text);
+
+// Prints a report line on standard output.
+void PrintLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "[ERROR] " and the text on standard output and marks the run failed. The window learns of
 // a failed file from that line alone; the exit code follows the run's own errors, never text

@@ -2,6 +2,14 @@
 
 #include <strings.h>
 
+std::string FileFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string FileName(const std::string& path)
 {
     const size_t slash = path.rfind('/');

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// The folder of a path: "." for a bare name, "/" for one at the top.
+std::string FileFolder(const std::string& path);
+
 // The last path element.
 std::string FileName(const std::string& path);
 

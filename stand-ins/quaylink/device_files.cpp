@@ -8,6 +8,7 @@
 #include <string>
 
 #include "device_root.h"
+#include "device_space.h"
 #include "failure_controls.h"
 #include "file_copy.h"
 #include "fs_plugin.h"
@@ -52,7 +53,8 @@ int GetFile(const char* remoteName, const char* localName, bool overwrite)
     auto target = OpenLocalTarget(localName);
     if (!target)
         return Logged(FS_FILE_WRITEERROR, "GetFile", remoteName, localName);
-    int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {remoteName, localName});
+    int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {remoteName, localName},
+                                std::nullopt);
     return Logged(result, "GetFile", remoteName, localName);
 }
 
@@ -70,7 +72,8 @@ int PutFile(const char* localName, const char* remoteName, bool overwrite)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
     if (RootFileHasLine(*root, ".put-fails", remoteName))
         return Logged(FS_FILE_WRITEERROR, "PutFile", localName, remoteName);
-    int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName});
+    int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName},
+                                RoomLeft(*root));
     return Logged(result, "PutFile", localName, remoteName);
 }
 
@@ -80,6 +83,9 @@ int RenameOrCopy(const char* oldName, const char* newName, bool move, bool overw
     auto root = DeviceRoot::Find();
     if (!root)
         return Logged(FS_FILE_NOTFOUND, operation, oldName, newName);
+    KillIfAsked(*root, "FsRenMovFile", oldName);
+    if (RenameRefused(*root, oldName))
+        return Logged(FS_FILE_WRITEERROR, operation, oldName, newName);
     auto from = root->Entry(oldName);
     auto to = root->Entry(newName);
     if (!from || !to)
@@ -88,7 +94,8 @@ int RenameOrCopy(const char* oldName, const char* newName, bool move, bool overw
         UniqueFd source = OpenRegularFile(root->Open(oldName));
         if (!source.valid())
             return Logged(OpenFailure(), operation, oldName, newName);
-        int result = CopyIntoFolder(source.get(), to->folder.get(), to->name, overwrite, {oldName, newName});
+        int result =
+            CopyIntoFolder(source.get(), to->folder.get(), to->name, overwrite, {oldName, newName}, RoomLeft(*root));
         return Logged(result, operation, oldName, newName);
     }
     // The entry itself moves; a symbolic link is moved as a link, never followed.

@@ -1,11 +1,14 @@
 #include "device_info.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -29,9 +32,28 @@ const DeviceInfo kDemoIPhone = {
     {"ProductVersion", "16.5"},
     {"DeviceClass", "iPhone"},
     {"DeviceName", "Demo iPhone"},
-    {"SerialNumber", "F2LXQ0ZJN72J"},
     {"CPUArchitecture", "arm64e"},
 };
+
+// A serial number of the root folder's own, the same for every run on it: two device folders are
+// two devices. Twelve letters and digits, as a handheld's.
+std::string RootSerialNumber(const DeviceRoot& root)
+{
+    struct stat status = {};
+    stat(root.path().c_str(), &status);
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint64_t part : {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)}) {
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= (part >> (8 * byte)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    }
+    static const char kDigits[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string serial = "F2L";
+    for (int i = 0; i < 9; ++i, hash >>= 5)
+        serial += kDigits[hash & 31];
+    return serial;
+}
 
 // key=value lines; blank lines, lines starting with "#" and lines without "=" are passed over.
 DeviceInfo ParseKeyValues(const std::string& text)
@@ -79,6 +101,7 @@ std::string Gigabytes(unsigned long long bytes)
 std::string ComposeInfo(const DeviceRoot& root)
 {
     DeviceInfo values = kDemoIPhone;
+    values["SerialNumber"] = RootSerialNumber(root);
     if (auto text = ReadRootFile(root, ".device-info", kInfoFileLimit)) {
         for (auto& [key, value] : ParseKeyValues(*text))
             values[key] = value;

@@ -15,11 +15,16 @@ bool DeleteRefused(const DeviceRoot& root, const char* devicePath)
     return root.Holds(".delete-fails") && RootFileHasLine(root, ".delete-fails", devicePath);
 }
 
+bool RenameRefused(const DeviceRoot& root, const char* devicePath)
+{
+    return root.Holds(".rename-fails") && RootFileHasLine(root, ".rename-fails", devicePath);
+}
+
 void KillIfAsked(const DeviceRoot& root, const char* entryPoint, const char* devicePath)
 {
     if (devicePath == nullptr || !root.Holds(".kill-at"))
         return;
-    if (RootFileHasLine(root, ".kill-at", (std::string(entryPoint) + " " + devicePath).c_str()))
+    if (RootFileHasLineMatching(root, ".kill-at", std::string(entryPoint) + " " + devicePath))
         kill(getpid(), SIGKILL);
 }
 

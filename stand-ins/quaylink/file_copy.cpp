@@ -47,7 +47,8 @@ bool EntryExists(int folderFd, const std::string& name)
 
 }  // namespace
 
-int CopyIntoFolder(int sourceFd, int folderFd, const std::string& name, bool overwrite, const CopyNames& names)
+int CopyIntoFolder(int sourceFd, int folderFd, const std::string& name, bool overwrite, const CopyNames& names,
+                   std::optional<unsigned long long> room)
 {
     if (!overwrite && EntryExists(folderFd, name))
         return FS_FILE_EXISTS;
@@ -72,6 +73,8 @@ int CopyIntoFolder(int sourceFd, int folderFd, const std::string& name, bool ove
         if (count == 0)
             break;
         done += static_cast<unsigned long long>(count);
+        if (room && done > *room)
+            return FS_FILE_WRITEERROR;
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (ProgressAsksAbort(names.source, names.target, Percent(done, total)))

@@ -1,5 +1,6 @@
 #include "root_files.h"
 
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,24 +32,41 @@ std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name
     return contents;
 }
 
-bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line)
+namespace {
+
+// Whether a line of the root file of that name passes the test.
+template <typename Test> bool AnyLine(const DeviceRoot& root, const char* name, Test test)
 {
     constexpr size_t kMaxBytes = 1 << 20;
     auto contents = ReadRootFile(root, name, kMaxBytes);
-    if (!contents || line == nullptr)
+    if (!contents)
         return false;
     // Split by hand: a string stream would bring the C++ locale machinery into the plug-in, which
     // every `bookferry -ping` then maps and relocates.
     std::string_view rest(*contents);
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
-        if (rest.substr(0, end) == line)
+        if (test(rest.substr(0, end)))
             return true;
         if (end == std::string_view::npos)
             return false;
         rest.remove_prefix(end + 1);
     }
     return false;
+}
+
+}  // namespace
+
+bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line)
+{
+    return line != nullptr && AnyLine(root, name, [line](std::string_view candidate) { return candidate == line; });
+}
+
+bool RootFileHasLineMatching(const DeviceRoot& root, const char* name, const std::string& text)
+{
+    return AnyLine(root, name, [&text](std::string_view pattern) {
+        return fnmatch(std::string(pattern).c_str(), text.c_str(), 0) == 0;
+    });
 }
 
 }  // namespace quaylink

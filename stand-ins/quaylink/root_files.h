@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "device_root.h"
 
@@ -15,5 +16,9 @@ std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name
 
 // Whether the root file of that name has a line that is exactly `line`.
 bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line);
+
+// Whether a line of the root file of that name, taken as a shell pattern (fnmatch: "*" stands for
+// any text, "/" included), matches the text.
+bool RootFileHasLineMatching(const DeviceRoot& root, const char* name, const std::string& text);
 
 }  // namespace quaylink

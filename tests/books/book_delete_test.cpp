@@ -196,9 +196,11 @@ TEST(DeleteBook, EpubFolderGoesDeepestFirstAfterItsEntry)
     EXPECT_EQ(lines[1], "DeleteBookFromPList2: '0123456789ABCDEF.epub', return 1");
     EXPECT_EQ(lines[2], "PutFileToIOS: '/Books/Books.plist', return 0");
     EXPECT_EQ(lines[3], "Delete '0123456789ABCDEF.epub' from '/Books/Books.plist' file, return 1");
-    // The two files come in the plug-in's order, then their folder, then the book folder.
-    EXPECT_EQ(lines[6], "[2] RemoveIOSDir: '" + book + "/OEBPS', return 1");
-    EXPECT_EQ(lines[7], "[3] RemoveIOSDir: '" + book + "', return 1");
+    // The two files come in the plug-in's order, then their folder, then the book folder, all
+    // under the name the book was moved aside to.
+    const std::string aside = "/Books/.bookferry-partial-0123456789ABCDEF.epub";
+    EXPECT_EQ(lines[6], "[2] RemoveIOSDir: '" + aside + "/OEBPS', return 1");
+    EXPECT_EQ(lines[7], "[3] RemoveIOSDir: '" + aside + "', return 1");
     EXPECT_EQ(lines[8], "Delete IOS File: '" + book + "', return 1, deleted 3 files.");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(FileExists(device.devicePath(book)));
@@ -225,9 +227,9 @@ TEST(DeleteBook, CatalogueThatCannotBeUploadedIsAFailureAndKeepsTheBook)
         const ToolRun run = device.Run({"-delfile", "-iosfile", book});
         const std::vector<std::string> lines = TextLines(run.output);
         const std::vector<std::string> expected = {
+            "[ERROR] Failed to upload '/Books/Books.plist' file, ErrorCode = 4.",
             "DeleteBookFromPList2: '" + fileName + "', return 1",
             "PutFileToIOS: '/Books/Books.plist', return 4",
-            "[ERROR] Failed to upload '/Books/Books.plist' file, ErrorCode = 4.",
             "Delete '" + fileName + "' from '/Books/Books.plist' file, return 0",
         };
         ASSERT_GE(lines.size(), expected.size() + 1) << run.output;

@@ -1,5 +1,10 @@
 #include "book_device.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/any.hpp>
 #include <ctime>
 #include <filesystem>
@@ -69,6 +74,16 @@ std::vector<BookLine> ParseBookLines(const std::string& text)
             books.push_back({fields[0], fields[1], fields[2], line.substr(pos)});
     }
     return books;
+}
+
+std::vector<std::string> SplitAtTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
 }
 
 PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devicePath)
@@ -165,4 +180,49 @@ std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::st
         if (IsNewBookName(name, ""))
             names.push_back(name);
     return names;
+}
+
+std::vector<std::string> PartialBookNames(const DeviceFixture& device, const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : FolderNames(device.devicePath(folder)))
+        if (name.rfind(".bookferry-partial-", 0) == 0)
+            names.push_back(name);
+    return names;
+}
+
+std::string DeviceLockFolder()
+{
+    return FileExists("/run/lock") ? "/run/lock" : "/tmp";
+}
+
+std::string DeviceLockPath(const std::string& serial)
+{
+    return DeviceLockFolder() + "/bookferry-" + serial + ".lock";
+}
+
+std::string UniqueSerial(const std::string& name)
+{
+    return "TEST-" + name + "-" + std::to_string(getpid());
+}
+
+void GiveSerialNumber(const DeviceFixture& device, const std::string& serial)
+{
+    WriteFileBytes(device.root() + "/.device-info", "SerialNumber=" + serial + "\n");
+}
+
+HeldDeviceLock::HeldDeviceLock(const std::string& serial)
+    : path_(DeviceLockPath(serial)), fd_(open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
+{
+    // Readable by all, as bookferry makes it: a run of another user must open it too.
+    if (fd_ < 0 || fchmod(fd_, 0644) != 0 || flock(fd_, LOCK_EX) != 0)
+        throw std::runtime_error("cannot lock " + path_);
+}
+
+HeldDeviceLock::~HeldDeviceLock()
+{
+    // As a run leaves it: removed while still held. A run waiting for it then finds it gone and
+    // makes it again.
+    unlink(path_.c_str());
+    close(fd_);
 }

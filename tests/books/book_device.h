@@ -25,6 +25,8 @@ std::ostream& operator<<(std::ostream& out, const BookLine& line);
 std::vector<std::string> TextLines(const std::string& text);
 bool HasLine(const std::string& output, const std::string& line);
 std::vector<BookLine> ParseBookLines(const std::string& text);
+// The fields of a line split at every tab, as the window reads a list line.
+std::vector<std::string> SplitAtTabs(const std::string& line);
 
 PlistDict LoadDeviceCatalog(const DeviceFixture& device, const std::string& devicePath);
 void SaveDeviceCatalog(const DeviceFixture& device, const std::string& devicePath, const PlistDict& catalog);
@@ -38,6 +40,28 @@ void MakeEpub(const std::string& archive, const std::map<std::string, std::strin
 // Unpacks an archive into a fresh folder under parent and gives its files as TreeSnapshot does.
 std::map<std::string, std::string> UnpackArchive(const std::string& archive, const std::string& parent);
 
+// The folder where bookferry keeps the devices' locks, and the lock file of a device's serial number.
+std::string DeviceLockFolder();
+std::string DeviceLockPath(const std::string& serial);
+// A serial number that no other test shares, made of the name given and the test program's id.
+std::string UniqueSerial(const std::string& name);
+// Gives a device folder that serial number, in its `.device-info`.
+void GiveSerialNumber(const DeviceFixture& device, const std::string& serial);
+
+// Holds a device's lock for as long as it lives, as a run would, so that runs on that device
+// wait; the programs a test starts do not inherit it.
+class HeldDeviceLock {
+public:
+    explicit HeldDeviceLock(const std::string& serial);
+    ~HeldDeviceLock();
+    HeldDeviceLock(const HeldDeviceLock&) = delete;
+    HeldDeviceLock& operator=(const HeldDeviceLock&) = delete;
+
+private:
+    std::string path_;
+    int fd_;
+};
+
 // The name of a backup of the catalogue named fileName made at the given time:
 // "Backup-YYYYMMDD-" + fileName.
 std::string BackupNameAt(const std::string& fileName, std::time_t when);
@@ -50,3 +74,5 @@ std::string BackupMadeBetween(const DeviceFixture& device, const std::string& fo
 bool IsNewBookName(const std::string& name, const std::string& extension);
 // The names in a device folder that look like a new book.
 std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::string& folder);
+// The names in a device folder of books copied or moved aside part-way: ".bookferry-partial-...".
+std::vector<std::string> PartialBookNames(const DeviceFixture& device, const std::string& folder);

@@ -116,13 +116,8 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     for (const auto& [name, bytes] : epubFiles)
         entries.push_back({name == "c.xhtml" ? ZipEntry::UnreadableFile : ZipEntry::File, name, bytes});
     MakeZip(local / "locked.epub", entries);
-    // The runtime folder is the tests' user's: nobody's lock goes into a cache folder of its own,
-    // in a home folder open to it.
     const std::map<std::string, std::string> environment = {{"QUAYLINK_ROOT", device.root()},
-                                                            {"TMPDIR", device.tempDir()},
-                                                            {"XDG_RUNTIME_DIR", ""},
-                                                            {"XDG_CACHE_HOME", ""},
-                                                            {"HOME", device.tempDir()}};
+                                                            {"TMPDIR", device.tempDir()}};
     OpenToEveryone({device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()});
     const std::string why = WhyUnprivilegedCannotRead({BookferryPath(), ProgramFolder() + "/quaylink.so",
                                                        ProgramFolder() + "/7z", device.devicePath("/Books"),
@@ -131,10 +126,12 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
         GTEST_SKIP() << why;
     const auto before = Device();
 
-    const ToolRun run = RunProgramUnprivileged(BookferryPath(), {"-putfile", "-pcfile", local / "locked.epub"},
-                                               environment, device.workDir());
+    const ToolRun run = RunProgramUnprivileged(
+        BookferryPath(), {"-debug", "-putfile", "-pcfile", local / "locked.epub"}, environment, device.workDir());
 
-    EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/"), std::string::npos) << "no file was copied\n" << run.output;
+    EXPECT_NE(run.output.find("ProgressProc: [1] [100] \"/Books/.bookferry-partial-"), std::string::npos)
+        << "no file was copied\n"
+        << run.output;
     EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '" + (local / "locked.epub") + "' file.")) << run.output;
     EXPECT_EQ(Device(), before);
 }
@@ -158,8 +155,9 @@ TEST_F(BookFaultTest, BackupThatCannotBeMadeStopsAnUploadButNotADeletion)
     const ToolRun deletion = device.Run({"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"});
     const std::vector<std::string> lines = TextLines(deletion.output);
     ASSERT_EQ(lines.size(), 6u) << deletion.output;
-    EXPECT_EQ(lines[2].rfind("[WARNING] Failed to Backup '/Books/Backup-", 0), 0u) << deletion.output;
-    EXPECT_EQ(lines[3], "PutFileToIOS: '/Books/Books.plist', return 0");
+    // The backup comes last, when the book has made room for it.
+    EXPECT_EQ(lines[2], "PutFileToIOS: '/Books/Books.plist', return 0");
+    EXPECT_EQ(lines[4].rfind("[WARNING] Failed to Backup '/Books/Backup-", 0), 0u) << deletion.output;
     EXPECT_EQ(lines[5], "Delete IOS File: '/Books/00000000000000AA.pdf', return 1");
     EXPECT_EQ(deletion.output.find("[ERROR]"), std::string::npos) << deletion.output;
     EXPECT_EQ(deletion.exitCode, 0);
@@ -201,17 +199,24 @@ TEST_F(BookFaultTest, CatalogueWithoutBooksTakesNoBook)
 }
 
 // A catalogue that cannot be read, or whose values are of the wrong kind, ends the run's
-// operations with the debug line and is never written.
+// operations with an error line that says so and is never written.
 TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
 {
-    const std::pair<const char*, std::string> catalogues[] = {
-        {"not a property list", "<html>not a catalogue</html>"},
-        {"an empty file", ""},
+    const struct {
+        const char* behaviour;
+        std::string bytes;
+        std::string errorLine;
+    } catalogues[] = {
+        {"not a property list", "<html>not a catalogue</html>",
+         "[ERROR] Failed to load '/Books/Books.plist' file: Plist: XML unknown node type."},
+        {"an empty file", "", "[ERROR] Failed to load '/Books/Books.plist' file: Can't read zero length data."},
         {"Books is not an array",
-         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><string>x</string></dict></plist>"},
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><string>x</string></dict></plist>",
+         "[ERROR] Failed to load '/Books/Books.plist' file: a value of the wrong kind."},
         {"an entry is not a dictionary",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Books</key><array><string>00000000000000AA.pdf"
-         "</string></array></dict></plist>"},
+         "</string></array></dict></plist>",
+         "[ERROR] Failed to load '/Books/Books.plist' file: a value of the wrong kind."},
     };
     struct Operation {
         std::vector<std::string> arguments;
@@ -226,7 +231,7 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
         // The failed list skips the upload.
         {{"-list", "-putfile", "-pcfile", local / "new.pdf"}, {"00000000000000AA.pdf", "Books.plist", "Purchases"}},
     };
-    for (const auto& [behaviour, bytes] : catalogues) {
+    for (const auto& [behaviour, bytes, errorLine] : catalogues) {
         for (const Operation& operation : operations) {
             SCOPED_TRACE(std::string(behaviour) + ": " + operation.arguments[0] + " " + operation.arguments.back());
             DeviceFixture fresh;
@@ -236,7 +241,7 @@ TEST_F(BookFaultTest, CatalogueOfTheWrongShapeIsLeftAlone)
             arguments.insert(arguments.end(), operation.arguments.begin(), operation.arguments.end());
 
             const ToolRun run = fresh.Run(arguments);
-            EXPECT_TRUE(HasLine(run.output, "[ERROR] Something is wrong.")) << run.output;
+            EXPECT_TRUE(HasLine(run.output, errorLine)) << run.output;
             EXPECT_EQ(ReadFileBytes(fresh.devicePath("/Books/Books.plist")), bytes);
             EXPECT_EQ(FolderNames(fresh.devicePath("/Books")), operation.booksAfter);
         }

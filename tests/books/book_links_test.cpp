@@ -83,7 +83,8 @@ TEST_F(BookLinksTest, DeletingTheBookRemovesItsLinksAndNothingElse)
     const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/LINK.epub"});
 
     EXPECT_TRUE(HasLine(run.output, "Delete IOS File: '/Books/LINK.epub', return 1, deleted 9 files.")) << run.output;
-    EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/LINK.epub/OEBPS/up', return 1\n"), std::string::npos)
+    EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/.bookferry-partial-LINK.epub/OEBPS/up', return 1\n"),
+              std::string::npos)
         << run.output;
     const auto after = TreeSnapshot(device.root());
     EXPECT_EQ(after.count("Books/LINK.epub"), 0u);
@@ -102,7 +103,8 @@ TEST_F(BookLinksTest, DeletingABookThatIsALinkKeepsTheBookItNames)
 
     const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/ALIAS.epub"});
 
-    EXPECT_TRUE(HasLine(run.output, "[0] RemoveIOSFile: '/Books/ALIAS.epub', return 1")) << run.output;
+    EXPECT_TRUE(HasLine(run.output, "[0] RemoveIOSFile: '/Books/.bookferry-partial-ALIAS.epub', return 1"))
+        << run.output;
     EXPECT_TRUE(HasLine(run.output, "Delete IOS File: '/Books/ALIAS.epub', return 1, deleted 0 files.")) << run.output;
     EXPECT_EQ(Without(TreeSnapshot(device.root()), "Books/ALIAS.epub"), Without(before, "Books/ALIAS.epub"));
     EXPECT_FALSE(FileExists(device.devicePath("/Books/ALIAS.epub")));
@@ -155,10 +157,7 @@ TEST(BookLinkSwap, FolderSwappedForALinkDuringADownloadFailsIt)
     // Each copied block waits, so that the folders can be swapped while the first file is copied.
     RunningProgram run = StartProgram(
         BookferryPath(), {"-debug", "-getfile", "-iosfile", "/Books/AAAA.epub", "-pcfile", local / "AAAA.epub"},
-        {{"QUAYLINK_ROOT", device.root()},
-         {"TMPDIR", device.tempDir()},
-         {"XDG_RUNTIME_DIR", device.runtimeDir()},
-         {"QUAYLINK_DELAY_MS", "300"}});
+        {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"QUAYLINK_DELAY_MS", "300"}});
     std::string line;
     bool copying = false;
     while (!copying && ReadLine(run, line, 20000))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "book_device.h"
 
@@ -197,7 +198,9 @@ TEST_F(BookListTest, MissingCatalogueAddsNoBlock)
 namespace {
 
 // Texts a catalogue or a device file name may hold cannot add a line, a field or a failure:
-// every control character is shown as a blank, and the exit code follows the run's own errors.
+// every control character is shown as a blank, no line reads as an error line, and the exit code
+// follows the run's own errors. Split at its three tabs, as the window reads it, each line names
+// its own book, whatever "]" its texts hold.
 TEST(ForgedNames, EachBookIsExactlyOneLine)
 {
     struct Forgery {
@@ -208,19 +211,30 @@ TEST(ForgedNames, EachBookIsExactlyOneLine)
         BookLine line;           // what the list shows
     };
     const Forgery forgeries[] = {
-        {"a name with a line feed and a book line of its own", "x\n[FAKE0000FAKE0000]\t[1]\t[/Books/FAKE.pdf]\tInjected",
-         "AAAA", "AAAA.pdf", {"AAAA", "4", "/Books/AAAA.pdf", "x [FAKE0000FAKE0000] [1] [/Books/FAKE.pdf] Injected"}},
+        {"a name with a line feed and a book line of its own",
+         "x\n[FAKE0000FAKE0000]\t[1]\t[/Books/FAKE.pdf]\tInjected", "AAAA", "AAAA.pdf",
+         {"AAAA", "4", "/Books/AAAA.pdf", "x [FAKE0000FAKE0000] [1] [/Books/FAKE.pdf] Injected"}},
         {"a name with an error line", "\n[ERROR] forged", "BBBB", "BBBB.pdf",
          {"BBBB", "4", "/Books/BBBB.pdf", " [ERROR] forged"}},
         {"an identifier that reads as an error mark", "Fine", "ERROR", "CCCC.pdf",
-         {"ERROR", "4", "/Books/CCCC.pdf", "Fine"}},
-        {"a device file name with a line feed", "Split", "DDDD", "DD\nDD.pdf", {"DDDD", "4", "/Books/DD DD.pdf", "Split"}},
+         {"ERROR ", "4", "/Books/CCCC.pdf", "Fine"}},
+        {"an identifier that reads as an error line", "Fine too", "ERROR] x", "CCCD.pdf",
+         {"ERROR ] x", "4", "/Books/CCCD.pdf", "Fine too"}},
+        {"a device file name with a line feed", "Split", "DDDD", "DD\nDD.pdf",
+         {"DDDD", "4", "/Books/DD DD.pdf", "Split"}},
         {"carriage returns, tabs, DEL and a C1 next line", "a\rb\tc\x7F" "d\xC2\x85" "e", "E\tE", "EEEE.pdf",
          {"E E", "4", "/Books/EEEE.pdf", "a b c d e"}},
+        {"an identifier that forges the fields of another book", "Forger",
+         "AAAA] [999,999,999] [/Books/VICTIM0000000000.pdf", "FFFF.pdf",
+         {"AAAA] [999,999,999] [/Books/VICTIM0000000000.pdf", "4", "/Books/FFFF.pdf", "Forger"}},
+        {"an identifier with a single bracket", "Hidden", "GG]GG", "GGGG.pdf",
+         {"GG]GG", "4", "/Books/GGGG.pdf", "Hidden"}},
+        {"a name with brackets", "]\t[x]", "HHHH", "HHHH.pdf", {"HHHH", "4", "/Books/HHHH.pdf", "] [x]"}},
     };
     DeviceFixture device;
-    PlistArray books;
-    std::vector<BookLine> expected;
+    WriteFileBytes(device.devicePath("/Books/VICTIM0000000000.pdf"), "victim");
+    PlistArray books = {BookEntryOf("Victim", "VICTIM0000000000.pdf", "VICTIM")};
+    std::vector<BookLine> expected = {{"VICTIM", "6", "/Books/VICTIM0000000000.pdf", "Victim"}};
     for (const Forgery& forgery : forgeries) {
         WriteFileBytes(device.devicePath("/Books/" + forgery.fileName), "book");
         books.push_back(BookEntryOf(forgery.name, forgery.fileName, forgery.identifier));
@@ -233,6 +247,8 @@ TEST(ForgedNames, EachBookIsExactlyOneLine)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::vector<std::string> lines = TextLines(run.output);
     ASSERT_EQ(lines.size(), 1 + expected.size()) << run.output;
+    for (const std::string& line : lines)
+        EXPECT_NE(line.rfind("[ERROR]", 0), 0u) << line;
     std::vector<BookLine> listed = ParseBookLines(run.output);
     std::vector<BookLine> logged = ParseBookLines(ReadFileBytes(listFile));
     std::sort(listed.begin(), listed.end());
@@ -240,7 +256,19 @@ TEST(ForgedNames, EachBookIsExactlyOneLine)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(logged, expected);
-    EXPECT_EQ(TextLines(ReadFileBytes(listFile)).size(), expected.size());
+
+    std::set<std::string> paths;
+    for (const std::string& line : TextLines(ReadFileBytes(listFile))) {
+        const std::vector<std::string> fields = SplitAtTabs(line);
+        ASSERT_EQ(fields.size(), 4u) << line;
+        EXPECT_EQ(fields[2].front(), '[') << line;
+        EXPECT_EQ(fields[2].back(), ']') << line;
+        paths.insert(fields[2].substr(1, fields[2].size() - 2));
+    }
+    std::set<std::string> expectedPaths;
+    for (const BookLine& line : expected)
+        expectedPaths.insert(line.devicePath);
+    EXPECT_EQ(paths, expectedPaths) << "every book once, each line with its own path";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Runs on one computer take turns at a device's catalogues, through a lock of the user's own for
-// that device, in a folder no one else can enter: what $TMPDIR says, and what another user puts
-// anywhere, changes nothing.
+// Runs on one device take turns at its catalogues whatever their environment and whoever runs
+// them, through one lock file per device in the system's folder for locks. What another user puts
+// under the lock's name can at worst make a run fail with a line that says so; never make it write
+// without its turn.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,91 +11,126 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "book_device.h"
+#include "platform/device_lock.h"
 
 namespace {
 
 const char kStatusLine[] = "[OK] iOS Status: IPOD_ERR_OK\n";
 const uid_t kNobody = 65534;
 
-// Holds an flock on a file for as long as it lives, as another run (or another user) would; the
-// programs a test starts do not inherit it.
-class HeldLock {
+// Removes what a test put into the shared folder for locks, whatever it is.
+class Planted {
 public:
-    explicit HeldLock(const std::string& path)
-        : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600))
+    explicit Planted(std::string path) : path_(std::move(path)) { }
+    ~Planted()
     {
-        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0)
-            throw std::runtime_error("cannot lock " + path);
+        if (rmdir(path_.c_str()) != 0)
+            unlink(path_.c_str());
     }
-    ~HeldLock() { close(fd_); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
+    Planted(const Planted&) = delete;
+    Planted& operator=(const Planted&) = delete;
+    const std::string& path() const { return path_; }
 
 private:
-    int fd_;
+    std::string path_;
 };
 
-void GiveSerialNumber(const DeviceFixture& device, const std::string& serial)
+// The environments a run may come from: the window's session, a terminal without a runtime folder,
+// a cron job with another home and temporary folder.
+std::map<std::string, std::string> EnvironmentOfRun(const DeviceFixture& device, int run)
 {
-    WriteFileBytes(device.root() + "/.device-info", "SerialNumber=" + serial + "\n");
+    const std::string own = device.tempDir() + "/run" + std::to_string(run);
+    MakeFolders(own + "/runtime");
+    chmod(own.c_str(), 0777);
+    chmod((own + "/runtime").c_str(), 0700);
+    switch (run % 3) {
+    case 0:
+        return {{"XDG_RUNTIME_DIR", own + "/runtime"}};
+    case 1:
+        return {{"XDG_RUNTIME_DIR", ""}, {"HOME", own}, {"TMPDIR", own}};
+    default:
+        return {{"XDG_RUNTIME_DIR", ""}, {"HOME", ""}, {"XDG_CACHE_HOME", own}};
+    }
 }
 
 // Uploads of new books and deletions of old ones on one device, all at once: without turns a run
 // uploads its catalogue over the entries of the runs that read it before it.
-TEST(CatalogueLock, ConcurrentRunsKeepEveryChange)
+void RunConcurrently(bool asTwoUsers)
 {
     const int runs = 20;
-    for (const bool inRuntimeFolder : {true, false}) {
-        SCOPED_TRACE(inRuntimeFolder ? "lock in the runtime folder"
-                                     : "lock in the cache folder, each run with a temporary folder of its own");
-        DeviceFixture device;
-        TempFolder local;
-        PlistArray books;
-        std::set<std::string> expected;
-        for (int i = 0; i < runs / 2; ++i) {
-            const std::string old = "OLD" + std::to_string(i) + ".pdf";
-            WriteFileBytes(device.devicePath("/Books/" + old), "%PDF old");
-            books.push_back(BookEntryOf("old " + std::to_string(i), old, "OLD" + std::to_string(i)));
-            WriteFileBytes(local / ("new " + std::to_string(i) + ".pdf"), "%PDF new");
-            expected.insert("new " + std::to_string(i));
-        }
-        SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(books));
-
-        std::vector<ToolRun> results(runs);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < runs; ++i) {
-            std::map<std::string, std::string> environment = {{"QUAYLINK_DELAY_MS", "5"}};
-            if (!inRuntimeFolder) {
-                environment["XDG_RUNTIME_DIR"] = "";
-                environment["TMPDIR"] = device.tempDir() + "/run" + std::to_string(i);
-                MakeFolders(environment["TMPDIR"]);
-            }
-            const std::vector<std::string> arguments =
-                i % 2 == 0
-                    ? std::vector<std::string>{"-putfile", "-pcfile", local / ("new " + std::to_string(i / 2) + ".pdf")}
-                    : std::vector<std::string>{"-delfile", "-iosfile", "/Books/OLD" + std::to_string(i / 2) + ".pdf"};
-            threads.emplace_back([&, i, arguments, environment] { results[i] = device.Run(arguments, environment); });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-        for (const ToolRun& run : results)
-            EXPECT_EQ(run.exitCode, 0) << run.output;
-
-        std::set<std::string> listed;
-        for (const BookLine& line : ParseBookLines(device.Run({"-list"}).output))
-            listed.insert(line.name);
-        EXPECT_EQ(listed, expected);
-        EXPECT_EQ(NewBookNames(device, "/Books").size(), static_cast<size_t>(runs / 2));
+    DeviceFixture device;
+    TempFolder local;
+    PlistArray books;
+    std::set<std::string> expected;
+    for (int i = 0; i < runs / 2; ++i) {
+        const std::string old = "OLD" + std::to_string(i) + ".pdf";
+        WriteFileBytes(device.devicePath("/Books/" + old), "%PDF old");
+        books.push_back(BookEntryOf("old " + std::to_string(i), old, "OLD" + std::to_string(i)));
+        WriteFileBytes(local / ("new " + std::to_string(i) + ".pdf"), "%PDF new");
+        expected.insert("new " + std::to_string(i));
     }
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(books));
+    if (asTwoUsers) {
+        for (const std::string& folder :
+             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()})
+            chmod(folder.c_str(), 0777);
+        const std::string why = WhyUnprivilegedCannotRead(
+            {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), local / "new 0.pdf"});
+        if (!why.empty())
+            GTEST_SKIP() << why;
+    }
+
+    std::vector<ToolRun> results(runs);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < runs; ++i) {
+        std::map<std::string, std::string> environment = EnvironmentOfRun(device, i);
+        environment["QUAYLINK_DELAY_MS"] = "5";
+        environment["QUAYLINK_ROOT"] = device.root();
+        if (environment.count("TMPDIR") == 0)
+            environment["TMPDIR"] = device.tempDir();
+        const std::vector<std::string> arguments =
+            i % 2 == 0
+                ? std::vector<std::string>{"-putfile", "-pcfile", local / ("new " + std::to_string(i / 2) + ".pdf")}
+                : std::vector<std::string>{"-delfile", "-iosfile", "/Books/OLD" + std::to_string(i / 2) + ".pdf"};
+        const bool unprivileged = asTwoUsers && i % 4 >= 2;
+        threads.emplace_back([&, i, arguments, environment, unprivileged] {
+            results[i] = unprivileged
+                             ? RunProgramUnprivileged(BookferryPath(), arguments, environment, device.workDir())
+                             : RunProgramCapture(BookferryPath(), arguments, environment, device.workDir());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const ToolRun& run : results)
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+
+    std::multiset<std::string> listed;
+    for (const BookLine& line : ParseBookLines(device.Run({"-list"}).output)) {
+        listed.insert(line.name);
+        EXPECT_TRUE(FileExists(device.devicePath(line.devicePath))) << line;
+    }
+    EXPECT_EQ(listed, std::multiset<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(NewBookNames(device, "/Books").size(), static_cast<size_t>(runs / 2));
+    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), static_cast<size_t>(runs / 2));
+}
+
+TEST(CatalogueLock, ConcurrentRunsFromEveryEnvironmentKeepEveryChange)
+{
+    RunConcurrently(false);
+}
+
+TEST(CatalogueLock, ConcurrentRunsOfTwoUsersKeepEveryChange)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run bookferry as another user";
+    RunConcurrently(true);
 }
 
 bool StillRunning(const RunningProgram& program)
@@ -103,27 +139,28 @@ bool StillRunning(const RunningProgram& program)
     return waitpid(program.pid, &status, WNOHANG) == 0;
 }
 
-// A run waits for the lock of its own device only, named by the device's serial number.
+// A run waits for the lock of its own device only, named by the device's serial number, and
+// removes the lock's file when it is done.
 TEST(CatalogueLock, EachDeviceHasALockOfItsOwn)
 {
     DeviceFixture first;
     DeviceFixture second;
-    GiveSerialNumber(first, "SERIAL-1");
-    GiveSerialNumber(second, "B/../x y");
+    const std::string firstSerial = UniqueSerial("1");
+    GiveSerialNumber(first, firstSerial);
+    WriteFileBytes(second.root() + "/.device-info", "SerialNumber=" + UniqueSerial("B/../x y") + "\n");
     TempFolder local;
     WriteFileBytes(local / "new.pdf", "%PDF new");
-    std::optional<HeldLock> held;
-    held.emplace(first.runtimeDir() + "/bookferry-SERIAL-1.lock");
+    std::optional<HeldDeviceLock> held;
+    held.emplace(firstSerial);
 
-    const ToolRun other =
-        second.Run({"-putfile", "-pcfile", local / "new.pdf"}, {{"XDG_RUNTIME_DIR", first.runtimeDir()}});
+    const ToolRun other = second.Run({"-putfile", "-pcfile", local / "new.pdf"});
     EXPECT_EQ(other.output, kStatusLine);
-    EXPECT_EQ(FolderNames(first.runtimeDir()),
-              (std::vector<std::string>{"bookferry-B%2F..%2Fx%20y.lock", "bookferry-SERIAL-1.lock"}));
+    EXPECT_FALSE(
+        FileExists(DeviceLockFolder() + "/bookferry-TEST-B%2F..%2Fx%20y-" + std::to_string(getpid()) + ".lock"))
+        << "a run removes its lock's file when it is done";
 
-    RunningProgram waiting = StartProgram(
-        BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
-        {{"QUAYLINK_ROOT", first.root()}, {"TMPDIR", first.tempDir()}, {"XDG_RUNTIME_DIR", first.runtimeDir()}});
+    RunningProgram waiting = StartProgram(BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
+                                          {{"QUAYLINK_ROOT", first.root()}, {"TMPDIR", first.tempDir()}});
     // However slow the machine, the run cannot end while the lock is held: the pause only gives it
     // time to reach the lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -134,143 +171,167 @@ TEST(CatalogueLock, EachDeviceHasALockOfItsOwn)
     while (ReadLine(waiting, line, 20000)) { }
     EXPECT_EQ(WaitProgram(waiting), 0);
     EXPECT_EQ(NewBookNames(first, "/Books").size(), 1u);
+    EXPECT_FALSE(FileExists(DeviceLockPath(firstSerial)));
 }
 
-struct Planted {
-    const char* name;  // test name
-    const char* behaviour;
-    // Puts things in the way of the run's lock, and holds a lock on what it planted.
-    std::function<void(const DeviceFixture&, std::vector<std::unique_ptr<HeldLock>>&)> plant;
-    bool needsRoot;
-    bool inRuntimeFolder;  // planted in the runtime folder the run is given; else the run is given none
-};
-
-void PrintTo(const Planted& row, std::ostream* out)
+// Where the lock lies does not follow the environment: folders the environment names, however
+// another user laid them out, are neither used nor needed.
+TEST(CatalogueLock, TheEnvironmentDoesNotMoveTheLock)
 {
-    *out << row.behaviour;
-}
-
-// The name the lock had in the temporary folder, which anyone may write.
-std::string OldLockName(const DeviceFixture& device)
-{
-    return device.tempDir() + "/bookferry-" + std::to_string(geteuid()) + ".lock";
-}
-
-using Locks = std::vector<std::unique_ptr<HeldLock>>;
-
-const Planted kPlanted[] = {
-    {"HeldFileUnderTheOldName", "a file under the old name in the temporary folder, held locked",
-     [](const DeviceFixture& d, Locks& locks) { locks.push_back(std::make_unique<HeldLock>(OldLockName(d))); }, false,
-     false},
-    {"LinkUnderTheOldName", "a link under the old name",
-     [](const DeviceFixture& d, Locks&) { ASSERT_EQ(symlink("/dev/null", OldLockName(d).c_str()), 0); }, false, false},
-    {"FifoUnderTheOldName", "a FIFO under the old name",
-     [](const DeviceFixture& d, Locks&) { ASSERT_EQ(mkfifo(OldLockName(d).c_str(), 0666), 0); }, false, false},
-    {"FolderUnderTheOldName", "a folder under the old name",
-     [](const DeviceFixture& d, Locks&) { MakeFolders(OldLockName(d)); }, false, false},
-    {"HeldHardLinkUnderTheOldName", "a hard link to a file of the user's under the old name, held locked",
-     [](const DeviceFixture& d, Locks& locks) {
-         WriteFileBytes(d.homeDir() + "/notes.txt", "mine");
-         ASSERT_EQ(link((d.homeDir() + "/notes.txt").c_str(), OldLockName(d).c_str()), 0);
-         locks.push_back(std::make_unique<HeldLock>(OldLockName(d)));
-     },
-     false, false},
-    {"RuntimeFolderOthersMayWrite", "a runtime folder that others may write, with the lock's name held locked in it",
-     [](const DeviceFixture& d, Locks& locks) {
-         chmod(d.runtimeDir().c_str(), 0777);
-         locks.push_back(std::make_unique<HeldLock>(d.runtimeDir() + "/bookferry-PLANTED.lock"));
-     },
-     false, true},
-    {"RuntimeFolderOfAnotherUser", "a runtime folder of another user's, with the lock's name held locked in it",
-     [](const DeviceFixture& d, Locks& locks) {
-         locks.push_back(std::make_unique<HeldLock>(d.runtimeDir() + "/bookferry-PLANTED.lock"));
-         ASSERT_EQ(chown((d.runtimeDir() + "/bookferry-PLANTED.lock").c_str(), kNobody, kNobody), 0);
-         ASSERT_EQ(chown(d.runtimeDir().c_str(), kNobody, kNobody), 0);
-     },
-     true, true},
-};
-
-class PlantedLockPath : public testing::TestWithParam<Planted> { };
-
-// What another user may put where runs once kept their lock, or in a runtime folder that is not
-// the user's own alone: the run goes ahead, with a lock of its own in its private cache folder.
-TEST_P(PlantedLockPath, NeitherBlocksNorMisleadsARun)
-{
-    const Planted& row = GetParam();
-    if (row.needsRoot && geteuid() != 0)
-        GTEST_SKIP() << "only root can give a folder to another user";
     DeviceFixture device;
-    GiveSerialNumber(device, "PLANTED");
+    const std::string serial = UniqueSerial("environment");
+    GiveSerialNumber(device, serial);
     TempFolder local;
     WriteFileBytes(local / "new.pdf", "%PDF new");
-    WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
-    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
-    const std::map<std::string, std::string> environment = {
-        {"XDG_RUNTIME_DIR", row.inRuntimeFolder ? device.runtimeDir() : ""}};
-    Locks locks;
-    row.plant(device, locks);
+    TempFolder shared;
+    chmod(shared.path().c_str(), 0777);
+    MakeFolders(shared / "elsewhere");
+    ASSERT_EQ(symlink((shared / "elsewhere").c_str(), (shared / "bookferry").c_str()), 0);
+    const auto sharedBefore = TreeSnapshot(shared.path());
+    std::optional<HeldDeviceLock> held;
+    held.emplace(serial);
 
-    const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"}, environment);
-    EXPECT_EQ(upload.output, kStatusLine);
-    EXPECT_EQ(upload.exitCode, 0);
-    const ToolRun deletion = device.Run({"-delfile", "-iosfile", "/Books/OLD.pdf"}, environment);
-    EXPECT_EQ(deletion.exitCode, 0) << deletion.output;
+    RunningProgram waiting = StartProgram(BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
+                                          {{"QUAYLINK_ROOT", device.root()},
+                                           {"TMPDIR", device.tempDir()},
+                                           {"XDG_RUNTIME_DIR", shared.path()},
+                                           {"XDG_CACHE_HOME", shared.path()},
+                                           {"HOME", shared.path()}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(StillRunning(waiting)) << "the run took a lock of its environment's";
+    held.reset();
+    std::string line;
+    while (ReadLine(waiting, line, 20000)) { }
+    EXPECT_EQ(WaitProgram(waiting), 0);
     EXPECT_EQ(NewBookNames(device, "/Books").size(), 1u);
-    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 1u);
-    const std::string cache = device.homeDir() + "/.cache/bookferry";
-    EXPECT_TRUE(FileExists(cache + "/bookferry-PLANTED.lock"));
-    struct stat folder;
-    ASSERT_EQ(stat(cache.c_str(), &folder), 0);
-    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(TreeSnapshot(shared.path()), sharedBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(CatalogueLock, PlantedLockPath, testing::ValuesIn(kPlanted),
-                         [](const testing::TestParamInfo<Planted>& test) { return test.param.name; });
+struct PlantedCase {
+    const char* behaviour;
+    // Puts something under the lock's name in the folder for locks.
+    std::function<void(const std::string& lockPath, const std::string& elsewhere)> plant;
+    bool needsRoot;
+};
 
-// A lock that cannot be had is a failure: the edit it guards is not made without it.
-TEST(CatalogueLock, LockThatCannotBeHadChangesNothing)
+// What another user may put under the lock's name: a run that cannot be sure of its turn fails
+// with the line the window looks for, and changes nothing on the device.
+TEST(CatalogueLock, ALockThatCannotBeHadChangesNothing)
 {
-    struct LockCase {
-        const char* behaviour;
-        std::function<void(const std::string& cacheFolder)> spoil;
+    const PlantedCase cases[] = {
+        {"a folder", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); },
+         false},
+        {"a link to a file",
+         [](const std::string& lock, const std::string& elsewhere) {
+             WriteFileBytes(elsewhere + "/target", "");
+             ASSERT_EQ(symlink((elsewhere + "/target").c_str(), lock.c_str()), 0);
+         },
+         false},
+        {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0); },
+         false},
+        {"a hard link to another file",
+         [](const std::string& lock, const std::string& elsewhere) {
+             WriteFileBytes(elsewhere + "/notes.txt", "mine");
+             ASSERT_EQ(link((elsewhere + "/notes.txt").c_str(), lock.c_str()), 0);
+         },
+         false},
     };
-    const LockCase cases[] = {
-        {"the cache folder may be entered by others",
-         [](const std::string& cache) {
-             MakeFolders(cache);
-             chmod(cache.c_str(), 0755);
-         }},
-        {"the cache folder is a link",
-         [](const std::string& cache) {
-             MakeFolders(cache + ".elsewhere");
-             chmod((cache + ".elsewhere").c_str(), 0700);
-             ASSERT_EQ(symlink((cache + ".elsewhere").c_str(), cache.c_str()), 0);
-         }},
-        {"a folder lies under the lock's name",
-         [](const std::string& cache) {
-             MakeFolders(cache + "/bookferry-SPOILT.lock");
-             chmod(cache.c_str(), 0700);
-         }},
-    };
-    for (const LockCase& row : cases) {
+    for (const PlantedCase& row : cases) {
         SCOPED_TRACE(row.behaviour);
         DeviceFixture device;
-        GiveSerialNumber(device, "SPOILT");
+        const std::string serial = UniqueSerial("planted");
+        GiveSerialNumber(device, serial);
         TempFolder local;
         WriteFileBytes(local / "new.pdf", "%PDF new");
-        const std::string cache = device.homeDir() + "/.cache/bookferry";
-        row.spoil(cache);
+        WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
+        SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
+        const Planted planted(DeviceLockPath(serial));
+        TempFolder elsewhere;
+        row.plant(planted.path(), elsewhere.path());
         const auto before = TreeSnapshot(device.root());
 
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"-putfile", "-pcfile", local / "new.pdf"},
-              std::vector<std::string>{"-delfile", "-iosfile", "/Books/none.pdf"}}) {
-            const ToolRun run = device.Run(arguments, {{"XDG_RUNTIME_DIR", ""}});
-            EXPECT_EQ(run.output,
-                      kStatusLine + ("[ERROR] Failed to lock '" + cache + "/bookferry-SPOILT.lock' file.\n"));
+              std::vector<std::string>{"-delfile", "-iosfile", "/Books/OLD.pdf"}}) {
+            const ToolRun run = device.Run(arguments);
+            EXPECT_EQ(run.output, kStatusLine + ("[ERROR] Failed to lock '" + planted.path() + "' file.\n"));
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(TreeSnapshot(device.root()), before);
         }
+    }
+}
+
+// Another user's lock file is as good as one's own, unless they made it so that no one else may
+// open it: then the run fails, saying so.
+TEST(CatalogueLock, AnotherUsersLockFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file another user's";
+    for (const bool openToAll : {true, false}) {
+        SCOPED_TRACE(openToAll ? "readable by all" : "readable by its owner alone");
+        DeviceFixture device;
+        const std::string serial = UniqueSerial(openToAll ? "theirs" : "closed");
+        GiveSerialNumber(device, serial);
+        TempFolder local;
+        WriteFileBytes(local / "new.pdf", "%PDF new");
+        for (const std::string& folder :
+             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()})
+            chmod(folder.c_str(), 0777);
+        const std::string why = WhyUnprivilegedCannotRead(
+            {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), local / "new.pdf"});
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        const Planted planted(DeviceLockPath(serial));
+        WriteFileBytes(planted.path(), "");
+        ASSERT_EQ(chmod(planted.path().c_str(), openToAll ? 0644 : 0600), 0);
+
+        const ToolRun run =
+            RunProgramUnprivileged(BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
+                                   {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}}, device.workDir());
+        if (openToAll) {
+            EXPECT_EQ(run.output, kStatusLine);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(NewBookNames(device, "/Books").size(), 1u);
+        } else {
+            EXPECT_EQ(run.output, kStatusLine + ("[ERROR] Failed to lock '" + planted.path() + "' file.\n"));
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(NewBookNames(device, "/Books").empty());
+        }
+    }
+}
+
+// The folder of the locks is taken only when no other user can change it anywhere on its path.
+TEST(CatalogueLock, FolderOthersCanChangeIsRefused)
+{
+    TempFolder base;
+    const int baseFd = OpenSafeFolder(base.path());
+    if (baseFd < 0)
+        GTEST_SKIP() << "the temporary folder " << base.path() << " lies where other users may change it";
+    close(baseFd);
+    MakeFolders(base / "open/inside");
+    MakeFolders(base / "sticky/inside");
+    MakeFolders(base / "real");
+    chmod((base / "open").c_str(), 0777);
+    chmod((base / "sticky").c_str(), 01777);
+    ASSERT_EQ(symlink((base / "real").c_str(), (base / "link").c_str()), 0);
+    const struct {
+        std::string path;
+        bool safe;
+    } rows[] = {
+        {base / "real", true},         {base / "sticky/inside", true}, {base / "open", false},
+        {base / "open/inside", false}, {base / "link", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const int fd = OpenSafeFolder(row.path);
+        EXPECT_EQ(fd >= 0, row.safe);
+        if (fd >= 0)
+            close(fd);
+    }
+    if (geteuid() == 0) {
+        MakeFolders(base / "theirs");
+        ASSERT_EQ(chown((base / "theirs").c_str(), kNobody, kNobody), 0);
+        EXPECT_LT(OpenSafeFolder(base / "theirs"), 0);
     }
 }
 

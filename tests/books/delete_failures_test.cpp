@@ -1,5 +1,6 @@
-// A deletion that fails or is killed at any step leaves at most a book that no entry names, never
-// an entry whose book is missing; the same deletion run again finishes the work.
+// A deletion that fails leaves the book listed, whole or in part, so that it can be tried again; one
+// that is killed at any step leaves what the next run on the device sets right: the book and its
+// entry either both stay, listed, or both go, and nothing unnamed is left under /Books.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,8 +10,10 @@
 
 namespace {
 
-const char kPdf[] = "/Books/00000000000000AA.pdf";
-const char kEpub[] = "/Books/00000000000000BB.epub";
+const std::string kPdf = "/Books/00000000000000AA.pdf";
+const std::string kEpub = "/Books/00000000000000BB.epub";
+const std::string kPdfAside = "/Books/.bookferry-partial-00000000000000AA.pdf";
+const std::string kEpubAside = "/Books/.bookferry-partial-00000000000000BB.epub";
 
 // The catalogue's entries whose book is not on the device.
 std::vector<std::string> EntriesWithoutBooks(const DeviceFixture& device)
@@ -25,11 +28,10 @@ std::vector<std::string> EntriesWithoutBooks(const DeviceFixture& device)
     return missing;
 }
 
-bool HasEntry(const DeviceFixture& device, const std::string& book)
+bool Listed(const DeviceFixture& device, const std::string& book)
 {
-    const PlistDict catalog = LoadDeviceCatalog(device, "/Books/Books.plist");
-    for (const PlistValue& entry : CatalogBooks(catalog))
-        if ("/Books/" + TextOf(entry, "Path") == book)
+    for (const BookLine& line : ParseBookLines(device.Run({"-list"}).output))
+        if (line.devicePath == book)
             return true;
     return false;
 }
@@ -44,68 +46,76 @@ std::string BackupLines(const std::string& entryPoint)
 
 struct DeleteFailure {
     const char* behaviour;
-    const char* book;
+    std::string book;
     const char* controlFile;  // in the device root
     std::string controlLines;
-    bool killed;     // else refused, with an "[ERROR]" line and exit code 1
-    bool entryKept;  // the book's entry is still in the catalogue afterwards
-    bool bookWhole;  // the book is still whole afterwards; else gone in part
+    bool killed;  // else refused, with an "[ERROR]" line and exit code 1
+    bool gone;    // the book and its entry are gone once the next run set right what this one left
+    bool whole;   // a book that stays is whole; else some of its chapters went
 };
 
 const DeleteFailure kFailures[] = {
-    {"the catalogue upload is refused", kPdf, ".put-fails", "/Books/Books.plist\n", false, true, true},
-    {"the PDF's removal is refused", kPdf, ".delete-fails", std::string(kPdf) + "\n", false, false, true},
-    {"killed before the backup", kPdf, ".kill-at", BackupLines("FsPutFile"), true, true, true},
-    {"killed before the catalogue upload", kPdf, ".kill-at", "FsPutFile /Books/Books.plist\n", true, true, true},
-    {"killed after the catalogue upload", kPdf, ".kill-at", "FsDeleteFile " + std::string(kPdf) + "\n", true, false,
-     true},
-    {"the ePub's catalogue upload is refused", kEpub, ".put-fails", "/Books/Books.plist\n", false, true, true},
-    {"a chapter's removal is refused", kEpub, ".delete-fails", std::string(kEpub) + "/OEBPS/b.xhtml\n", false, false,
-     false},
-    {"killed half-way through the ePub", kEpub, ".kill-at", "FsDeleteFile " + std::string(kEpub) + "/OEBPS/b.xhtml\n",
-     true, false, false},
-    {"killed before the ePub folder goes", kEpub, ".kill-at", "FsRemoveDir " + std::string(kEpub) + "\n", true, false,
-     false},
+    {"the catalogue upload is refused", kPdf, ".put-fails", "/Books/Books.plist\n", false, false, true},
+    {"the PDF cannot be moved aside", kPdf, ".rename-fails", kPdf + "\n", false, false, true},
+    {"the PDF's removal is refused", kPdf, ".delete-fails", kPdfAside + "\n", false, false, true},
+    {"killed moving the PDF aside", kPdf, ".kill-at", "FsRenMovFile " + kPdf + "\n", true, false, true},
+    {"killed reading the catalogue", kPdf, ".kill-at", "FsGetFile /Books/Books.plist\n", true, false, true},
+    {"killed before the catalogue upload", kPdf, ".kill-at", "FsPutFile /Books/Books.plist\n", true, false, true},
+    {"killed removing the PDF", kPdf, ".kill-at", "FsDeleteFile " + kPdfAside + "\n", true, true, false},
+    {"killed before the backup", kPdf, ".kill-at", BackupLines("FsPutFile"), true, true, false},
+    {"the ePub's catalogue upload is refused", kEpub, ".put-fails", "/Books/Books.plist\n", false, false, true},
+    {"a chapter's removal is refused", kEpub, ".delete-fails", kEpubAside + "/OEBPS/b.xhtml\n", false, false, false},
+    {"killed half-way through the ePub", kEpub, ".kill-at", "FsDeleteFile " + kEpubAside + "/OEBPS/b.xhtml\n", true,
+     true, false},
+    {"killed before the ePub folder goes", kEpub, ".kill-at", "FsRemoveDir " + kEpubAside + "\n", true, true, false},
 };
 
-TEST(DeleteFailures, NeverLeaveAnEntryWithoutItsBook)
+TEST(DeleteFailures, LeaveTheBookListedOrGoneWithItsEntry)
 {
     for (const DeleteFailure& row : kFailures) {
         SCOPED_TRACE(row.behaviour);
         DeviceFixture device;
         WriteFileBytes(device.devicePath(kPdf), "%PDF old");
         WriteFileBytes(device.devicePath("/Books/KEEP.pdf"), "%PDF keep");
-        MakeFolders(device.devicePath(std::string(kEpub) + "/OEBPS"));
-        WriteFileBytes(device.devicePath(std::string(kEpub) + "/mimetype"), "application/epub+zip");
-        WriteFileBytes(device.devicePath(std::string(kEpub) + "/OEBPS/a.xhtml"), "a");
-        WriteFileBytes(device.devicePath(std::string(kEpub) + "/OEBPS/b.xhtml"), "b");
-        SaveDeviceCatalog(device, "/Books/Books.plist",
-                          CatalogOf({BookEntryOf("PDF", "00000000000000AA.pdf", "AA"),
-                                     BookEntryOf("ePub", "00000000000000BB.epub", "BB"),
-                                     BookEntryOf("Keep", "KEEP.pdf", "KEEP")}));
+        MakeFolders(device.devicePath(kEpub + "/OEBPS"));
+        WriteFileBytes(device.devicePath(kEpub + "/mimetype"), "application/epub+zip");
+        WriteFileBytes(device.devicePath(kEpub + "/OEBPS/a.xhtml"), "a");
+        WriteFileBytes(device.devicePath(kEpub + "/OEBPS/b.xhtml"), "b");
+        SaveDeviceCatalog(
+            device, "/Books/Books.plist",
+            CatalogOf({BookEntryOf("PDF", "00000000000000AA.pdf", "AA"),
+                       BookEntryOf("ePub", "00000000000000BB.epub", "BB"), BookEntryOf("Keep", "KEEP.pdf", "KEEP")}));
         WriteFileBytes(device.root() + "/" + row.controlFile, row.controlLines);
 
         const ToolRun run = device.Run({"-delfile", "-iosfile", row.book});
+        std::remove((device.root() + "/" + row.controlFile).c_str());
         if (row.killed) {
             EXPECT_EQ(run.exitCode, -1000) << run.output;
+            // Any run that takes its turn at the device sets right what the killed one left.
+            WriteFileBytes(device.workDir() + "/other.pdf", "%PDF other");
+            EXPECT_EQ(device.Run({"-putfile", "-pcfile", device.workDir() + "/other.pdf"}).exitCode, 0);
         } else {
-            EXPECT_NE(run.output.find("\n[ERROR] "), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("\n[ERROR] Failed to "), std::string::npos) << run.output;
             EXPECT_EQ(run.exitCode, 1);
         }
         EXPECT_EQ(EntriesWithoutBooks(device), std::vector<std::string>{});
-        EXPECT_EQ(HasEntry(device, row.book), row.entryKept);
-        const bool whole = row.book == std::string(kPdf) ? FileExists(device.devicePath(kPdf))
-                                                          : TreeSnapshot(device.devicePath(row.book)).size() == 4;
-        EXPECT_EQ(whole, row.bookWhole);
-        EXPECT_TRUE(FileExists(device.devicePath(row.book))) << "some of the book stays";
+        EXPECT_EQ(NewBookNames(device, "/Books").size(), (row.gone ? 1u : 2u) + (row.killed ? 1u : 0u));
+        EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
+        EXPECT_EQ(Listed(device, row.book), !row.gone);
+        EXPECT_EQ(FileExists(device.devicePath(row.book)), !row.gone);
+        const bool whole = FileExists(device.devicePath(row.book)) &&
+                           (row.book == kPdf || TreeSnapshot(device.devicePath(row.book)).size() == 4);
+        EXPECT_EQ(whole, row.whole);
+        EXPECT_TRUE(Listed(device, "/Books/KEEP.pdf"));
 
-        std::remove((device.root() + "/" + row.controlFile).c_str());
-        const ToolRun again = device.Run({"-delfile", "-iosfile", row.book});
-        EXPECT_EQ(again.exitCode, 0) << again.output;
-        EXPECT_FALSE(FileExists(device.devicePath(row.book)));
-        EXPECT_FALSE(HasEntry(device, row.book));
+        if (!row.gone) {
+            const ToolRun again = device.Run({"-delfile", "-iosfile", row.book});
+            EXPECT_EQ(again.exitCode, 0) << again.output;
+            EXPECT_FALSE(FileExists(device.devicePath(row.book)));
+            EXPECT_FALSE(Listed(device, row.book));
+        }
         EXPECT_EQ(EntriesWithoutBooks(device), std::vector<std::string>{});
-        EXPECT_TRUE(HasEntry(device, "/Books/KEEP.pdf"));
+        EXPECT_TRUE(Listed(device, "/Books/KEEP.pdf"));
     }
 }
 

@@ -1,5 +1,6 @@
-// A PDF upload killed half-way leaves at worst a book the device does not list, never an entry
-// whose book is missing, and no lock that keeps the next run waiting.
+// A PDF upload killed half-way leaves at worst a partial book that the device does not list, never
+// an entry whose book is missing, and no lock that keeps the next run waiting; the next run
+// removes the partial book.
 #include <gtest/gtest.h>
 
 #include "book_device.h"
@@ -18,11 +19,9 @@ TEST(KilledUpload, LeavesNoEntryWithoutItsBook)
     const std::string catalogue = ReadFileBytes(device.devicePath("/Books/Books.plist"));
 
     // Each copied block waits, so that the run can be killed while its book is being copied.
-    RunningProgram run = StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", book},
-                                      {{"QUAYLINK_ROOT", device.root()},
-                                       {"TMPDIR", device.tempDir()},
-                                       {"XDG_RUNTIME_DIR", device.runtimeDir()},
-                                       {"QUAYLINK_DELAY_MS", "500"}});
+    RunningProgram run =
+        StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", book},
+                     {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"QUAYLINK_DELAY_MS", "500"}});
     std::string line;
     bool bookCopyStarted = false;
     while (!bookCopyStarted && ReadLine(run, line, 20000))
@@ -36,6 +35,8 @@ TEST(KilledUpload, LeavesNoEntryWithoutItsBook)
     const ToolRun again = device.Run({"-putfile", "-pcfile", book});
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 2u);
+    EXPECT_EQ(NewBookNames(device, "/Books").size(), 2u);
+    EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <optional>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
@@ -34,7 +35,8 @@ TEST(StaleWorkFolders, KilledRunsFoldersGoAndAllElseStays)
     TempFolder outside;
     WriteFileBytes(outside / "keep.txt", "outside");
     WriteFileBytes(local / "new.pdf", "%PDF new");
-    WriteFileBytes(device.root() + "/.device-info", "SerialNumber=STALE\n");
+    const std::string serial = UniqueSerial("stale");
+    GiveSerialNumber(device, serial);
 
     // A run killed before its catalogue went up leaves its folder with its catalogue copies.
     WriteFileBytes(device.root() + "/.kill-at", "FsPutFile /Books/Books.plist\n");
@@ -57,13 +59,11 @@ TEST(StaleWorkFolders, KilledRunsFoldersGoAndAllElseStays)
     const std::set<std::string> staying = {"bookferry-notours", "bookferry-File01", "bookferry-Link01"};
 
     // A living run, held at the device's lock once its folder is made.
-    const std::string lockPath = device.runtimeDir() + "/bookferry-STALE.lock";
-    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::optional<HeldDeviceLock> lock;
+    lock.emplace(serial);
     const std::set<std::string> before = RunFolders(device);
-    RunningProgram living = StartProgram(
-        BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
-        {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"XDG_RUNTIME_DIR", device.runtimeDir()}});
+    RunningProgram living = StartProgram(BookferryPath(), {"-putfile", "-pcfile", local / "new.pdf"},
+                                         {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}});
     std::set<std::string> livingFolder;
     for (int wait = 0; wait < 2000 && livingFolder.empty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -80,7 +80,7 @@ TEST(StaleWorkFolders, KilledRunsFoldersGoAndAllElseStays)
     EXPECT_EQ(RunFolders(device), expected);
     EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "outside");
 
-    close(lock);
+    lock.reset();
     std::string line;
     while (ReadLine(living, line, 20000)) { }
     EXPECT_EQ(WaitProgram(living), 0);

@@ -147,15 +147,15 @@ TEST(GetFile, NeverReplacesAnEpubThatIsThere)
 
     const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", target});
 
-    EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to move '" + target + ".zip' to '" + target + "'")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "\n[ERROR] Failed to move '/Books/B.epub' to '" + target + "', ErrorCode = 17.\n"))
+        << run.output;
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(target), "the old book");
-    EXPECT_EQ(ReadZip(target + ".zip"), (std::map<std::string, std::string>{{"mimetype", "application/epub+zip"}}));
-    EXPECT_EQ(FolderNames(fixture.workDir()), (std::vector<std::string>{"Book.epub", "Book.epub.zip"}));
+    EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{"Book.epub"}) << "nothing left beside it";
     ExpectNoWorkFilesLeft(fixture);
 }
 
-// An archive left beside the target by an earlier download is neither added to nor replaced; it is
-// in the way only when the target is taken as well.
+// An archive left beside the target by an earlier download is neither added to nor replaced.
 TEST(GetFile, LeavesAnArchiveBesideTheTargetAlone)
 {
     const struct {
@@ -178,8 +178,7 @@ TEST(GetFile, LeavesAnArchiveBesideTheTargetAlone)
 
         EXPECT_EQ(ReadFileBytes(target + ".zip"), oldArchive);
         if (row.targetTaken) {
-            EXPECT_TRUE(Holds(run.output, "[ERROR] '" + target + ".zip' is in the way of packing '/Books/B.epub'.\n"))
-                << run.output;
+            EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to move '/Books/B.epub' to '" + target + "'")) << run.output;
             EXPECT_EQ(ReadFileBytes(target), "the old book");
         } else {
             EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;

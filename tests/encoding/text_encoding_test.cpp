@@ -126,7 +126,8 @@ public:
     {
         const std::string name = "en_US.ISO-8859-1";
         // localedef exits with 1 on mere warnings.
-        if (RunProgram({"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", folder_ / name}) > 1)
+        if (RunProgram({"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", folder_ / name},
+                       [](const std::string&) {}) > 1)
             return;
         setenv("LOCPATH", folder_.path().c_str(), 1);
         ok_ = setlocale(LC_ALL, name.c_str()) != nullptr;

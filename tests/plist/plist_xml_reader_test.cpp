@@ -29,7 +29,7 @@ struct ValueCase {
 
 // Each element kind and its readings.
 const ValueCase kValues[] = {
-    // strings: the first text piece, byte for byte
+    // strings: their text, byte for byte
     {"<string>Book</string>", "s\"Book\""},
     {"<string/>", "s\"\""},
     {"<string></string>", "s\"\""},
@@ -44,7 +44,7 @@ const ValueCase kValues[] = {
     {"<string>&#13;</string>", "s\"\\x0D\""},
     {"<string>&#xD;\r</string>", "s\"\\x0D\\x0A\""},
     {"<string>\xE4\xB9\xA6</string>", "s\"\\xE4\\xB9\\xA6\""},
-    {"<string><b>x</b></string>", "s\"\""},  // an element first: no text
+    {"<string><b>x</b></string>", "s\"x\""},
     {"<string attr=\"x\">a</string>", "s\"a\""},
     // integers: strtoll-like, to 2^64 - 1 with the unsigned kind from 2^63 on, saturating beyond
     {"<integer>0</integer>", "i0"},
@@ -99,11 +99,19 @@ const ValueCase kValues[] = {
     {"<array>text</array>", "runtime_error: Plist: XML unknown node type "},
     {"<array><string>a</string>text</array>", "runtime_error: Plist: XML unknown node type "},
     {"<array>text<true/></array>", "runtime_error: Plist: XML unknown node type "},
-    // an element's text is its first child's only
-    {"<string>a<b/>c</string>", "s\"a\""},
-    {"<string><b>a</b>c</string>", "s\"\""},
-    {"<string><![CDATA[a<]]>c</string>", "s\"a<\""},
-    {"<integer><b>1</b>2</integer>", "i0"},
+    // an element's text is all the text in it, however comments, processing instructions, CDATA
+    // sections or elements split it
+    {"<string>ab<!--x-->cd</string>", "s\"abcd\""},
+    {"<string>a<?pi x?>b<!-- y -->c</string>", "s\"abc\""},
+    {"<string>a<![CDATA[<b>]]>c</string>", "s\"a<b>c\""},
+    {"<string><![CDATA[a<]]>c</string>", "s\"a<c\""},
+    {"<string>a<b/>c</string>", "s\"ac\""},
+    {"<string><b>a</b>c</string>", "s\"ac\""},
+    {"<integer>12<!--x-->34</integer>", "i1234"},
+    {"<integer><b>1</b>2</integer>", "i12"},
+    {"<real>1.<!--x-->5e<![CDATA[2]]></real>", "r150"},
+    {"<data>YW<!--x-->Jj</data>", "data<616263>"},
+    {"<date>2012-12-28T02:<?pi?>36:26Z</date>", "date1356662186"},
 };
 
 TEST(PlistXmlReader, ReadsEachElementKind)
@@ -135,6 +143,7 @@ const DictCase kDicts[] = {
     {"<dict><!-- c --><key> </key><string>  </string></dict>", "{\" \": s\"  \"}"},
     {"<dict>\n<!-- c -->\n</dict>", "{}"},
     {"<dict><key>a<b/></key><true/></dict>", "{\"a\": true}"},
+    {"<dict><key>Na<!--x-->me</key><string>Sea</string></dict>", "{\"Name\": s\"Sea\"}"},
     {"<dict><key>a</key><true/>x<key>b</key><true/></dict>",
      "runtime_error: Plist: XML dictionary key expected but not found"},
     {"<dict><string>a</string><true/></dict>", "runtime_error: Plist: XML dictionary key expected but not found"},

@@ -298,7 +298,7 @@ void PrintTo(const ReadErrorsCase& readErrors, std::ostream* out)
     *out << readErrors.name;
 }
 
-class ReadErrorsLineTest : public QuaylinkTest, public ::testing::WithParamInterface<ReadErrorsCase> {};
+class ReadErrorsLineTest : public QuaylinkTest, public ::testing::WithParamInterface<ReadErrorsCase> { };
 
 TEST_P(ReadErrorsLineTest, OnlyAWholeLineListsAPath)
 {
@@ -329,6 +329,35 @@ TEST_F(QuaylinkTest, PutToAPathListedInPutFailsIsAWriteErrorAndWritesNothing)
     EXPECT_EQ(ReadFileBytes(device("/Books/Books.plist")), "old");
     EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK)
         << "a path not listed";
+}
+
+// A device of `.capacity` bytes takes a copy only while its files fit, the file being replaced
+// counted until the copy is in place, and a copy that does not fit leaves nothing.
+TEST_F(QuaylinkTest, PutBeyondTheCapacityFailsAndLeavesNothing)
+{
+    WriteFileBytes(device("/.capacity"), "1000\n");
+    WriteFileBytes(device("/.device-info"), std::string(5000, '#'));
+    WriteFileBytes(device("/Books/Books.plist"), std::string(400, 'o'));
+    WriteFileBytes(local() + "/fits.plist", std::string(600, 'n'));
+    WriteFileBytes(local() + "/large.plist", std::string(601, 'n'));
+    WriteFileBytes(local() + "/small.pdf", std::string(201, 's'));
+
+    EXPECT_EQ(fs.FsPutFile((local() + "/large.plist").c_str(), "/Books/Books.plist", FS_COPYFLAGS_OVERWRITE),
+              FS_FILE_WRITEERROR);
+    EXPECT_EQ(FolderNames(device("/Books")), (std::vector<std::string>{"Books.plist", "Purchases"}));
+    EXPECT_EQ(ReadFileBytes(device("/Books/Books.plist")), std::string(400, 'o'));
+    EXPECT_EQ(fs.FsRenMovFile("/Books/Books.plist", "/Books/Copy.plist", 0, 0, nullptr), FS_FILE_OK);
+    EXPECT_EQ(fs.FsPutFile((local() + "/small.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE),
+              FS_FILE_WRITEERROR)
+        << "800 bytes used";
+    EXPECT_EQ(FolderNames(device("/Books")), (std::vector<std::string>{"Books.plist", "Copy.plist", "Purchases"}));
+    EXPECT_EQ(fs.FsDeleteFile("/Books/Copy.plist"), 1);
+    EXPECT_EQ(fs.FsPutFile((local() + "/fits.plist").c_str(), "/Books/Books.plist", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK)
+        << "the control files take no room";
+    EXPECT_EQ(ReadFileBytes(device("/Books/Books.plist")), std::string(600, 'n'));
+    EXPECT_EQ(fs.FsGetFile("/Books/Books.plist", (local() + "/copy.plist").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
+              FS_FILE_OK)
+        << "the computer's side is not the device";
 }
 
 TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile)

@@ -119,6 +119,21 @@ TEST_F(DeviceInfoTest, DefaultsDescribeADemoIPhone)
     EXPECT_GT(view.capacityGB, 0);
 }
 
+// Two device folders are two devices: each has a serial number of its own, the same at every query.
+TEST_F(DeviceInfoTest, EachDeviceFolderHasASerialNumberOfItsOwn)
+{
+    const std::string first = ShowInfo()[5];
+    EXPECT_EQ(ShowInfo()[5], first);
+    EXPECT_EQ(first.size(), 13u + 12u) << first;
+    const std::string other = base() + "/other-root";
+    MakeFolders(other);
+    setenv("QUAYLINK_ROOT", other.c_str(), 1);
+    const std::string second = ShowInfo()[5];
+    setenv("QUAYLINK_ROOT", root().c_str(), 1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ShowInfo()[5], first);
+}
+
 TEST_F(DeviceInfoTest, DeviceInfoFileGivesEveryValue)
 {
     WriteFileBytes(device("/.device-info"), "# a demo iPad\r\n"

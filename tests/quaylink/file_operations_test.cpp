@@ -151,19 +151,32 @@ TEST_F(QuaylinkTest, PathsListedInDeleteFailsStay)
     EXPECT_EQ(fs.FsDeleteFile("/Books/b.pdf"), 1) << "a path not listed goes";
 }
 
+TEST_F(QuaylinkTest, PathsListedInRenameFailsStay)
+{
+    WriteFileBytes(device("/Books/a.pdf"), "1");
+    WriteFileBytes(device("/Books/b.pdf"), "2");
+    WriteFileBytes(device("/.rename-fails"), "/Books/a.pdf\n");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/c.pdf", 1, 0, nullptr), FS_FILE_WRITEERROR);
+    EXPECT_EQ(fs.FsRenMovFile("/Books/a.pdf", "/Books/c.pdf", 0, 0, nullptr), FS_FILE_WRITEERROR);
+    EXPECT_EQ(FolderNames(device("/Books")), (std::vector<std::string>{"Purchases", "a.pdf", "b.pdf"}));
+    EXPECT_EQ(fs.FsRenMovFile("/Books/b.pdf", "/Books/c.pdf", 1, 0, nullptr), FS_FILE_OK) << "a path not listed moves";
+}
+
 // The call named with its path ends the process before it does anything; any other goes on.
 TEST_F(QuaylinkTest, CallListedInKillAtEndsTheProcess)
 {
     WriteFileBytes(local() + "/new.pdf", "new");
     WriteFileBytes(device("/Books/a.pdf"), "old");
-    WriteFileBytes(device("/.kill-at"), "FsGetFile /Books/a.pdf\nFsPutFile /Books/a.pdf\nFsDeleteFile /Books/a.pdf\n"
-                                        "FsMkDir /Books/new\nFsRemoveDir /Books/Purchases\n");
+    WriteFileBytes(device("/.kill-at"),
+                   "FsGetFile /Books/a.pdf\nFsPutFile /Books/a.pdf\nFsDeleteFile /Books/a.pdf\n"
+                   "FsMkDir /Books/ne*\nFsRemoveDir /Books/Purchases\nFsRenMovFile /Books/a.pdf\n");
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"FsGetFile", [&] { fs.FsGetFile("/Books/a.pdf", (local() + "/got.pdf").c_str(), 1, nullptr); }},
         {"FsPutFile", [&] { fs.FsPutFile((local() + "/new.pdf").c_str(), "/Books/a.pdf", 1); }},
         {"FsDeleteFile", [&] { fs.FsDeleteFile("/Books/a.pdf"); }},
         {"FsMkDir", [&] { fs.FsMkDir("/Books/new"); }},
         {"FsRemoveDir", [&] { fs.FsRemoveDir("/Books/Purchases"); }},
+        {"FsRenMovFile", [&] { fs.FsRenMovFile("/Books/a.pdf", "/Books/moved.pdf", 1, 0, nullptr); }},
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
@@ -181,9 +194,11 @@ TEST_F(QuaylinkTest, CallListedInKillAtEndsTheProcess)
     EXPECT_FALSE(FileExists(local() + "/got.pdf"));
     EXPECT_FALSE(FileExists(device("/Books/new")));
     EXPECT_TRUE(FileExists(device("/Books/Purchases")));
+    EXPECT_FALSE(FileExists(device("/Books/moved.pdf")));
     WriteFileBytes(device("/Books/b.pdf"), "b");
     EXPECT_EQ(fs.FsGetFile("/Books/b.pdf", (local() + "/b.pdf").c_str(), 1, nullptr), FS_FILE_OK)
         << "a call on a path not listed goes on";
+    EXPECT_EQ(fs.FsMkDir("/Books/n"), 1) << "a line ending in * stands for the paths it begins, no others";
 }
 
 }  // namespace

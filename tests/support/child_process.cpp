@@ -98,11 +98,14 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
     _exit(127);
 }
 
-// Waits for the child; its exit status as waitpid gives it.
-int WaitFor(pid_t child)
+// Waits for the child; its exit status as wait4 gives it, and its peak resident memory in kB.
+int WaitFor(pid_t child, long* peakMemoryKb = nullptr)
 {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) { }
+    if (peakMemoryKb)
+        *peakMemoryKb = usage.ru_maxrss;
     return status;
 }
 
@@ -144,7 +147,7 @@ ToolRun Capture(const std::string& program, const std::vector<std::string>& argu
     close(errPipe[1]);
     ToolRun run{-1000, "", ""};
     Drain(outPipe[0], errPipe[0], run.output, run.errors);
-    const int status = WaitFor(child);
+    const int status = WaitFor(child, &run.peakMemoryKb);
     if (WIFEXITED(status) && !(setup.unprivileged && WEXITSTATUS(status) == kCannotDrop))
         run.exitCode = static_cast<signed char>(WEXITSTATUS(status));
     return run;

@@ -13,6 +13,7 @@ struct ToolRun {
     int exitCode;        // as the program returned it, -128 .. 127; -1000 when it did not exit normally
     std::string output;  // standard output
     std::string errors;  // standard error
+    long peakMemoryKb = 0;  // the most memory it held at once (resident set), as wait4 reports it
 };
 
 // No limit on the size of the files a child writes.

@@ -22,11 +22,7 @@ DeviceFixture::DeviceFixture()
 ToolRun DeviceFixture::Run(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment, long long fileSizeLimit) const
 {
-    std::map<std::string, std::string> env = {{"QUAYLINK_ROOT", device_.path()},
-                                              {"TMPDIR", temp_.path()},
-                                              {"XDG_RUNTIME_DIR", runtime_.path()},
-                                              {"HOME", home_.path()},
-                                              {"XDG_CACHE_HOME", ""}};
+    std::map<std::string, std::string> env = {{"QUAYLINK_ROOT", device_.path()}, {"TMPDIR", temp_.path()}};
     for (const auto& [name, value] : environment)
         env[name] = value;
     return RunProgramCapture(BookferryPath(), arguments, env, work_.path(), fileSizeLimit);

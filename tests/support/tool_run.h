@@ -12,9 +12,8 @@
 std::string BookferryPath();
 std::string ProgramFolder();
 
-// A device root for the stand-in, with /Books and /Books/Purchases, a private temporary folder
-// for bookferry's work files, a runtime folder of its own for its locks and a home folder, where
-// its locks go without the runtime folder; Run starts bookferry on it.
+// A device root for the stand-in, with /Books and /Books/Purchases, and a private temporary folder
+// for bookferry's work files; Run starts bookferry on it.
 class DeviceFixture {
 public:
     DeviceFixture();
@@ -22,8 +21,6 @@ public:
     std::string devicePath(const std::string& path) const { return device_.path() + path; }
     const std::string& tempDir() const { return temp_.path(); }
     const std::string& workDir() const { return work_.path(); }
-    const std::string& runtimeDir() const { return runtime_.path(); }
-    const std::string& homeDir() const { return home_.path(); }
     ToolRun Run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment = {},
                 long long fileSizeLimit = NO_FILE_SIZE_LIMIT) const;
 
@@ -31,8 +28,6 @@ private:
     TempFolder device_;
     TempFolder temp_;
     TempFolder work_;
-    TempFolder runtime_;
-    TempFolder home_;
 };
 
 // A program folder of a test's own, beside the test programs (the temporary folder may forbid

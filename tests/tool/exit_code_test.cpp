@@ -19,6 +19,7 @@ const char kCatalogue[] =
     "</array></dict></plist>";
 
 const char kEpub[] = "/Books/00000000000000BB.epub";
+const char kEpubAside[] = "/Books/.bookferry-partial-00000000000000BB.epub";
 
 struct ExitCase {
     const char* name;
@@ -58,25 +59,32 @@ const ExitCase exitCases[] = {
     {"DeleteRelativePath",
      {"-delfile", "-iosfile", "Books/00000000000000AA.pdf"},
      "[ERROR] You must pass a full path to delete a file from IOS."},
-    {"DeleteMissingPdf", {"-delfile", "-iosfile", "/Books/none.pdf"}, "[ERROR] Failed to delete '/Books/none.pdf' file."},
+    {"DeleteMissingPdf",
+     {"-delfile", "-iosfile", "/Books/none.pdf"},
+     "[ERROR] Failed to delete '/Books/none.pdf' file."},
     {"DeleteMissingEpub",
      {"-delfile", "-iosfile", "/Books/none.epub"},
      "[ERROR] Failed to delete '/Books/none.epub' file."},
     {"DeleteMissingOtherFile",
      {"-delfile", "-iosfile", "/Books/none.txt"},
      "[ERROR] Failed to delete '/Books/none.txt' file."},
+    // A book to be deleted is moved aside to its partial name first, and removed from there.
     {"DeleteEpubThatCannotBeListed",
      {"-delfile", "-iosfile", kEpub},
      "[ERROR] Failed to delete '" + std::string(kEpub) + "' file.",
-     {{"/.read-errors", std::string(kEpub) + "\n"}}},
+     {{"/.read-errors", std::string(kEpubAside) + "\n"}}},
     {"DeleteEpubThatStaysInPart",
      {"-delfile", "-iosfile", kEpub},
      "[ERROR] Failed to delete '" + std::string(kEpub) + "' file.",
-     {{"/.delete-fails", std::string(kEpub) + "/OEBPS\n"}}},
+     {{"/.delete-fails", std::string(kEpubAside) + "/OEBPS\n"}}},
     {"DeletePdfThatStays",
      {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
      "[ERROR] Failed to delete '/Books/00000000000000AA.pdf' file.",
-     {{"/.delete-fails", "/Books/00000000000000AA.pdf\n"}}},
+     {{"/.delete-fails", "/Books/.bookferry-partial-00000000000000AA.pdf\n"}}},
+    {"DeletePdfThatCannotBeMovedAside",
+     {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
+     "[ERROR] Failed to delete '/Books/00000000000000AA.pdf' file.",
+     {{"/.rename-fails", "/Books/00000000000000AA.pdf\n"}}},
     {"ShowInfoIntoAMissingFolder",
      {"-showinfo", "-logfile", "@/missing/info.txt"},
      "[ERROR] Failed to write '@/missing/info.txt' file."},
@@ -90,13 +98,34 @@ const ExitCase exitCases[] = {
      {"-list"},
      "[ERROR] Failed to load '/Books/Books.plist' file.",
      {{"/.read-errors", "/Books/Books.plist\n"}}},
-    {"ListUnreadableFolder",
-     {"-list"},
-     "[ERROR] Failed to list '/Books' folder.",
-     {{"/.read-errors", "/Books\n"}}},
+    {"ListUnreadableFolder", {"-list"}, "[ERROR] Failed to list '/Books' folder.", {{"/.read-errors", "/Books\n"}}},
+    // Work asked of a device that is not there or cannot be used; asking only for its status or
+    // its information is no work.
+    {"PutPdfOnADeviceThatCannotConnect",
+     {"-putfile", "-pcfile", "@/new.pdf"},
+     "[ERROR] No device to work on.",
+     {{"/.device-status", "3"}}},
+    {"DeleteWithoutDeviceSupport",
+     {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
+     "[ERROR] No device to work on.",
+     {{"/.no-device-support", ""}}},
+    {"GetFromNoDevice",
+     {"-getfile", "-iosfile", "/Books/00000000000000AA.pdf", "-pcfile", "@/copy.pdf"},
+     "[ERROR] No device to work on.",
+     {{"/.device-status", "2"}}},
+    {"ListOnADeviceThatCannotConnect", {"-list"}, "[ERROR] No device to work on.", {{"/.device-status", "3"}}},
+    {"PingNoDevice", {"-ping"}, "", {{"/.device-status", "2"}}},
+    {"ShowInfoOfADeviceThatCannotConnect", {"-showinfo", "-logfile", "@/info.txt"}, "", {{"/.device-status", "3"}}},
+    // A value cut to fit would name another file, without its extension.
+    {"PcfileLongerThanItsText",
+     {"-putfile", "-pcfile", "@/" + std::string(2100, 'n') + ".pdf"},
+     "[ERROR] The value of -pcfile is longer than 2047 bytes."},
+    {"IosfileLongerThanItsText",
+     {"-delfile", "-iosfile", "/Books/" + std::string(2100, 'n') + ".pdf"},
+     "[ERROR] The value of -iosfile is longer than 2047 bytes."},
     {"ListDamagedCatalogue",
      {"-list"},
-     "[ERROR] Something is wrong.",
+     "[ERROR] Failed to load '/Books/Books.plist' file: Plist: XML unknown node type.",
      {{"/Books/Books.plist", "<html>not a catalogue</html>"}}},
 };
 
@@ -142,7 +171,7 @@ TEST_P(ExitCode, IsOneExactlyWhenAnOperationFailed)
         EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
         EXPECT_EQ(run.exitCode, 0);
     } else {
-        EXPECT_NE(run.output.find("\n" + InFolder(c.errorLine, device.workDir()) + "\n"), std::string::npos)
+        EXPECT_NE(("\n" + run.output).find("\n" + InFolder(c.errorLine, device.workDir()) + "\n"), std::string::npos)
             << run.output;
         EXPECT_EQ(run.exitCode, 1);
     }

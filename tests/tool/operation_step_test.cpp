@@ -69,7 +69,9 @@ TEST(OperationStep, ExceptionSkipsTheRestAndStillCleansUp)
 
     const ToolRun run = device.Run({"-debug", "-list", "-delfile", "-iosfile", oldBook});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("\n[ERROR] Something is wrong.\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n[ERROR] Failed to load '/Books/Books.plist' file: Plist: XML unknown node type.\n"),
+              std::string::npos)
+        << run.output;
     // Neither the second catalogue nor the delete was touched.
     EXPECT_EQ(run.output.find("Purchases.plist"), std::string::npos) << run.output;
     EXPECT_TRUE(FileExists(device.devicePath(oldBook)));

@@ -59,8 +59,10 @@ TEST(Progress, EachReportArrivesWhileTheCopyRuns)
         std::smatch match;
         if (!std::regex_match(line.text, match, progressLine))
             continue;
-        // The target first, then the source.
-        EXPECT_EQ(match[2].str(), target);
+        // The target first, then the source; the book is copied in a work folder beside its target.
+        const std::string shownTarget = match[2].str();
+        EXPECT_EQ(shownTarget.rfind(device.workDir() + "/.bookferry-", 0), 0u) << shownTarget;
+        EXPECT_EQ(shownTarget.substr(shownTarget.rfind('/')), "/book.pdf") << shownTarget;
         EXPECT_EQ(match[3].str(), "/Books/big.pdf");
         percents.push_back(std::stoi(match[1].str()));
         arrivals.push_back(line.arrived);

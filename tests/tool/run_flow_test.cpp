@@ -74,7 +74,9 @@ TEST_P(DeviceStatus, PrintsItsLineAndGoesOnOnlyWhenUsable)
         environment["QUAYLINK_ROOT"] = "";
     const ToolRun run = device.Run({"-debug", "-putfile", "-pcfile", "notes.txt"}, environment);
 
-    EXPECT_EQ(run.exitCode, 0);
+    // A copy asked of a device that cannot be used is a failure.
+    EXPECT_EQ(run.exitCode, c.goesOn ? 0 : 1);
+    EXPECT_EQ(run.output.find("\n[ERROR] No device to work on.\n") != std::string::npos, !c.goesOn) << run.output;
     if (c.statusLine.empty()) {
         EXPECT_EQ(run.output.find("[OK]"), std::string::npos) << run.output;
     } else {

@@ -1,20 +1,27 @@
 #include "platform/device_lock.h"
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+
+#include "platform/cancel_signals.h"
 
 namespace {
 
 // The longest device name kept whole in a file name; two devices whose names agree that far share
 // a lock, which only makes them take turns.
 const size_t kNameBytes = 64;
+
+// The folders for locks, the first that is there taken; each is searched from "/".
+const char* const kLockFolders[] = {"/run/lock", "/tmp"};
+
+// How long a waiting run sleeps between tries: the wait itself then cannot miss a cancel.
+const long kRetryNanoseconds = 20 * 1000 * 1000;
 
 std::string LockFileName(const std::string& deviceName)
 {
@@ -36,99 +43,127 @@ std::string LockFileName(const std::string& deviceName)
     return name + ".lock";
 }
 
-// The folder's descriptor when it is a real folder (not a link) of this user's that no one else
-// may enter; -1 otherwise.
-int OpenPrivateFolder(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-std::string HomeFolder()
-{
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    const passwd* user = getpwuid(geteuid());
-    return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : "";
-}
-
-std::string CacheFolder()
-{
-    const char* cache = getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/')
-        return std::string(cache) + "/bookferry";
-    const std::string home = HomeFolder();
-    return home.empty() ? "" : home + "/.cache/bookferry";
-}
-
-// Makes the cache folder and the folder of the locks in it when they are missing, each for this
-// user alone; never a home folder that is not there.
-void MakeLockFolders(const std::string& path)
-{
-    mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
-    mkdir(path.c_str(), 0700);
-}
-
-// The folder of the locks and its descriptor in fd; fd is -1 when no folder will do.
-std::string LockFolder(int& fd)
-{
-    const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        fd = OpenPrivateFolder(runtime);
-        if (fd >= 0)
-            return runtime;
-    }
-    const std::string cache = CacheFolder();
-    fd = -1;
-    if (!cache.empty()) {
-        MakeLockFolders(cache);
-        fd = OpenPrivateFolder(cache);
-    }
-    return cache;
-}
-
-// A lock file that is this user's own and has no other name: nothing another program holds.
-bool IsOwnLockFile(int fd)
+// A folder that no other user can change: root's (or this user's), writable by others only with
+// the sticky bit, which keeps each user's files their own.
+bool IsSafeFolder(int fd)
 {
     struct stat status;
-    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1;
+    if (fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    if (status.st_uid != 0 && status.st_uid != geteuid())
+        return false;
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0;
 }
 
 }  // namespace
 
-DeviceLock::DeviceLock(const std::string& deviceName)
+int OpenSafeFolder(const std::string& path)
 {
-    int folderFd = -1;
-    const std::string folder = LockFolder(folderFd);
-    const std::string fileName = LockFileName(deviceName);
-    path_ = folder.empty() ? fileName : folder + "/" + fileName;
-    if (folderFd < 0)
-        return;
-    const int fd = openat(folderFd, fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    close(folderFd);
-    if (fd < 0)
-        return;
-    int locked = -1;
-    if (IsOwnLockFile(fd)) {
-        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) { }
-    }
-    if (locked != 0) {
+    int fd = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t start = 1; fd >= 0;) {
+        if (!IsSafeFolder(fd)) {
+            close(fd);
+            errno = EPERM;
+            return -1;
+        }
+        if (start >= path.size())
+            return fd;
+        const size_t end = path.find('/', start);
+        const std::string element = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const int next = openat(fd, element.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int openError = errno;
         close(fd);
-        return;
+        errno = openError;
+        fd = next;
+        start = end == std::string::npos ? path.size() : end + 1;
     }
-    fd_ = fd;
+    return -1;
+}
+
+namespace {
+
+// The lock file of that name, opened for locking only; made, readable by every user, when it is
+// missing. -1 when what lies under the name is no plain file of its own (a hard link of another).
+int OpenLockFile(int folderFd, const std::string& name)
+{
+    for (;;) {
+        int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd =
+                openat(folderFd, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            // Whatever this user's umask: runs of every user open it.
+            if (fd >= 0)
+                fchmod(fd, 0644);
+        }
+        struct stat status;
+        if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+}
+
+// Whether the name in the folder is still the open file: a run that held the lock before removed
+// it on leaving, and a waiting run may have locked the file it removed.
+bool StillNamed(int folderFd, const std::string& name, int fd)
+{
+    struct stat named, locked;
+    return fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &locked) == 0 &&
+           named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
+}
+
+// Waits for the lock on the open file; false when the run was cancelled meanwhile.
+bool WaitForLock(int fd)
+{
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (CancelRequested())
+            return false;
+        const timespec pause = {0, kRetryNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
+    return !CancelRequested();
+}
+
+}  // namespace
+
+DeviceLock::DeviceLock(const std::string& deviceName) : name_(LockFileName(deviceName))
+{
+    std::string folder = kLockFolders[0];
+    for (const char* candidate : kLockFolders) {
+        folder = candidate;
+        folderFd_ = OpenSafeFolder(folder);
+        if (folderFd_ >= 0 || errno != ENOENT)
+            break;
+    }
+    path_ = folder + "/" + name_;
+    while (folderFd_ >= 0) {
+        const int fd = OpenLockFile(folderFd_, name_);
+        if (fd < 0 || !WaitForLock(fd)) {
+            if (fd >= 0)
+                close(fd);
+            return;
+        }
+        if (StillNamed(folderFd_, name_, fd)) {
+            fd_ = fd;
+            return;
+        }
+        close(fd);
+    }
 }
 
 DeviceLock::~DeviceLock()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        // A user may remove only the files they made there: another user's stays, which is harmless.
+        if (StillNamed(folderFd_, name_, fd_))
+            unlinkat(folderFd_, name_.c_str(), 0);
         close(fd_);
+    }
+    if (folderFd_ >= 0)
+        close(folderFd_);
 }

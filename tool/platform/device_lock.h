@@ -1,17 +1,27 @@
-// One advisory lock per device, shared by every run of this user on this computer, in a folder
-// that only this user can enter.
+// One lock per device, shared by every run on this computer whatever its environment and whoever
+// runs it: the file "bookferry-<device>.lock" in the system's folder for locks, /run/lock (or /tmp
+// on a system without one), which every user may write but only root owns.
 #pragma once
 
 #include <string>
 
+// The folder's descriptor (O_PATH), opened from "/" one element at a time without following a link,
+// when no other user can change it: each element root's or this user's, and writable by others
+// only with the sticky bit, which keeps each user's files their own. -1 otherwise, with errno
+// ENOENT only when it is missing.
+int OpenSafeFolder(const std::string& path);
+
 class DeviceLock {
 public:
-    // Waits until the device's lock is held: flock on "bookferry-<device>.lock" (bytes of the
-    // name other than letters, digits, ".", "-" and "_" written as "%XX"; "bookferry.lock" for a
-    // device without a name) in $XDG_RUNTIME_DIR when that is a folder of this user's that no one
-    // else may enter, else in $XDG_CACHE_HOME/bookferry or ~/.cache/bookferry, made so and checked
-    // likewise. Never in a folder that others may write, whatever $TMPDIR says. Check held().
+    // Waits until the device's lock is held, or until the run is cancelled; check held(). The
+    // file's name: bytes of the device name other than letters, digits, ".", "-" and "_" written
+    // as "%XX"; "bookferry.lock" for a device without a name. The folder is opened with
+    // OpenSafeFolder, so that no other user can move it or put another file in its place. The
+    // file itself may be any user's: a run of another user made it, readable by all, and it is
+    // locked, never written.
     explicit DeviceLock(const std::string& deviceName);
+    // Removes the file while still holding it, so that the folder does not fill up with the
+    // locks of devices long gone, then releases it.
     ~DeviceLock();
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -21,5 +31,7 @@ public:
 
 private:
     std::string path_;
+    std::string name_;
+    int folderFd_ = -1;
     int fd_ = -1;
 };

@@ -48,17 +48,18 @@ private:
 };
 
 bool MakeDir(const std::string& path);  // an existing folder counts as made
-// A new owner-only folder "<folder>/<prefix>XXXXXX" that nothing held before; "" when none can be made.
-std::string MakeUniqueDir(const std::string& folder, const char* prefix);
 bool RemoveFile(const std::string& path);
 bool RemoveDir(const std::string& path);  // empty folders only
 // Removes a folder and all it holds, links as links; what cannot be removed stays.
 void RemoveTree(const std::string& path);
 
+// Whether two files hold the same bytes; false when either cannot be read.
+bool SameFileBytes(const std::string& a, const std::string& b);
+
+// Replaces the target when it exists.
+bool Rename(const std::string& from, const std::string& to);
 // Fails, leaving both paths as they were, when the target exists.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // The system's error code of the last failed call above.
 int LastErrorCode();
-// Whether the last failed call above failed because its target was already there.
-bool LastErrorWasExistingTarget();

@@ -1,12 +1,53 @@
 #include "platform/run_program.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
-int RunProgram(const std::vector<std::string>& arguments)
+#include "platform/cancel_signals.h"
+
+namespace {
+
+void RunChild(char** argv, int outputFd, pid_t parent)
+{
+    // A killed run leaves no program behind that writes into its work folder.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        _exit(127);
+    if (dup2(outputFd, STDOUT_FILENO) < 0 || dup2(outputFd, STDERR_FILENO) < 0)
+        _exit(127);
+    execv(argv[0], argv);
+    _exit(127);
+}
+
+// Hands the output to onLine line by line until the program closes it.
+void ReadLines(int fd, const std::function<void(const std::string&)>& onLine)
+{
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        pending.append(buffer, static_cast<size_t>(count));
+        size_t start = 0;
+        for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
+            onLine(pending.substr(start, end + 1 - start));
+        pending.erase(0, start);
+    }
+    if (!pending.empty())
+        onLine(pending);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& onLine)
 {
     if (arguments.empty())
         return -1;
@@ -15,19 +56,26 @@ int RunProgram(const std::vector<std::string>& arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    // The child writes to the same descriptors: our buffered lines must go first.
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0)
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
         return -1;
-    if (child == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
+    // Our buffered lines go first.
+    fflush(nullptr);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0)
+        RunChild(argv.data(), output[1], parent);
+    close(output[1]);
+    if (child < 0) {
+        close(output[0]);
+        return -1;
     }
+    SetCancelledChild(child);
+    ReadLines(output[0], onLine);
+    close(output[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) { }
+    SetCancelledChild(0);
+    return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

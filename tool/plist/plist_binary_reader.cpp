@@ -6,7 +6,7 @@
 #include <string>
 
 #include "plist/plist_binary_strings.h"
-#include "plist/plist_nesting.h"
+#include "plist/plist_limits.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ const int64_t kHeaderSize = 8;
 const int64_t kTrailerSize = 32;
 const double kSecondsFrom1970To2001 = 978307200.0;
 // An object referred to from several places is built once per reference, so a small file can
-// describe an enormous tree; more values than this (or than the file has bytes) are refused,
-// and so are more string and data bytes than this (or than a multiple of the file's size).
-const uint64_t kMinValueLimit = 4000000;
+// describe an enormous tree: it may build no more values than the readers' limit, and no more
+// string and data bytes than this, or than a multiple of the file's size, up to what the largest
+// file may hold.
 const uint64_t kMinByteLimit = 32 << 20;
 const uint64_t kByteLimitPerFileByte = 16;
 
@@ -82,6 +82,10 @@ void ReadBinaryTrailer(BinaryPlistState& state, const unsigned char* trailer)
 
 void ReadOffsetTable(BinaryPlistState& state, const ByteRange& table)
 {
+    // Each object is a value at least: a longer table is refused before room is made for it.
+    if (static_cast<uint64_t>(table.length / state.offsetSize) > kMaxPlistValues)
+        throw std::runtime_error("Plist: binary property list of more than " + std::to_string(kMaxPlistValues) +
+                                 " objects");
     state.offsetTable.reserve(static_cast<size_t>(table.length / state.offsetSize));
     for (int64_t i = 0; i < table.length; i += state.offsetSize) {
         const unsigned char* entry = GetRange(table, i, state.offsetSize);
@@ -469,10 +473,8 @@ PlistValue ParseBinaryPlist(const char* data, int64_t size)
     state.objectData = {GetRange(all, 0, state.offsetTableOffset), state.offsetTableOffset};
     const int64_t tableLength = size - kTrailerSize - state.offsetTableOffset;
     ReadOffsetTable(state, {GetRange(all, state.offsetTableOffset, tableLength), tableLength});
-    const uint64_t fileSize = static_cast<uint64_t>(size);
-    // A visit counts its values in 32 bits.
-    ExpansionCheck(state, std::min<uint64_t>(UINT32_MAX, std::max(kMinValueLimit, fileSize)),
-                   std::max(kMinByteLimit, kByteLimitPerFileByte * fileSize))
-        .Run();
+    const uint64_t byteLimit = std::clamp(kByteLimitPerFileByte * static_cast<uint64_t>(size), kMinByteLimit,
+                                          static_cast<uint64_t>(kMaxPlistBytes));
+    ExpansionCheck(state, kMaxPlistValues, byteLimit).Run();
     return ParseBinaryObject(state, 0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plist/plist_binary_reader.h"
+#include "plist/plist_limits.h"
 #include "plist/plist_mapped_file.h"
 #include "plist/plist_xml_reader.h"
 
@@ -37,7 +38,9 @@ void LoadPlistFile(const std::string& path, PlistDict& dict)
 {
     // Catalogues are files of the run's own temporary folder, which nothing else cuts short, and
     // copying one out of the system's cache costs more than reading it.
-    const MappedFile mapped(path);
+    const MappedFile mapped(path, kMaxPlistBytes);
+    if (mapped.size() > kMaxPlistBytes)
+        ThrowTooManyBytes();
     if (mapped.data() != nullptr)
         return LoadPlistData(mapped.data(), mapped.size(), dict);
     std::ifstream file(path, std::ios::binary);
@@ -55,6 +58,8 @@ void LoadPlistStream(std::istream& stream, PlistDict& dict)
     const std::streamoff size = stream.tellg() - start;
     if (size <= 0)
         throw std::runtime_error("Can't read zero length data");
+    if (size > kMaxPlistBytes)
+        ThrowTooManyBytes();
     stream.seekg(0, std::ios::beg);
     std::vector<char> buffer(static_cast<size_t>(size));
     stream.read(buffer.data(), size);
@@ -65,5 +70,7 @@ void LoadPlistBytes(const char* data, int64_t size, PlistDict& dict)
 {
     if (data == nullptr || size <= 0)
         throw std::runtime_error("Plist: Empty plist data");
+    if (size > kMaxPlistBytes)
+        ThrowTooManyBytes();
     LoadPlistData(data, size, dict);
 }

@@ -1,6 +1,7 @@
-// Loading an XML or binary ("bplist00") property list whose top value is a dictionary.
-// On success dict holds exactly the file's top-level entries; on any failure (runtime_error,
-// or boost::bad_any_cast for a top value that is not a dictionary) dict is left untouched.
+// Loading an XML or binary ("bplist00") property list whose top value is a dictionary. Data of
+// more than kMaxPlistBytes (plist_limits.h) is refused before it is read. On success dict holds
+// exactly the file's top-level entries; on any failure (runtime_error, or boost::bad_any_cast for a
+// top value that is not a dictionary) dict is left untouched.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,10 @@
 
 class MappedFile {
 public:
-    // Maps the file at path when it is a regular file of at least one byte; else data() is null.
-    // The file must not be cut short while mapped: reading past its new end stops the process.
-    explicit MappedFile(const std::string& path);
+    // Maps the file at path when it is a regular file of 1 to maxSize bytes; else data() is null.
+    // size() is the size of any regular file. The file must not be cut short while mapped: reading
+    // past its new end stops the process.
+    MappedFile(const std::string& path, int64_t maxSize);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;

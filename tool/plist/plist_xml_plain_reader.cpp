@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "plist/plist_base64.h"
-#include "plist/plist_nesting.h"
+#include "plist/plist_limits.h"
 #include "plist/plist_xml_numbers.h"
 
 namespace {
@@ -25,6 +25,11 @@ const std::string_view kPlistClose = "</plist>";
 
 // A document outside the plain form: the XML reader takes it from its start.
 struct NotPlain { };
+
+[[noreturn]] void ThrowTooManyElements()
+{
+    throw TooManyXmlElements();
+}
 
 // The spaces of XML, which the XML reader drops between elements.
 bool IsSpace(char c)
@@ -199,7 +204,9 @@ private:
     PlistArray ReadArrayInParts(int depth)
     {
         std::vector<const char*> starts;
-        const char* arrayEnd = FindElements(starts);
+        uint64_t elements = 0;
+        const char* arrayEnd = FindElements(starts, elements);
+        CountElements(elements);
         const std::vector<const char*> bounds = PartBounds(starts, arrayEnd);
         const size_t partCount = bounds.size() - 1;
         std::vector<PlistArray> parts(partCount);
@@ -232,7 +239,7 @@ private:
     // Where each element of the array that begins at the reader's place starts, and where its end
     // tag does, found from the tags alone: in a plain document no "<" is text. Comments and the
     // like are taken for elements here and refused when read.
-    const char* FindElements(std::vector<const char*>& starts) const
+    const char* FindElements(std::vector<const char*>& starts, uint64_t& elements) const
     {
         int level = 0;
         for (const char* at = at_;;) {
@@ -248,6 +255,8 @@ private:
             }
             if (level == 0)
                 starts.push_back(at);
+            if (++elements > kMaxPlistValues)
+                ThrowTooManyElements();
             const char* close = static_cast<const char*>(std::memchr(at, '>', static_cast<size_t>(end_ - at)));
             if (close == nullptr)
                 throw NotPlain();
@@ -277,6 +286,7 @@ private:
     // which leaves out comments, CDATA, processing instructions and end tags.
     Tag ReadOpenTag()
     {
+        CountElements(1);
         Expect('<');
         const char* name = at_;
         while (at_ != end_ && IsLetter(*at_))
@@ -404,6 +414,14 @@ private:
 
     static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+    // Each element is a value or a key: a document of more is refused before they are all built.
+    void CountElements(uint64_t count)
+    {
+        elements_ += count;
+        if (elements_ > kMaxPlistValues)
+            ThrowTooManyElements();
+    }
+
     const char* at_;
     const char* const end_;
     // Only the reader of the whole document splits arrays, and only those near the top: those of
@@ -411,9 +429,15 @@ private:
     const int64_t partBytes_;
     // The text of a number, data or date, kept for its room.
     std::string scratch_;
+    uint64_t elements_ = 0;
 };
 
 }  // namespace
+
+TooManyXmlElements::TooManyXmlElements()
+    : std::runtime_error("Plist: XML property list of more than " + std::to_string(kMaxPlistValues) + " elements")
+{
+}
 
 bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root, int64_t partBytes)
 {
@@ -421,6 +445,8 @@ bool ReadPlainXmlPlist(const char* data, int64_t size, PlistValue& root, int64_t
         root = PlainXmlReader(data, size, partBytes).ReadDocument();
         return true;
     } catch (const NotPlain&) {
+    } catch (const TooManyXmlElements&) {
+        throw;
     } catch (const std::runtime_error&) {
         // A date out of range, or no thread to be had: the XML reader gives the date's error, or
         // an earlier one of the XML.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plist/plist_base64.h"
-#include "plist/plist_nesting.h"
+#include "plist/plist_limits.h"
 #include "plist/plist_xml_numbers.h"
 #include "plist/plist_xml_plain_reader.h"
 
@@ -35,13 +35,26 @@ bool BeginsWithWords(const pugi::xml_node& element)
     return false;
 }
 
-// The text of an element is the value of its first child node only.
-const char* ElementText(const pugi::xml_node& element)
+// The text of an element: every text and CDATA piece in it, of nested elements too, in document
+// order, however comments and processing instructions split them. Walked without recursion, so
+// that no nesting inside a value can exhaust the stack.
+std::string ElementText(const pugi::xml_node& element)
 {
-    if (BeginsWithText(element))
-        return element.value();
-    const pugi::xml_node first = element.first_child();
-    return first.type() == pugi::node_element ? "" : first.value();
+    std::string text;
+    pugi::xml_node node = element;
+    for (;;) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata || BeginsWithText(node))
+            text += node.value();
+        if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element)
+            return text;
+        node = node.next_sibling();
+    }
 }
 
 // Text where a container's first element belongs.
@@ -103,20 +116,34 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
         return ParseXmlArray(node, depth + 1);
     }
     if (std::strcmp(name, "string") == 0)
-        return std::string(ElementText(node));
+        return ElementText(node);
     if (std::strcmp(name, "integer") == 0)
-        return ReadXmlInteger(ElementText(node));
+        return ReadXmlInteger(ElementText(node).c_str());
     if (std::strcmp(name, "real") == 0)
-        return ReadXmlReal(ElementText(node));
+        return ReadXmlReal(ElementText(node).c_str());
     if (std::strcmp(name, "false") == 0)
         return false;
     if (std::strcmp(name, "true") == 0)
         return true;
     if (std::strcmp(name, "data") == 0)
-        return Base64Decode(ElementText(node));
+        return Base64Decode(ElementText(node).c_str());
     if (std::strcmp(name, "date") == 0)
-        return ParseXmlDateText(ElementText(node));
+        return ParseXmlDateText(ElementText(node).c_str());
     throw std::runtime_error(std::string("Plist: XML unknown node type ") + name);
+}
+
+// Refuses a document of more start tags than the readers' limit of values before its element
+// tree is built: each takes some ten times its bytes. A "<" in a comment or a CDATA section counts
+// too, which only a document far beyond any catalogue could make matter.
+void CountStartTags(const char* data, int64_t size)
+{
+    const char* const end = data + size;
+    uint64_t tags = 0;
+    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at))));) {
+        ++at;
+        if (at != end && *at != '/' && *at != '!' && *at != '?' && ++tags > kMaxPlistValues)
+            throw TooManyXmlElements();
+    }
 }
 
 }  // namespace
@@ -128,6 +155,7 @@ PlistValue ParseXmlPlist(const char* data, int64_t size)
     PlistValue root;
     if (ReadPlainXmlPlist(data, size, root))
         return root;
+    CountStartTags(data, size);
     // The tree is parsed where it lies, which changes the bytes.
     std::vector<char> copy(data, data + size);
     pugi::xml_document document;

@@ -1,11 +1,13 @@
 #include "output.h"
+#include "platform/cancel_signals.h"
 #include "plugin/plugin_api.h"
 
-// The only source of copy progress: the transfer page reads the second bracketed number.
+// The only source of copy progress: the transfer page reads the second bracketed number. A
+// cancelled run asks the plug-in to abort the copy.
 int ProgressProc(int pluginNr, const char* sourceName, const char* targetName, int percentDone)
 {
     DebugLog("ProgressProc: [%d] [%d] \"%s\" => \"%s\"\n", pluginNr, percentDone, targetName, sourceName);
-    return 0;
+    return CancelRequested() ? 1 : 0;
 }
 
 void LogProc(int pluginNr, int msgType, const char* logString)

@@ -1,0 +1,33 @@
+// Changing a device catalogue: copied from the device, changed in memory, written whole and
+// uploaded over the device's copy. Just before the upload the device's copy is read again: when
+// it changed meanwhile (a run on another computer, or one that did not take its turn), the edit
+// starts again from the new copy, so that no other run's change is lost.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "plist/plist_value.h"
+
+struct CatalogEdit {
+    std::string catalogPath;
+    // A catalogue the device does not have: start from the empty template (an upload), or leave it
+    // missing (a deletion: no entry names the book).
+    bool startFromTemplate = false;
+    // Back the device's copy up before replacing it, and change nothing when it cannot be.
+    bool backUpFirst = false;
+};
+
+enum class EditOutcome { Uploaded, NothingToChange, Failed };
+
+struct EditResult {
+    EditOutcome outcome = EditOutcome::Failed;
+    int uploadResult = 0;  // the plug-in's result for the catalogue's upload, once tried
+    // The catalogue as the device held it when it was read: a local file, "" when it had none.
+    std::string deviceCopy;
+};
+
+// change is applied to the loaded catalogue and tells whether it changed it; unchanged, the
+// catalogue is not uploaded. Every failure prints its "[ERROR]" line, a catalogue that cannot be
+// read or holds values of the wrong kind too; a cancelled run uploads nothing, without a line.
+EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDict&)>& change);

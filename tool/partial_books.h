@@ -1,0 +1,20 @@
+// Books on their way onto the device or off it. A book is copied, and a book to be deleted moved
+// aside, under a name that tells it apart, ".bookferry-partial-" + its file name, which no list
+// shows; it takes its own name only once it is whole and catalogued. So a run stopped half-way,
+// even killed, leaves nothing that passes for a book, and the next run knows what it left.
+#pragma once
+
+#include <string>
+
+// The book's partial path: its folder + "/.bookferry-partial-" + its file name.
+std::string PartialBookPath(const std::string& devicePath);
+
+// Gives a book copied or moved aside its own name; true when done. That name must be free.
+bool NameBook(const std::string& partialPath, const std::string& devicePath);
+
+// Sets right what stopped runs left in "/Books" and "/Books/Purchases". A partial book whose name
+// its catalogue holds while no book has that name was whole when its run stopped (an upload had
+// catalogued it, a deletion had not yet uncatalogued it), and takes its name; every other goes.
+// A folder whose catalogue cannot be read is left as it is. Only for a run that holds the device's
+// lock: no other run can then be at work on a partial book.
+void SetRightStoppedRuns();

@@ -108,8 +108,8 @@ void BatchEndingsTest::failuresEndWithOneMessage_data()
     QTest::newRow("a refused removal") << true;
 }
 
-// A device that refuses its catalogue fails every upload, and one that refuses to remove a book
-// fails its deletion: the batch ends with one message, and the lists show what the device holds.
+// A device that refuses its catalogue fails every upload, and one that refuses to move or remove a
+// book fails its deletion: the batch ends with one message, and the lists show what the device holds.
 void BatchEndingsTest::failuresEndWithOneMessage()
 {
     QFETCH(bool, removal);
@@ -117,7 +117,9 @@ void BatchEndingsTest::failuresEndWithOneMessage()
     const auto page = listedPage();
     if (removal) {
         checkAll(*page, Transfer::DeviceTable::Pdf);
-        QVERIFY(writeFile(device->file(".delete-fails"), page->checkedDevicePaths[0].toUtf8() + "\n"));
+        // The device will neither move the book nor remove it.
+        for (const char* control : {".rename-fails", ".delete-fails"})
+            QVERIFY(writeFile(device->file(control), page->checkedDevicePaths[0].toUtf8() + "\n"));
         const QuestionAnswer yes(QMessageBox::Yes);
         page->pdfDeleteAction->trigger();
     } else {

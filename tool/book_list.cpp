@@ -1,5 +1,6 @@
 #include "book_list.h"
 
+#include <algorithm>
 #include <boost/any.hpp>
 #include <cstdio>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "device_listing.h"
 #include "device_size.h"
 #include "output.h"
+#include "partial_books.h"
 #include "path_parts.h"
 #include "platform/cancel_signals.h"
 #include "plugin/plugin_api.h"
@@ -163,7 +165,15 @@ int ListCatalog(const std::string& folder, const std::string& catalogPath, Plist
     DebugLog("[INFO] %s:%d...\n", "bookferry", __LINE__);
     // The folder is listed first: its catalogue's size decides whether the catalogue is copied at all.
     std::vector<FolderEntry> entries;
-    const bool listed = ListFolderEntries(folder, entries);
+    bool listed = ListFolderEntries(folder, entries);
+    // A book a stopped run left half-copied or half-deleted is listed as it was before that run, once
+    // set right.
+    const bool partial = std::any_of(entries.begin(), entries.end(),
+                                     [](const FolderEntry& entry) { return IsPartialBookName(entry.name); });
+    if (partial && SetRightStoppedRunsIfDeviceFree()) {
+        entries.clear();
+        listed = ListFolderEntries(folder, entries);
+    }
     if (listed && ListedTooLarge(entries, catalogPath))
         return 0;
     CatalogDownload download;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "output.h"
+#include "platform/cancel_signals.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
 #include "platform/run_program.h"
@@ -87,6 +88,12 @@ private:
     zip_t* archive_;
 };
 
+// libzip asks while it writes the archive whether to stop: a cancelled run does.
+int CancelWhenAsked(zip_t*, void*)
+{
+    return CancelRequested() ? 1 : 0;
+}
+
 }  // namespace
 
 int ZipFolder(const std::string& folder, const std::string& archivePath)
@@ -99,6 +106,7 @@ int ZipFolder(const std::string& folder, const std::string& archivePath)
     zip_t* archive = zip->open(archivePath.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive)
         return 0;
+    zip->registerCancel(archive, CancelWhenAsked, nullptr, nullptr);
     ZipWriter book(*zip, archive);
     bool listed = false;
     std::vector<LocalEntry> entries = SortedEntries(folder, listed);

@@ -103,7 +103,7 @@ bool AnswerQuery()
 // moment to set right what runs stopped on the way left: none is at work now.
 template <typename Edit> void WithCatalogsLocked(Edit edit)
 {
-    DeviceLock lock(DeviceSerialNumber());
+    DeviceLock lock(DeviceSerialNumber(), DeviceLock::Wait::UntilFree);
     if (!lock.held()) {
         if (!CancelRequested())
             PrintError("Failed to lock '%s' file.\n", lock.path().c_str());

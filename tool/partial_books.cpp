@@ -7,9 +7,11 @@
 #include "catalog_download.h"
 #include "catalog_entries.h"
 #include "device_files.h"
+#include "device_identity.h"
 #include "device_listing.h"
 #include "output.h"
 #include "path_parts.h"
+#include "platform/device_lock.h"
 #include "plist/plist_limits.h"
 #include "plugin/plugin_api.h"
 
@@ -25,10 +27,14 @@ struct CatalogedFolder {
 const CatalogedFolder kCatalogedFolders[] = {{"/Books", "/Books/Books.plist"},
                                              {"/Books/Purchases", "/Books/Purchases/Purchases.plist"}};
 
-bool IsPartialName(const std::string& name)
+}  // namespace
+
+bool IsPartialBookName(const std::string& name)
 {
     return name.size() > kPartialPrefix.size() && name.compare(0, kPartialPrefix.size(), kPartialPrefix) == 0;
 }
+
+namespace {
 
 // The file names the catalogue holds; false when it is on the device but cannot be read.
 bool CatalogedNames(const std::string& catalogPath, std::unordered_set<std::string>& names)
@@ -57,7 +63,7 @@ void SetRightFolder(const CatalogedFolder& cataloged)
     bool catalogReadable = true;
     for (const FsFindData& entry : entries) {
         present.insert(entry.cFileName);
-        if (IsPartialName(entry.cFileName))
+        if (IsPartialBookName(entry.cFileName))
             partial.push_back(&entry);
         if (catalogName == entry.cFileName)
             catalogReadable = EntrySize(entry) <= static_cast<uint64_t>(kMaxPlistBytes);
@@ -97,4 +103,13 @@ void SetRightStoppedRuns()
 {
     for (const CatalogedFolder& cataloged : kCatalogedFolders)
         SetRightFolder(cataloged);
+}
+
+bool SetRightStoppedRunsIfDeviceFree()
+{
+    const DeviceLock lock(DeviceSerialNumber(), DeviceLock::Wait::Not);
+    if (!lock.held())
+        return false;
+    SetRightStoppedRuns();
+    return true;
 }

@@ -9,6 +9,9 @@
 // The book's partial path: its folder + "/.bookferry-partial-" + its file name.
 std::string PartialBookPath(const std::string& devicePath);
 
+// Whether a device file name is that of a partial book.
+bool IsPartialBookName(const std::string& name);
+
 // Gives a book copied or moved aside its own name; true when done. That name must be free.
 bool NameBook(const std::string& partialPath, const std::string& devicePath);
 
@@ -18,3 +21,7 @@ bool NameBook(const std::string& partialPath, const std::string& devicePath);
 // A folder whose catalogue cannot be read is left as it is. Only for a run that holds the device's
 // lock: no other run can then be at work on a partial book.
 void SetRightStoppedRuns();
+
+// The same for a run that takes no turn at the device (a list), when it can take the lock at once;
+// false when another run holds it, and may be at work on the partial books.
+bool SetRightStoppedRunsIfDeviceFree();

@@ -96,6 +96,33 @@ TEST(StoppedRuns, AnUploadKilledAtAnyStepIsSetRightByTheNextRun)
     }
 }
 
+// The list too sets right what a stopped run left, once no other run is at work on the device: a
+// deletion killed before its catalogue went up lists its book again.
+TEST(StoppedRuns, AListSetsRightWhenNoRunIsAtWork)
+{
+    DeviceFixture device;
+    const std::string serial = UniqueSerial("list");
+    GiveSerialNumber(device, serial);
+    PutOldBooks(device);
+    WriteFileBytes(device.root() + "/.kill-at", "FsPutFile /Books/Books.plist\n");
+    ASSERT_EQ(device.Run({"-delfile", "-iosfile", kOldEpub}).exitCode, -1000);
+    std::remove((device.root() + "/.kill-at").c_str());
+    ASSERT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{".bookferry-partial-00000000000000BB.epub"});
+
+    {
+        // Another run holds the device: what it may be at work on is left alone.
+        const HeldDeviceLock busy(serial);
+        const ToolRun list = device.Run({"-list"});
+        EXPECT_EQ(list.exitCode, 0) << list.output;
+        EXPECT_EQ(ParseBookLines(list.output).size(), 1u) << list.output;
+        EXPECT_EQ(PartialBookNames(device, "/Books").size(), 1u);
+    }
+    const ToolRun list = device.Run({"-list"});
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_EQ(ExpectOnlyCataloguedBooks(device), (std::multiset<std::string>{"PDF", "ePub"}));
+    EXPECT_EQ(TreeSnapshot(device.devicePath(kOldEpub)).size(), 4u);
+}
+
 // Each chapter of an ePub, or the PDF, is copied into a work folder beside the target; a kill
 // leaves it there, and the next download into that folder removes it.
 TEST(StoppedRuns, ADownloadKilledAtAnyStepLeavesNothingAfterTheNextOne)

@@ -31,13 +31,14 @@ private:
 };
 
 // A program folder of a test's own, beside the test programs (the temporary folder may forbid
-// running programs): a copy of the built bookferry and whatever plug-in file the test puts
-// beside it.
+// running programs): a copy of the built bookferry and whatever plug-in file, or 7z, the test
+// puts beside it.
 class ProgramCopy {
 public:
     // programName: the copy's file name, which the help text shows.
     explicit ProgramCopy(const std::string& programName = "bookferry");
     const std::string& program() const { return program_; }
+    const std::string& folder() const { return folder_.path(); }
     std::string pluginPath() const { return folder_ / "quaylink.so"; }
     void InstallPlugin(const std::string& library) const;
     ToolRun Run(const DeviceFixture& device, const std::vector<std::string>& arguments) const;

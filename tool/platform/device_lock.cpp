@@ -115,11 +115,12 @@ bool StillNamed(int folderFd, const std::string& name, int fd)
            named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
 }
 
-// Waits for the lock on the open file; false when the run was cancelled meanwhile.
-bool WaitForLock(int fd)
+// Waits for the lock on the open file, unless told not to; false when the run was cancelled
+// meanwhile, or the lock is not free and the run does not wait.
+bool WaitForLock(int fd, DeviceLock::Wait wait)
 {
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
+        if ((errno != EWOULDBLOCK && errno != EINTR) || wait == DeviceLock::Wait::Not)
             return false;
         if (CancelRequested())
             return false;
@@ -131,7 +132,7 @@ bool WaitForLock(int fd)
 
 }  // namespace
 
-DeviceLock::DeviceLock(const std::string& deviceName) : name_(LockFileName(deviceName))
+DeviceLock::DeviceLock(const std::string& deviceName, Wait wait) : name_(LockFileName(deviceName))
 {
     std::string folder = kLockFolders[0];
     for (const char* candidate : kLockFolders) {
@@ -143,7 +144,7 @@ DeviceLock::DeviceLock(const std::string& deviceName) : name_(LockFileName(devic
     path_ = folder + "/" + name_;
     while (folderFd_ >= 0) {
         const int fd = OpenLockFile(folderFd_, name_);
-        if (fd < 0 || !WaitForLock(fd)) {
+        if (fd < 0 || !WaitForLock(fd, wait)) {
             if (fd >= 0)
                 close(fd);
             return;

@@ -13,13 +13,16 @@ int OpenSafeFolder(const std::string& path);
 
 class DeviceLock {
 public:
-    // Waits until the device's lock is held, or until the run is cancelled; check held(). The
+    enum class Wait { UntilFree, Not };
+
+    // Waits until the device's lock is held, or until the run is cancelled, or takes it only when
+    // it is free at once (Wait::Not); check held(). The
     // file's name: bytes of the device name other than letters, digits, ".", "-" and "_" written
     // as "%XX"; "bookferry.lock" for a device without a name. The folder is opened with
     // OpenSafeFolder, so that no other user can move it or put another file in its place. The
     // file itself may be any user's: a run of another user made it, readable by all, and it is
     // locked, never written.
-    explicit DeviceLock(const std::string& deviceName);
+    DeviceLock(const std::string& deviceName, Wait wait);
     // Removes the file while still holding it, so that the folder does not fill up with the
     // locks of devices long gone, then releases it.
     ~DeviceLock();

@@ -20,6 +20,7 @@ bool LoadInto(ZipLibrary& zip)
     complete &= BindFunction(library, "zip_set_file_compression", zip.setFileCompression);
     complete &= BindFunction(library, "zip_close", zip.close);
     complete &= BindFunction(library, "zip_discard", zip.discard);
+    complete &= BindFunction(library, "zip_register_cancel_callback_with_state", zip.registerCancel);
     return complete;
 }
 

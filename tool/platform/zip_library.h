@@ -13,6 +13,7 @@ struct ZipLibrary {
     decltype(&zip_set_file_compression) setFileCompression;
     decltype(&zip_close) close;
     decltype(&zip_discard) discard;
+    decltype(&zip_register_cancel_callback_with_state) registerCancel;
 };
 
 // The bound library, loaded by the name it was built against; nullptr when it cannot be loaded or

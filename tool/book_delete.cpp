@@ -1,6 +1,9 @@
 #include "book_delete.h"
 
+#include <cstdint>
+
 #include "catalog_backup.h"
+#include "catalog_download.h"
 #include "catalog_edit.h"
 #include "catalog_entries.h"
 #include "device_files.h"
@@ -20,6 +23,21 @@ std::string CatalogOfFolder(const std::string& devicePath)
     if (devicePath.find("/Books/") != std::string::npos)
         return "/Books/Books.plist";
     return "";
+}
+
+// Whether the book is on the device, and the size of its catalogue when that is in the same
+// folder, from one listing of the folder.
+bool FindBook(const std::string& path, const std::string& catalogPath, uint64_t& catalogSize)
+{
+    const std::string name = FileName(path);
+    const std::string folder = FileFolder(path);
+    bool found = false;
+    VisitDeviceDir(folder, [&](const FsFindData& entry) {
+        found = found || name == entry.cFileName;
+        if (!catalogPath.empty() && FileFolder(catalogPath) == folder && FileName(catalogPath) == entry.cFileName)
+            catalogSize = EntrySize(entry);
+    });
+    return found && !name.empty();
 }
 
 // Removes a book; true when it is gone. count: the entries of an ePub folder removed.
@@ -56,7 +74,8 @@ int DeleteBookFromCatalog(const std::string& catalogPath, const std::string& fil
 int DeleteCatalogedBook(const std::string& path, const std::string& catalogPath, bool isEpub, int& count)
 {
     const std::string partial = PartialBookPath(path);
-    if (!NameBook(path, partial)) {
+    const PartialFolder partialFolder(path);
+    if (!partialFolder.made() || !NameBook(path, partial)) {
         PrintError("Failed to delete '%s' file.\n", path.c_str());
         return 0;
     }
@@ -102,9 +121,11 @@ int DeleteIOSFile(const std::string& devicePath)
     int result = 0;
     // A path that names no book (a mistyped one, one the device refuses) must not cost the
     // catalogue the entry of the file name it ends in.
-    FsFindData book;
-    if (!FindDeviceEntry(path, book) || FileName(path).empty()) {
+    uint64_t catalogSize = 0;
+    if (!FindBook(path, catalogPath, catalogSize)) {
         PrintError("Failed to delete '%s' file.\n", path.c_str());
+    } else if (!catalogPath.empty() && !CatalogSizeReadable(catalogPath, catalogSize)) {
+        // Refused before it is copied, as the listing that found the book tells its size.
     } else if (!catalogPath.empty()) {
         result = DeleteCatalogedBook(path, catalogPath, isEpub, count);
     } else if (!RemoveBook(path, isEpub, count)) {

@@ -169,7 +169,7 @@ int ListCatalog(const std::string& folder, const std::string& catalogPath, Plist
     // A book a stopped run left half-copied or half-deleted is listed as it was before that run, once
     // set right.
     const bool partial = std::any_of(entries.begin(), entries.end(),
-                                     [](const FolderEntry& entry) { return IsPartialBookName(entry.name); });
+                                     [](const FolderEntry& entry) { return IsPartialFolderName(entry.name); });
     if (partial && SetRightStoppedRunsIfDeviceFree()) {
         entries.clear();
         listed = ListFolderEntries(folder, entries);

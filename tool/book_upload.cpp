@@ -80,6 +80,11 @@ int CatalogueAndName(const std::string& catalogPath, const std::string& localFil
 int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
 {
     const NewBook book = MakeNewBook(folder, localFile, false);
+    const PartialFolder partialFolder(book.devicePath);
+    if (!partialFolder.made()) {
+        PrintError("Failed to upload '%s' file.\n", localFile.c_str());
+        return FS_FILE_WRITEERROR;
+    }
     const int copied = gPlugin.FsPutFile(localFile.c_str(), book.partialPath.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (copied != FS_FILE_OK) {
         // A plug-in may leave part of a copy that failed.
@@ -102,7 +107,8 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
         return -1;
     }
     const NewBook book = MakeNewBook(folder, localFile, true);
-    const int copied = PutIOSDir(workFolder, book.partialPath);
+    const PartialFolder partialFolder(book.devicePath);
+    const int copied = partialFolder.made() ? PutIOSDir(workFolder, book.partialPath) : 0;
     DeleteLocalDir(workFolder);
     if (!copied) {
         // Half a book on the device is worse than none.

@@ -32,11 +32,14 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDown
         PrintError("Failed to download '%s' file, ErrorCode = %d.\n", devicePath.c_str(), 0);
         return 0;
     }
+    // A copy that cannot be read goes at once: it may be as large as the readers refuse.
     try {
         LoadPlistFile(download.localCopy, catalog);
     } catch (const std::runtime_error& error) {
+        RemoveFile(download.localCopy);
         throw std::runtime_error(CatalogLoadFailure(devicePath, error.what()));
     } catch (const boost::bad_any_cast&) {
+        RemoveFile(download.localCopy);
         throw std::runtime_error(CatalogLoadFailure(devicePath, "its top value is not a dictionary"));
     }
     return 1;

@@ -17,8 +17,9 @@ struct CatalogDownload {
 std::string CatalogLoadFailure(const std::string& devicePath, std::string why);
 
 // 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw
-// runtime_error "Failed to load '<device path>' file: " and why. A local copy that cannot be
-// written prints its "[ERROR]" line.
+// runtime_error "Failed to load '<device path>' file: " and why, after the copy is removed; one
+// larger than the readers take is refused before it is read. A local copy that cannot be written
+// prints its "[ERROR]" line.
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download);
 int DownloadPList(const std::string& devicePath, PlistDict& catalog);
 

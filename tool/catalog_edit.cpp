@@ -8,27 +8,18 @@
 #include "catalog_keeping.h"
 #include "catalog_local_files.h"
 #include "catalog_template.h"
-#include "device_listing.h"
 #include "output.h"
 #include "platform/cancel_signals.h"
-#include "platform/local_files.h"
+#include "platform/device_lock.h"
 #include "plugin/plugin_api.h"
-#include "temp_files.h"
 
 namespace {
-
-// Edits started again before giving up: only a device that other runs keep changing needs more
-// than two.
-const int kAttempts = 5;
 
 enum class Read { Loaded, Missing, Failed };
 
 // Copies the catalogue from the device and loads it; prints why when it cannot.
 Read ReadCatalog(const std::string& catalogPath, PlistDict& catalog, CatalogDownload& download)
 {
-    FsFindData listed;
-    if (FindDeviceEntry(catalogPath, listed) && !CatalogSizeReadable(catalogPath, EntrySize(listed)))
-        return Read::Failed;
     try {
         if (DownloadPList(catalogPath, catalog, download))
             return Read::Loaded;
@@ -43,68 +34,53 @@ Read ReadCatalog(const std::string& catalogPath, PlistDict& catalog, CatalogDown
     return Read::Failed;
 }
 
-// Whether the device's catalogue is still as it was read: copied again, it has the same bytes,
-// or is missing still.
-bool StillAsRead(const std::string& catalogPath, Read read, const std::string& deviceCopy)
-{
-    const std::string again = MakeTempFileName(".plist");
-    const int copied = gPlugin.FsGetFile(catalogPath.c_str(), again.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
-    if (read == Read::Missing)
-        return copied == FS_FILE_NOTFOUND;
-    return copied == FS_FILE_OK && SameFileBytes(again, deviceCopy);
-}
-
 }  // namespace
 
 EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDict&)>& change)
 {
     const std::string& path = edit.catalogPath;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        EditResult result;
-        PlistDict catalog;
-        CatalogDownload download;
-        const Read read = CancelRequested() ? Read::Failed : ReadCatalog(path, catalog, download);
-        if (read == Read::Failed)
-            return result;
-        if (read == Read::Loaded)
-            result.deviceCopy = download.localCopy;
-        if (read == Read::Missing && !edit.startFromTemplate) {
-            result.outcome = EditOutcome::NothingToChange;
-            return result;
-        }
-        if (read == Read::Missing && !EnsureCatalog(catalog)) {
-            PrintError("Failed to load '%s' file.\n", path.c_str());
-            return result;
-        }
-        bool changed = false;
-        try {
-            changed = change(catalog);
-        } catch (const boost::bad_any_cast&) {
-            PrintError("%s.\n", CatalogLoadFailure(path, "a value of the wrong kind").c_str());
-            return result;
-        }
-        if (!changed) {
-            result.outcome = EditOutcome::NothingToChange;
-            return result;
-        }
-        const std::string edited = SaveCatalogCopy(catalog);
-        KeepCatalogUntilExit(catalog);
-        if (edited.empty())
-            return result;
-        if (!StillAsRead(path, read, download.localCopy))
-            continue;
-        if (CancelRequested())
-            return result;
-        if (edit.backUpFirst && read == Read::Loaded && !BackupIOSFile(path, download.localCopy, BackupNeed::Required))
-            return result;
-        result.uploadResult = gPlugin.FsPutFile(edited.c_str(), path.c_str(), FS_COPYFLAGS_OVERWRITE);
-        if (result.uploadResult != FS_FILE_OK) {
-            PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", path.c_str(), result.uploadResult);
-            return result;
-        }
-        result.outcome = EditOutcome::Uploaded;
+    EditResult result;
+    PlistDict catalog;
+    CatalogDownload download;
+    const Read read = CancelRequested() ? Read::Failed : ReadCatalog(path, catalog, download);
+    if (read == Read::Failed)
+        return result;
+    if (read == Read::Loaded)
+        result.deviceCopy = download.localCopy;
+    if (read == Read::Missing && !edit.startFromTemplate) {
+        result.outcome = EditOutcome::NothingToChange;
         return result;
     }
-    PrintError("'%s' kept changing while it was edited.\n", path.c_str());
-    return {};
+    if (read == Read::Missing && !EnsureCatalog(catalog)) {
+        PrintError("Failed to load '%s' file.\n", path.c_str());
+        return result;
+    }
+    bool changed = false;
+    try {
+        changed = change(catalog);
+    } catch (const boost::bad_any_cast&) {
+        PrintError("%s.\n", CatalogLoadFailure(path, "a value of the wrong kind").c_str());
+        return result;
+    }
+    if (!changed) {
+        result.outcome = EditOutcome::NothingToChange;
+        return result;
+    }
+    const std::string edited = SaveCatalogCopy(catalog);
+    KeepCatalogUntilExit(catalog);
+    if (edited.empty() || CancelRequested())
+        return result;
+    if (!DeviceLock::HeldIntact()) {
+        PrintError("The device's lock was taken away: '%s' was not changed.\n", path.c_str());
+        return result;
+    }
+    if (edit.backUpFirst && read == Read::Loaded && !BackupIOSFile(path, download.localCopy, BackupNeed::Required))
+        return result;
+    result.uploadResult = gPlugin.FsPutFile(edited.c_str(), path.c_str(), FS_COPYFLAGS_OVERWRITE);
+    if (result.uploadResult != FS_FILE_OK) {
+        PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", path.c_str(), result.uploadResult);
+        return result;
+    }
+    result.outcome = EditOutcome::Uploaded;
+    return result;
 }

@@ -1,7 +1,7 @@
 // Changing a device catalogue: copied from the device, changed in memory, written whole and
-// uploaded over the device's copy. Just before the upload the device's copy is read again: when
-// it changed meanwhile (a run on another computer, or one that did not take its turn), the edit
-// starts again from the new copy, so that no other run's change is lost.
+// uploaded over the device's copy, all while the run holds the device's lock. Just before the
+// upload the run makes sure it still does: a run whose lock file another user removed changes
+// nothing, since another run may have read the catalogue meanwhile.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,5 @@
 #include "partial_books.h"
 
-#include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
@@ -12,12 +11,11 @@
 #include "output.h"
 #include "path_parts.h"
 #include "platform/device_lock.h"
-#include "plist/plist_limits.h"
 #include "plugin/plugin_api.h"
 
 namespace {
 
-const std::string kPartialPrefix = ".bookferry-partial-";
+const char kPartialFolder[] = ".bookferry-partial";
 
 struct CatalogedFolder {
     const char* folder;
@@ -27,14 +25,10 @@ struct CatalogedFolder {
 const CatalogedFolder kCatalogedFolders[] = {{"/Books", "/Books/Books.plist"},
                                              {"/Books/Purchases", "/Books/Purchases/Purchases.plist"}};
 
-}  // namespace
-
-bool IsPartialBookName(const std::string& name)
+std::string PartialFolderOf(const std::string& devicePath)
 {
-    return name.size() > kPartialPrefix.size() && name.compare(0, kPartialPrefix.size(), kPartialPrefix) == 0;
+    return devicePath.substr(0, devicePath.rfind('/') + 1) + kPartialFolder;
 }
-
-namespace {
 
 // The file names the catalogue holds; false when it is on the device but cannot be read.
 bool CatalogedNames(const std::string& catalogPath, std::unordered_set<std::string>& names)
@@ -54,44 +48,49 @@ bool CatalogedNames(const std::string& catalogPath, std::unordered_set<std::stri
 
 void SetRightFolder(const CatalogedFolder& cataloged)
 {
-    std::vector<FsFindData> entries;
-    if (!ListDeviceDir(cataloged.folder, entries))
-        return;
-    std::unordered_set<std::string> present;
-    std::vector<const FsFindData*> partial;
-    const std::string catalogName = FileName(cataloged.catalogPath);
-    bool catalogReadable = true;
-    for (const FsFindData& entry : entries) {
-        present.insert(entry.cFileName);
-        if (IsPartialBookName(entry.cFileName))
-            partial.push_back(&entry);
-        if (catalogName == entry.cFileName)
-            catalogReadable = EntrySize(entry) <= static_cast<uint64_t>(kMaxPlistBytes);
-    }
+    const std::string partialFolder = std::string(cataloged.folder) + "/" + kPartialFolder;
+    std::vector<FsFindData> partial;
     std::unordered_set<std::string> catalogedNames;
-    if (partial.empty() || !catalogReadable || !CatalogedNames(cataloged.catalogPath, catalogedNames))
+    if (!ListDeviceDir(partialFolder, partial) ||
+        (!partial.empty() && !CatalogedNames(cataloged.catalogPath, catalogedNames)))
         return;
-    for (const FsFindData* entry : partial) {
-        const std::string path = std::string(cataloged.folder) + "/" + entry->cFileName;
-        const std::string name = std::string(entry->cFileName).substr(kPartialPrefix.size());
-        const std::string bookPath = std::string(cataloged.folder) + "/" + name;
-        if (catalogedNames.count(name) != 0 && present.count(name) == 0 && NameBook(path, bookPath)) {
+    for (const FsFindData& entry : partial) {
+        const std::string path = partialFolder + "/" + entry.cFileName;
+        const std::string bookPath = std::string(cataloged.folder) + "/" + entry.cFileName;
+        // Naming never replaces: a book already under that name keeps it.
+        if (catalogedNames.count(entry.cFileName) != 0 && NameBook(path, bookPath)) {
             DebugLog("[INFO] '%s' was whole and catalogued when its run stopped: named '%s'.\n", path.c_str(),
                      bookPath.c_str());
         } else {
-            const bool removed = RemoveQuietly(path, IsFolderEntry(*entry) && !IsLinkEntry(*entry));
+            const bool removed = RemoveQuietly(path, IsFolderEntry(entry) && !IsLinkEntry(entry));
             DebugLog("[INFO] '%s' was left by a run that stopped: %s.\n", path.c_str(),
                      removed ? "removed" : "cannot be removed");
         }
     }
+    gPlugin.FsRemoveDir(partialFolder.c_str());
 }
 
 }  // namespace
 
 std::string PartialBookPath(const std::string& devicePath)
 {
-    const size_t slash = devicePath.rfind('/');
-    return devicePath.substr(0, slash + 1) + kPartialPrefix + devicePath.substr(slash + 1);
+    return PartialFolderOf(devicePath) + "/" + FileName(devicePath);
+}
+
+PartialFolder::PartialFolder(const std::string& devicePath)
+    : path_(PartialFolderOf(devicePath)), made_(gPlugin.FsMkDir(path_.c_str()) != 0)
+{
+}
+
+PartialFolder::~PartialFolder()
+{
+    if (made_)
+        gPlugin.FsRemoveDir(path_.c_str());
+}
+
+bool IsPartialFolderName(const std::string& name)
+{
+    return name == kPartialFolder;
 }
 
 bool NameBook(const std::string& partialPath, const std::string& devicePath)

@@ -198,7 +198,7 @@ TEST(DeleteBook, EpubFolderGoesDeepestFirstAfterItsEntry)
     EXPECT_EQ(lines[3], "Delete '0123456789ABCDEF.epub' from '/Books/Books.plist' file, return 1");
     // The two files come in the plug-in's order, then their folder, then the book folder, all
     // under the name the book was moved aside to.
-    const std::string aside = "/Books/.bookferry-partial-0123456789ABCDEF.epub";
+    const std::string aside = "/Books/.bookferry-partial/0123456789ABCDEF.epub";
     EXPECT_EQ(lines[6], "[2] RemoveIOSDir: '" + aside + "/OEBPS', return 1");
     EXPECT_EQ(lines[7], "[3] RemoveIOSDir: '" + aside + "', return 1");
     EXPECT_EQ(lines[8], "Delete IOS File: '" + book + "', return 1, deleted 3 files.");

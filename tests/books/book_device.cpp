@@ -184,11 +184,11 @@ std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::st
 
 std::vector<std::string> PartialBookNames(const DeviceFixture& device, const std::string& folder)
 {
-    std::vector<std::string> names;
-    for (const std::string& name : FolderNames(device.devicePath(folder)))
-        if (name.rfind(".bookferry-partial-", 0) == 0)
-            names.push_back(name);
-    return names;
+    const std::string partial = device.devicePath(folder + "/.bookferry-partial");
+    if (!FileExists(partial))
+        return {};
+    const std::vector<std::string> names = FolderNames(partial);
+    return names.empty() ? std::vector<std::string>{".bookferry-partial"} : names;
 }
 
 std::string DeviceLockFolder()

@@ -74,5 +74,6 @@ std::string BackupMadeBetween(const DeviceFixture& device, const std::string& fo
 bool IsNewBookName(const std::string& name, const std::string& extension);
 // The names in a device folder that look like a new book.
 std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::string& folder);
-// The names in a device folder of books copied or moved aside part-way: ".bookferry-partial-...".
+// What a device folder holds of books copied or moved aside part-way: the names in its
+// ".bookferry-partial" folder, or that folder's own name when it is left empty.
 std::vector<std::string> PartialBookNames(const DeviceFixture& device, const std::string& folder);

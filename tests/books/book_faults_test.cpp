@@ -129,7 +129,7 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
     const ToolRun run = RunProgramUnprivileged(
         BookferryPath(), {"-debug", "-putfile", "-pcfile", local / "locked.epub"}, environment, device.workDir());
 
-    EXPECT_NE(run.output.find("ProgressProc: [1] [100] \"/Books/.bookferry-partial-"), std::string::npos)
+    EXPECT_NE(run.output.find("ProgressProc: [1] [100] \"/Books/.bookferry-partial/"), std::string::npos)
         << "no file was copied\n"
         << run.output;
     EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '" + (local / "locked.epub") + "' file.")) << run.output;

@@ -83,7 +83,7 @@ TEST_F(BookLinksTest, DeletingTheBookRemovesItsLinksAndNothingElse)
     const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/LINK.epub"});
 
     EXPECT_TRUE(HasLine(run.output, "Delete IOS File: '/Books/LINK.epub', return 1, deleted 9 files.")) << run.output;
-    EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/.bookferry-partial-LINK.epub/OEBPS/up', return 1\n"),
+    EXPECT_NE(run.output.find("] RemoveIOSFile: '/Books/.bookferry-partial/LINK.epub/OEBPS/up', return 1\n"),
               std::string::npos)
         << run.output;
     const auto after = TreeSnapshot(device.root());
@@ -103,7 +103,7 @@ TEST_F(BookLinksTest, DeletingABookThatIsALinkKeepsTheBookItNames)
 
     const ToolRun run = device.Run({"-delfile", "-iosfile", "/Books/ALIAS.epub"});
 
-    EXPECT_TRUE(HasLine(run.output, "[0] RemoveIOSFile: '/Books/.bookferry-partial-ALIAS.epub', return 1"))
+    EXPECT_TRUE(HasLine(run.output, "[0] RemoveIOSFile: '/Books/.bookferry-partial/ALIAS.epub', return 1"))
         << run.output;
     EXPECT_TRUE(HasLine(run.output, "Delete IOS File: '/Books/ALIAS.epub', return 1, deleted 0 files.")) << run.output;
     EXPECT_EQ(Without(TreeSnapshot(device.root()), "Books/ALIAS.epub"), Without(before, "Books/ALIAS.epub"));

@@ -86,7 +86,7 @@ TEST(CancelledRuns, AnUploadStopsInTheMiddleOfItsCopy)
             RunningProgram run =
                 StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", local}, SlowDevice(device));
             // The second report of the copy comes after its first block.
-            const EndedRun ended = SignalAt(run, "ProgressProc: [1] [6] \"/Books/.bookferry-partial-", signal);
+            const EndedRun ended = SignalAt(run, "ProgressProc: [1] [6] \"/Books/.bookferry-partial/", signal);
             ExpectCancelled(ended);
             ExpectDeviceUnchanged(device, before);
         }

@@ -1,6 +1,6 @@
 // A catalogue far larger than any library is refused with a line that says why, in memory that
-// stays bounded: one whose size alone is too large is refused before it is copied off the
-// device, one of too many values before they are built.
+// stays bounded: one whose size alone is too large is refused before it is read, one of too many
+// values before they are built.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,22 +14,28 @@ namespace {
 
 const long kMegabyte = 1024;  // in the kB that wait4 reports
 
-// A sparse catalogue of a gigabyte: a device's file system may hold one that its writer never filled.
-TEST(CatalogLimits, ACatalogueOfAGigabyteIsNotEvenCopied)
+// A sparse catalogue of a gigabyte: a device's file system may hold one that its writer never
+// filled. A list or a deletion, which look at its folder anyway, refuse it before it is copied; an
+// upload, which does not, as soon as it is copied, before it is read.
+TEST(CatalogLimits, ACatalogueOfAGigabyteIsRefusedBeforeItIsRead)
 {
-    const std::vector<std::vector<std::string>> operations = {{"-list"},
-                                                              {"-putfile", "-pcfile", "@/new.pdf"},
-                                                              {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}};
-    for (const std::vector<std::string>& operation : operations) {
-        SCOPED_TRACE(operation[0]);
+    const struct {
+        std::vector<std::string> arguments;  // "@" stands for the run's working folder
+        bool copied;
+    } operations[] = {{{"-list"}, false},
+                      {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, false},
+                      {{"-putfile", "-pcfile", "@/new.pdf"}, true}};
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.arguments[0]);
         DeviceFixture device;
         const std::string catalogue = device.devicePath("/Books/Books.plist");
         WriteFileBytes(catalogue, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        ASSERT_EQ(truncate(catalogue.c_str(), 1L << 30), 0);
+        // Just beyond the limit for the copy, far beyond for the others.
+        ASSERT_EQ(truncate(catalogue.c_str(), operation.copied ? (256L << 20) + 1 : 1L << 30), 0);
         WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "%PDF old");
         WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");
         std::vector<std::string> arguments = {"-debug"};
-        for (const std::string& argument : operation)
+        for (const std::string& argument : operation.arguments)
             arguments.push_back(argument[0] == '@' ? device.workDir() + argument.substr(1) : argument);
 
         const ToolRun run = device.Run(arguments);
@@ -37,7 +43,7 @@ TEST(CatalogLimits, ACatalogueOfAGigabyteIsNotEvenCopied)
         EXPECT_TRUE(
             HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file: Plist: more than 268435456 bytes."))
             << run.output;
-        EXPECT_EQ(run.output.find("GetFile '/Books/Books.plist'"), std::string::npos) << "copied: " << run.output;
+        EXPECT_EQ(run.output.find("GetFile '/Books/Books.plist'") != std::string::npos, operation.copied) << run.output;
         EXPECT_LT(run.peakMemoryKb, 32 * kMegabyte);
         EXPECT_EQ(FolderNames(device.devicePath("/Books")),
                   (std::vector<std::string>{"00000000000000AA.pdf", "Books.plist", "Purchases"}));

@@ -207,6 +207,36 @@ TEST(CatalogueLock, TheEnvironmentDoesNotMoveTheLock)
     EXPECT_EQ(TreeSnapshot(shared.path()), sharedBefore);
 }
 
+// A run whose lock file another user removes while it works cannot be sure that no other run
+// read the catalogue meanwhile: it changes nothing, and says so.
+TEST(CatalogueLock, ARunWhoseLockIsTakenAwayChangesNothing)
+{
+    DeviceFixture device;
+    const std::string serial = UniqueSerial("taken-away");
+    GiveSerialNumber(device, serial);
+    WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
+    WriteFileBytes(device.workDir() + "/new.pdf", std::string(12 * 1024 * 1024, 'n'));
+    const auto before = TreeSnapshot(device.root());
+
+    // The book is copied slowly, block by block: time enough to take the lock away meanwhile.
+    RunningProgram run =
+        StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", device.workDir() + "/new.pdf"},
+                     {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"QUAYLINK_DELAY_MS", "300"}});
+    std::string line, output;
+    bool takenAway = false;
+    while (ReadLine(run, line, 20000)) {
+        output += line + "\n";
+        if (!takenAway && line.rfind("ProgressProc: [1] [0] \"/Books/.bookferry-partial/", 0) == 0)
+            takenAway = unlink(DeviceLockPath(serial).c_str()) == 0;
+    }
+    ASSERT_TRUE(takenAway) << output;
+    EXPECT_EQ(WaitProgram(run), 1);
+    EXPECT_TRUE(HasLine(output, "[ERROR] The device's lock was taken away: '/Books/Books.plist' was not changed."))
+        << output;
+    EXPECT_EQ(TreeSnapshot(device.root()), before);
+}
+
 struct PlantedCase {
     const char* behaviour;
     // Puts something under the lock's name in the folder for locks.

@@ -12,8 +12,8 @@ namespace {
 
 const std::string kPdf = "/Books/00000000000000AA.pdf";
 const std::string kEpub = "/Books/00000000000000BB.epub";
-const std::string kPdfAside = "/Books/.bookferry-partial-00000000000000AA.pdf";
-const std::string kEpubAside = "/Books/.bookferry-partial-00000000000000BB.epub";
+const std::string kPdfAside = "/Books/.bookferry-partial/00000000000000AA.pdf";
+const std::string kEpubAside = "/Books/.bookferry-partial/00000000000000BB.epub";
 
 // The catalogue's entries whose book is not on the device.
 std::vector<std::string> EntriesWithoutBooks(const DeviceFixture& device)

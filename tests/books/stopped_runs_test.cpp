@@ -59,15 +59,16 @@ struct KilledStep {
 };
 
 const KilledStep kUploadSteps[] = {
-    {"copying the PDF", "new.pdf", "FsPutFile /Books/.bookferry-partial-*", false},
+    {"copying the PDF", "new.pdf", "FsPutFile /Books/.bookferry-partial/*", false},
     {"reading the catalogue", "new.pdf", "FsGetFile /Books/Books.plist", false},
     {"backing the catalogue up", "new.pdf", "FsPutFile /Books/Backup-*", false},
     {"uploading the catalogue", "new.pdf", "FsPutFile /Books/Books.plist", false},
-    {"naming the PDF", "new.pdf", "FsRenMovFile /Books/.bookferry-partial-*", true},
-    {"making the ePub's folder", "new.epub", "FsMkDir /Books/.bookferry-partial-*", false},
-    {"copying a chapter", "new.epub", "FsPutFile /Books/.bookferry-partial-*/OEBPS/b.xhtml", false},
+    {"naming the PDF", "new.pdf", "FsRenMovFile /Books/.bookferry-partial/*", true},
+    {"making the folder of partial books", "new.pdf", "FsMkDir /Books/.bookferry-partial", false},
+    {"making the ePub's folder", "new.epub", "FsMkDir /Books/.bookferry-partial/*", false},
+    {"copying a chapter", "new.epub", "FsPutFile /Books/.bookferry-partial/*/OEBPS/b.xhtml", false},
     {"uploading the ePub's catalogue", "new.epub", "FsPutFile /Books/Books.plist", false},
-    {"naming the ePub", "new.epub", "FsRenMovFile /Books/.bookferry-partial-*", true},
+    {"naming the ePub", "new.epub", "FsRenMovFile /Books/.bookferry-partial/*", true},
 };
 
 TEST(StoppedRuns, AnUploadKilledAtAnyStepIsSetRightByTheNextRun)
@@ -107,7 +108,7 @@ TEST(StoppedRuns, AListSetsRightWhenNoRunIsAtWork)
     WriteFileBytes(device.root() + "/.kill-at", "FsPutFile /Books/Books.plist\n");
     ASSERT_EQ(device.Run({"-delfile", "-iosfile", kOldEpub}).exitCode, -1000);
     std::remove((device.root() + "/.kill-at").c_str());
-    ASSERT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{".bookferry-partial-00000000000000BB.epub"});
+    ASSERT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{"00000000000000BB.epub"});
 
     {
         // Another run holds the device: what it may be at work on is left alone.

@@ -19,7 +19,7 @@ const char kCatalogue[] =
     "</array></dict></plist>";
 
 const char kEpub[] = "/Books/00000000000000BB.epub";
-const char kEpubAside[] = "/Books/.bookferry-partial-00000000000000BB.epub";
+const char kEpubAside[] = "/Books/.bookferry-partial/00000000000000BB.epub";
 
 struct ExitCase {
     const char* name;
@@ -80,7 +80,7 @@ const ExitCase exitCases[] = {
     {"DeletePdfThatStays",
      {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
      "[ERROR] Failed to delete '/Books/00000000000000AA.pdf' file.",
-     {{"/.delete-fails", "/Books/.bookferry-partial-00000000000000AA.pdf\n"}}},
+     {{"/.delete-fails", "/Books/.bookferry-partial/00000000000000AA.pdf\n"}}},
     {"DeletePdfThatCannotBeMovedAside",
      {"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"},
      "[ERROR] Failed to delete '/Books/00000000000000AA.pdf' file.",

@@ -20,6 +20,9 @@ const size_t kNameBytes = 64;
 // The folders for locks, the first that is there taken; each is searched from "/".
 const char* const kLockFolders[] = {"/run/lock", "/tmp"};
 
+// The lock the run holds, for HeldIntact.
+const DeviceLock* heldLock = nullptr;
+
 // How long a waiting run sleeps between tries: the wait itself then cannot miss a cancel.
 const long kRetryNanoseconds = 20 * 1000 * 1000;
 
@@ -151,6 +154,7 @@ DeviceLock::DeviceLock(const std::string& deviceName, Wait wait) : name_(LockFil
         }
         if (StillNamed(folderFd_, name_, fd)) {
             fd_ = fd;
+            heldLock = this;
             return;
         }
         close(fd);
@@ -159,6 +163,8 @@ DeviceLock::DeviceLock(const std::string& deviceName, Wait wait) : name_(LockFil
 
 DeviceLock::~DeviceLock()
 {
+    if (heldLock == this)
+        heldLock = nullptr;
     if (fd_ >= 0) {
         // A user may remove only the files they made there: another user's stays, which is harmless.
         if (StillNamed(folderFd_, name_, fd_))
@@ -167,4 +173,9 @@ DeviceLock::~DeviceLock()
     }
     if (folderFd_ >= 0)
         close(folderFd_);
+}
+
+bool DeviceLock::HeldIntact()
+{
+    return heldLock != nullptr && StillNamed(heldLock->folderFd_, heldLock->name_, heldLock->fd_);
 }

@@ -32,6 +32,11 @@ public:
     bool held() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
 
+    // Whether the lock this run holds is still the file of its name: a run whose file another user
+    // removed, or put another in its place, cannot be sure that no other run is at work. False
+    // when the run holds none.
+    static bool HeldIntact();
+
 private:
     std::string path_;
     std::string name_;

@@ -144,49 +144,6 @@ void RemoveTree(const std::string& path)
     std::filesystem::remove_all(path, ignored);
 }
 
-namespace {
-
-// Reads until the buffer is full or the file ends; the count read, -1 on a failure.
-ssize_t ReadFully(int fd, char* buffer, size_t size)
-{
-    size_t filled = 0;
-    while (filled < size) {
-        const ssize_t count = read(fd, buffer + filled, size - filled);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return -1;
-        if (count == 0)
-            break;
-        filled += static_cast<size_t>(count);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
-}  // namespace
-
-bool SameFileBytes(const std::string& a, const std::string& b)
-{
-    const int first = open(a.c_str(), O_RDONLY | O_CLOEXEC);
-    const int second = open(b.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat firstStatus, secondStatus;
-    bool same = first >= 0 && second >= 0 && fstat(first, &firstStatus) == 0 && fstat(second, &secondStatus) == 0 &&
-                firstStatus.st_size == secondStatus.st_size;
-    std::vector<char> firstBlock(same ? 1 << 20 : 0), secondBlock(firstBlock.size());
-    while (same) {
-        const ssize_t count = ReadFully(first, firstBlock.data(), firstBlock.size());
-        same = count >= 0 && ReadFully(second, secondBlock.data(), secondBlock.size()) == count &&
-               memcmp(firstBlock.data(), secondBlock.data(), static_cast<size_t>(count)) == 0;
-        if (count <= 0)
-            break;
-    }
-    if (first >= 0)
-        close(first);
-    if (second >= 0)
-        close(second);
-    return same;
-}
-
 bool Rename(const std::string& from, const std::string& to)
 {
     return rename(from.c_str(), to.c_str()) == 0;

@@ -53,9 +53,6 @@ bool RemoveDir(const std::string& path);  // empty folders only
 // Removes a folder and all it holds, links as links; what cannot be removed stays.
 void RemoveTree(const std::string& path);
 
-// Whether two files hold the same bytes; false when either cannot be read.
-bool SameFileBytes(const std::string& a, const std::string& b);
-
 // Replaces the target when it exists.
 bool Rename(const std::string& from, const std::string& to);
 // Fails, leaving both paths as they were, when the target exists.

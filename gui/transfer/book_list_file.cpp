@@ -3,21 +3,37 @@
 #include <QFile>
 #include <QTextStream>
 
-BookRecord parseBookLine(const QString& line)
+namespace {
+
+// The text inside a field's one "[" and one "]"; nothing when the field is not bracketed so.
+std::optional<QString> unbracketed(const QString& field)
 {
-    BookRecord book;
-    book.persistentId = line.section(']', 0, 0).mid(1);
-    book.sizeText = line.section(']', 1, 1).mid(2);
-    book.devicePath = line.section(']', 2, 2).mid(2);
-    book.name = line.section(']', 3, 4).mid(1);
-    return book;
+    if (field.size() < 2 || !field.startsWith('[') || !field.endsWith(']'))
+        return std::nullopt;
+    return field.mid(1, field.size() - 2);
 }
 
-BookKind bookKind(const BookRecord& book)
+}  // namespace
+
+std::optional<BookRecord> parseBookLine(const QString& line)
 {
-    if (book.devicePath.endsWith('b', Qt::CaseInsensitive))
+    // bookferry keeps tabs out of every field, so a "]" inside a field is only text.
+    const QStringList fields = line.split('\t');
+    if (fields.size() != 4)
+        return std::nullopt;
+    const std::optional<QString> id = unbracketed(fields[0]);
+    const std::optional<QString> size = unbracketed(fields[1]);
+    const std::optional<QString> path = unbracketed(fields[2]);
+    if (!id || !size || !path)
+        return std::nullopt;
+    return BookRecord{*id, *size, *path, fields[3]};
+}
+
+BookKind bookKind(const QString& devicePath)
+{
+    if (devicePath.endsWith('b', Qt::CaseInsensitive))
         return BookKind::Epub;
-    if (book.devicePath.endsWith('f', Qt::CaseInsensitive))
+    if (devicePath.endsWith('f', Qt::CaseInsensitive))
         return BookKind::Pdf;
     return BookKind::Other;
 }
@@ -31,13 +47,15 @@ BookList readBookList(const QString& path)
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
     while (!stream.atEnd()) {
-        const BookRecord book = parseBookLine(stream.readLine());
-        switch (bookKind(book)) {
+        const std::optional<BookRecord> book = parseBookLine(stream.readLine());
+        if (!book)
+            continue;
+        switch (bookKind(book->devicePath)) {
         case BookKind::Epub:
-            list.epubBooks << book;
+            list.epubBooks << *book;
             break;
         case BookKind::Pdf:
-            list.pdfBooks << book;
+            list.pdfBooks << *book;
             break;
         case BookKind::Other:
             break;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One device book as a line of the list gives it.
 struct BookRecord {
     QString persistentId;
@@ -21,11 +23,13 @@ struct BookList {
     QList<BookRecord> pdfBooks;
 };
 
-// The four texts of a line "[id]\t[size]\t[path]\tname"; a name keeps at most one "]".
-BookRecord parseBookLine(const QString& line);
+// The four texts of a line "[id]\t[size]\t[path]\tname", split at its three tabs; nothing for a
+// line of another form.
+std::optional<BookRecord> parseBookLine(const QString& line);
 
-// ePub for a path ending in "b" or "B", PDF for one ending in "f" or "F".
-BookKind bookKind(const BookRecord& book);
+// The kind of book at a device path: ePub for a path ending in "b" or "B", PDF for one ending in
+// "f" or "F".
+BookKind bookKind(const QString& devicePath);
 
 // Every ePub and PDF line of the file; nothing when it cannot be opened.
 BookList readBookList(const QString& path);

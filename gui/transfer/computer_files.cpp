@@ -1,5 +1,6 @@
 #include "transfer/computer_files.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QString cleanedPath(const QString& path)
@@ -32,4 +33,23 @@ QString downloadedFileName(const QString& catalogueFileName)
 {
     const qsizetype separator = qMax(catalogueFileName.lastIndexOf('/'), catalogueFileName.lastIndexOf('\\'));
     return catalogueFileName.mid(separator + 1);
+}
+
+QString freeFilePath(const QString& folder, const QString& fileName)
+{
+    // A link that leads nowhere names something too: a file written there would land elsewhere.
+    const auto taken = [](const QString& path) {
+        const QFileInfo file(path);
+        return file.exists() || file.isSymLink();
+    };
+    if (!taken(folder + fileName))
+        return folder + fileName;
+    const qsizetype dot = fileName.lastIndexOf('.');
+    const QString stem = dot < 0 ? fileName : fileName.left(dot);
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot);
+    for (int number = 1;; ++number) {
+        const QString path = folder + stem + QString(" (%1)").arg(number) + extension;
+        if (!taken(path))
+            return path;
+    }
 }

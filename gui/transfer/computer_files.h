@@ -19,3 +19,7 @@ bool isDroppedBook(const QString& path);
 // The file name of a downloaded book: its catalogue name with extension, from after the last "/"
 // or backslash, so that no name can lead out of the chosen folder.
 QString downloadedFileName(const QString& catalogueFileName);
+
+// A path in the folder (ending in "/") for the file name that names nothing there yet: the name
+// itself, else "Book (1).pdf", "Book (2).pdf" and so on, so that no file of the user's is replaced.
+QString freeFilePath(const QString& folder, const QString& fileName);

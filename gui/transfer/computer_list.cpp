@@ -9,8 +9,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -41,7 +41,7 @@ void Transfer::add_slot()
     for (const QString& file : chosen) {
         if (listed(file))
             continue;
-        if (append_pc_file(file, true) != Appended::Yes)
+        if (!append_pc_file(file, true))
             break;
     }
     append_pc_rows();
@@ -63,7 +63,7 @@ void Transfer::dropEvent(QDropEvent* event)
             const QString file = url.toLocalFile();
             if (!isDroppedBook(url.path()) || file.isEmpty() || listed(file))
                 continue;
-            if (append_pc_file(file, true) != Appended::Yes)
+            if (!append_pc_file(file, true))
                 break;
             update_to_device_button();
         }
@@ -73,48 +73,30 @@ void Transfer::dropEvent(QDropEvent* event)
 
 bool Transfer::listed(const QString& file) const
 {
-    const QString cleaned = cleanedPath(file);
-    return std::find(file_path.begin(), file_path.begin() + pc_file_num, cleaned) != file_path.begin() + pc_file_num;
+    return file_path.contains(cleanedPath(file));
 }
 
-Transfer::Appended Transfer::append_pc_file(const QString& file, bool mustBeReadable)
+bool Transfer::append_pc_file(const QString& file, bool mustBeReadable)
 {
-    if (pc_file_num == kPageListCapacity) {
-        refuse_full_list();
-        return Appended::ListFull;
-    }
     if (mustBeReadable) {
         QFile readable(file);
         if (!readable.open(QIODevice::ReadOnly)) {
             qDebug() << "add: cannot read" << file << "so the adding ends there";
-            return Appended::Unreadable;
+            return false;
         }
     }
     // The list keeps every path with single "/": two spellings of one file are one entry.
-    file_path[pc_file_num] = cleanedPath(file);
-    pcFileNames[pc_file_num] = fileNameOf(file_path[pc_file_num]);
+    file_path << cleanedPath(file);
+    pcFileNames << fileNameOf(file_path.last());
     ++pc_file_num;
-    return Appended::Yes;
-}
-
-void Transfer::refuse_full_list()
-{
-    if (findChild<QMessageBox*>("listFullBox") != nullptr)
-        return;
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, "warn",
-                        QString("The computer list holds %1 files; no more can be added.").arg(kPageListCapacity),
-                        QMessageBox::Ok, this);
-    box->setObjectName("listFullBox");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(true);
-    box->show();
+    return true;
 }
 
 void Transfer::append_pc_rows()
 {
     for (int i = pcRowsShown; i < pc_file_num; ++i) {
         ui->tableWidget_pc->insertRow(i);
+        pcCheckItems << nullptr;
         build_pc_row(i);
     }
     pcRowsShown = pc_file_num;
@@ -124,6 +106,7 @@ void Transfer::append_pc_rows()
 void Transfer::fill_pc_table()
 {
     ui->tableWidget_pc->setRowCount(pc_file_num);
+    pcCheckItems = QList<QTableWidgetItem*>(pc_file_num, nullptr);
     for (int i = 0; i < pc_file_num; ++i)
         build_pc_row(i);
     fit_pc_size_column();
@@ -155,19 +138,17 @@ void Transfer::changecombox_pc(int row, int column)
     if (pcRowsShown != pc_file_num || row >= pc_file_num || column != 0)
         return;
     const QTableWidgetItem* item = ui->tableWidget_pc->item(row, column);
-    const auto checkedEnd = checkedPcPaths.begin() + checkedPcCount;
-    const auto found = std::find(checkedPcPaths.begin(), checkedEnd, file_path[row]);
+    const qsizetype found = checkedPcPaths.indexOf(file_path[row]);
     if (item != nullptr && item->checkState() == Qt::Checked) {
-        if (found != checkedEnd)
+        if (found >= 0)
             return;
-        checkedPcPaths[checkedPcCount] = file_path[row];
+        checkedPcPaths << file_path[row];
         ++checkedPcCount;
     } else {
-        if (found == checkedEnd)
+        if (found < 0)
             return;
-        std::move(found + 1, checkedEnd, found);
+        checkedPcPaths.removeAt(found);
         --checkedPcCount;
-        checkedPcPaths[checkedPcCount].clear();
     }
     update_to_device_button();
 }
@@ -197,32 +178,29 @@ void Transfer::all_slot()
 
 void Transfer::del_slot()
 {
-    for (int i = 0; i < checkedPcCount; ++i) {
-        const auto end = file_path.begin() + pc_file_num;
-        const auto found = std::find(file_path.begin(), end, checkedPcPaths[i]);
-        if (found == end)
-            continue;
-        std::move(found + 1, end, found);
-        --pc_file_num;
-        file_path[pc_file_num].clear();
-        checkedPcPaths[i].clear();
-    }
+    // One pass, however many rows go: the list keeps its order.
+    const QSet<QString> checked(checkedPcPaths.begin(), checkedPcPaths.end());
+    file_path.removeIf([&checked](const QString& file) { return checked.contains(file); });
+    pc_file_num = static_cast<int>(file_path.size());
+    checkedPcPaths.clear();
     checkedPcCount = 0;
     pcRowsShown = pc_file_num;
     toDeviceDisabled = true;
     ui->checkBox_pc->setChecked(false);
     showPicture(ui->label_pc_to_ios, imageDir + "transfer_pc_ios_false.png");
-    for (int i = 0; i < pc_file_num; ++i)
-        pcFileNames[i] = fileNameOf(file_path[i]);
+    pcFileNames.clear();
+    for (const QString& file : std::as_const(file_path))
+        pcFileNames << fileNameOf(file);
     fill_pc_table();
 }
 
 void Transfer::clear_slot()
 {
     pcRowsShown = 0;
-    std::fill_n(file_path.begin(), pc_file_num, QString());
-    std::fill_n(pcFileNames.begin(), pc_file_num, QString());
-    std::fill_n(checkedPcPaths.begin(), checkedPcCount, QString());
+    file_path.clear();
+    pcFileNames.clear();
+    pcCheckItems.clear();
+    checkedPcPaths.clear();
     checkedPcCount = 0;
     pc_file_num = 0;
     ui->tableWidget_pc->clearContents();

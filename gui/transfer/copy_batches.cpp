@@ -1,5 +1,6 @@
 // The copy and delete batches: one bookferry run per file on deviceProcess, each started when the
-// one before has ended, with the progress panel, the wait animation and the cancel question.
+// one before has ended, with the progress panel, the wait animation, the cancel question and the
+// message that names the files that failed.
 #include "transfer/transfer.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "common/failure_summary.h"
 #include "common/image_button.h"
 #include "common/program_files.h"
 #include "common/program_runner.h"
@@ -26,17 +28,22 @@ constexpr int kBarHeight = 10;
 // painting it over the transparent page for each would slow the runs that follow.
 constexpr int kProgressIntervalMs = 50;
 
+// "1 book" or "N books".
+QString books(int count)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? "book" : "books");
+}
+
 }  // namespace
 
 void Transfer::pc_to_ios_start()
 {
     if (checkedPcCount == 0)
         return;
-    for (int i = 0; i < checkedPcCount; ++i) {
-        batchPaths[i] = checkedPcPaths[i];
-        batchNames[i] = fileNameOf(checkedPcPaths[i]);
-    }
-    start_batch(BatchKind::ToDevice, checkedPcCount);
+    QStringList names;
+    for (const QString& file : std::as_const(checkedPcPaths))
+        names << fileNameOf(file);
+    start_batch(BatchKind::ToDevice, checkedPcPaths, names);
 }
 
 void Transfer::ios_to_pc_start()
@@ -52,31 +59,42 @@ void Transfer::ios_to_pc_start()
     // The device lists may have been read again while the dialog was open.
     if (checkedDeviceCount == 0)
         return;
-    for (int i = 0; i < checkedDeviceCount; ++i) {
-        batchPaths[i] = checkedDevicePaths[i];
-        batchNames[i] = choose_file_name[i];
-    }
-    start_batch(BatchKind::ToComputer, checkedDeviceCount);
+    start_batch(BatchKind::ToComputer, checkedDevicePaths, choose_file_name);
 }
 
-void Transfer::del_ios_file()
+void Transfer::del_ios_file(DeviceTable table)
 {
-    if (checkedDeviceCount == 0)
-        return;
+    // Only the books of the table whose menu was used: the other tab's checks are out of sight.
+    const BookKind kind = table == DeviceTable::Pdf ? BookKind::Pdf : BookKind::Epub;
+    QStringList paths;
+    QStringList names;
     for (int i = 0; i < checkedDeviceCount; ++i) {
-        batchPaths[i] = checkedDevicePaths[i];
-        batchNames[i] = choose_file_name[i];
+        if (bookKind(checkedDevicePaths[i]) == kind) {
+            paths << checkedDevicePaths[i];
+            names << choose_file_name[i];
+        }
     }
-    start_batch(BatchKind::Delete, checkedDeviceCount);
+    if (paths.isEmpty())
+        return;
+    const auto answer = QMessageBox::question(
+        this, "Question",
+        QString("Do you want to delete %1 from the device?").arg(books(static_cast<int>(paths.size()))),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        start_batch(BatchKind::Delete, paths, names);
 }
 
-void Transfer::start_batch(BatchKind kind, int total)
+void Transfer::start_batch(BatchKind kind, const QStringList& paths, const QStringList& names)
 {
     modeToDevice = kind == BatchKind::ToDevice;
     modeToComputer = kind == BatchKind::ToComputer;
     modeDelete = kind == BatchKind::Delete;
+    batchPaths = paths;
+    batchNames = names;
+    batchTargets = QStringList(paths.size(), QString());
+    failedNames.clear();
     cancelRequested = false;
-    batchTotal = total;
+    batchTotal = static_cast<int>(paths.size());
     batchCurrent = 1;
     batchRunning = true;
     drop_pending_progress();
@@ -85,9 +103,9 @@ void Transfer::start_batch(BatchKind kind, int total)
         ui->label_ratBar->resize(0, kBarHeight);
         ui->widget_rat->show();
     }
-    lock_controls(!modeDelete);
+    lock_controls();
     if (!start_run(0)) {
-        end_unstarted_batch();
+        end_unstarted_batch(0);
         return;
     }
     ui->label_wait->show();
@@ -101,10 +119,8 @@ void Transfer::start_batch(BatchKind kind, int total)
 
 QStringList Transfer::run_arguments(int index) const
 {
-    if (modeToComputer) {
-        const QString target = path.iosToPcSave + downloadedFileName(batchNames[index]);
-        return {"-debug", "-getfile", "-iosfile", batchPaths[index], "-pcfile", target};
-    }
+    if (modeToComputer)
+        return {"-debug", "-getfile", "-iosfile", batchPaths[index], "-pcfile", batchTargets[index]};
     if (modeDelete)
         return {"-delfile", "-iosfile", batchPaths[index]};
     return {"-debug", "-putfile", "-pcfile", batchPaths[index]};
@@ -112,6 +128,10 @@ QStringList Transfer::run_arguments(int index) const
 
 bool Transfer::start_run(int index)
 {
+    // Chosen only now, so that a book of the same name copied earlier in the batch counts too.
+    if (modeToComputer)
+        batchTargets[index] = freeFilePath(path.iosToPcSave, downloadedFileName(batchNames[index]));
+    runFailed = false;
     const QString program = appDir + kBookferryProgram;
     const QStringList arguments = run_arguments(index);
     logCommandLine(program, arguments);
@@ -128,10 +148,17 @@ bool Transfer::start_run(int index)
     return false;
 }
 
-void Transfer::process_finished(int, QProcess::ExitStatus)
+void Transfer::process_finished(int exitCode, QProcess::ExitStatus exitStatus)
 {
+    stopTimer->stop();
+    // The last line may lack its line end.
+    readRat();
+    if (deviceProcess->bytesAvailable() > 0)
+        read_run_line(deviceProcess->readAll());
+    note_run_end(batchCurrent - 1, exitCode, exitStatus);
     if (cancelRequested) {
         refresh_books();
+        report_failures();
         restore_controls();
     } else if (batchCurrent < batchTotal) {
         start_next_run();
@@ -140,46 +167,72 @@ void Transfer::process_finished(int, QProcess::ExitStatus)
     }
 }
 
+void Transfer::note_run_end(int index, int exitCode, QProcess::ExitStatus exitStatus)
+{
+    const bool failed = runFailed || exitStatus != QProcess::NormalExit || exitCode != 0;
+    if (!failed) {
+        if (modeToComputer)
+            topc_OK_slot(index);
+    } else if (!cancelRequested) {
+        // The run a cancel stopped did not fail: the user ended it.
+        failedNames << batchNames[index];
+    }
+}
+
 void Transfer::start_next_run()
 {
     const int index = batchCurrent;
-    if (modeToComputer)
-        topc_OK_slot(index - 1);
     if (modeDelete)
         ui->label_rat->setText(QString("deleting %1/%2, %3").arg(index + 1).arg(batchTotal).arg(batchNames[index]));
-    lock_controls(true);
+    lock_controls();
     if (!start_run(index)) {
-        end_unstarted_batch();
+        end_unstarted_batch(index);
         return;
     }
     ++batchCurrent;
+    update_cancel_question();
 }
 
 void Transfer::end_batch()
 {
     ui->widget_rat->hide();
-    if (modeToComputer)
-        topc_OK_slot(batchCurrent - 1);
-    else
+    // Books copied to the computer leave the device as it was, unless some could not be read.
+    if (!modeToComputer || !failedNames.isEmpty())
         refresh_books();
+    report_failures();
     restore_controls();
 }
 
-void Transfer::end_unstarted_batch()
+void Transfer::end_unstarted_batch(int index)
 {
     // The files before it are done: the device lists show them, and nothing stays locked.
     ui->label_rat->setText("error");
     ui->label_ratBar->resize(0, kBarHeight);
     ui->widget_rat->show();
-    if (!modeToComputer)
-        refresh_books();
+    failedNames << batchNames.mid(index);
+    refresh_books();
+    report_failures();
     restore_controls();
+}
+
+void Transfer::report_failures()
+{
+    if (failedNames.isEmpty())
+        return;
+    const QString outcome = modeToDevice     ? "could not be copied to the device"
+                            : modeToComputer ? "could not be copied to the computer"
+                                             : "could not be deleted from the device";
+    auto* box = new QMessageBox(QMessageBox::Warning, "warn", failureSummary(failedNames, batchTotal, "book", outcome),
+                                QMessageBox::Ok, this);
+    box->setObjectName("failureBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void Transfer::topc_OK_slot(int i)
 {
-    const QString file = path.iosToPcSave + downloadedFileName(batchNames[i]);
-    if (listed(file) || append_pc_file(file, false) != Appended::Yes)
+    const QString& file = batchTargets[i];
+    if (listed(file) || !append_pc_file(file, false))
         return;
     append_pc_rows();
     update_to_device_button();
@@ -187,20 +240,28 @@ void Transfer::topc_OK_slot(int i)
 
 void Transfer::readRat()
 {
-    const QString text = runOutputText(deviceProcess->readAll());
-    const RunProgress progress = runProgress(text);
-    if (progress.percent != 0 && (modeToComputer || modeToDevice)) {
+    while (deviceProcess->canReadLine())
+        read_run_line(deviceProcess->readLine());
+}
+
+void Transfer::read_run_line(const QByteArray& bytes)
+{
+    const QString line = runOutputLine(bytes);
+    const std::optional<int> percent = progressPercent(line);
+    if (percent && *percent != 0 && (modeToComputer || modeToDevice)) {
         pendingProgressText = QString("Processing %1/%2,%3% %4")
                                   .arg(batchCurrent)
                                   .arg(batchTotal)
-                                  .arg(progress.text, batchNames[batchCurrent - 1]);
-        const int width = static_cast<int>(progress.percent / 100.0 * ratBarFullWidth);
+                                  .arg(*percent)
+                                  .arg(batchNames[batchCurrent - 1]);
+        const int width = static_cast<int>(*percent / 100.0 * ratBarFullWidth);
         pendingBarWidth = qBound(0, width, ratBarFullWidth);
         progressPending = true;
         if (!progressTimer->isActive())
             show_progress();
     }
-    if (reportsError(text)) {
+    if (isErrorLine(line)) {
+        runFailed = true;
         drop_pending_progress();
         ui->label_rat->setText("error");
         ui->widget_rat->hide();
@@ -223,7 +284,7 @@ void Transfer::show_progress()
     progressTimer->start(kProgressIntervalMs);
 }
 
-void Transfer::lock_controls(bool setMargin)
+void Transfer::lock_controls()
 {
     // A disabled button shows its disabled picture already. Shown anew for every run, each would
     // be scaled again at its next paint, and the next run would wait for that.
@@ -234,8 +295,8 @@ void Transfer::lock_controls(bool setMargin)
     toDeviceDisabled = true;
     toComputerDisabled = true;
     set_batch_controls_enabled(false);
-    if (setMargin)
-        ui->label_ios_to_pc->setMargin(4);
+    // The button that started the batch showed its hover look; disabled, it follows no pointer.
+    settle_transfer_buttons();
 }
 
 void Transfer::set_batch_controls_enabled(bool enabled)
@@ -262,6 +323,9 @@ void Transfer::restore_controls()
                 imageDir + (toDeviceDisabled ? "transfer_pc_ios_false.png" : "transfer_pc_ios.png"));
     ui->label_wait->hide();
     ui->label_cancel->resize(0, 0);
+    // Nothing runs that the question could cancel any more.
+    if (cancelBox)
+        cancelBox->done(QMessageBox::No);
     modeToComputer = false;
     modeToDevice = false;
     modeDelete = false;
@@ -269,34 +333,38 @@ void Transfer::restore_controls()
 
 void Transfer::ask_cancel()
 {
-    const QString name = batchNames[qBound(0, batchCurrent - 1, kPageListCapacity - 1)];
-    const auto answer = QMessageBox::question(
-        this, "Question", QString("Processing the file %1. Do you want to cancel the conversion?").arg(name),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer != QMessageBox::Yes)
+    if (cancelBox || deviceProcess->state() == QProcess::NotRunning)
         return;
-    deviceProcess->kill();
+    cancelBox = new QMessageBox(QMessageBox::Question, "Question", QString(), QMessageBox::Yes | QMessageBox::No, this);
+    cancelBox->setDefaultButton(QMessageBox::NoButton);
+    cancelBox->setAttribute(Qt::WA_DeleteOnClose);
+    update_cancel_question();
+    QMessageBox* box = cancelBox;
+    connect(box, &QMessageBox::finished, this, [this, box] {
+        if (box->clickedButton() == box->button(QMessageBox::Yes) && deviceProcess->state() != QProcess::NotRunning)
+            stop_run();
+    });
+    box->open();
+}
+
+void Transfer::update_cancel_question()
+{
+    if (cancelBox)
+        cancelBox->setText(
+            QString("Processing the file %1. Do you want to cancel the conversion?").arg(batchNames[batchCurrent - 1]));
+}
+
+void Transfer::stop_run()
+{
+    if (cancelRequested) {
+        deviceProcess->kill();
+        return;
+    }
     cancelRequested = true;
-    batchRunning = false;
     drop_pending_progress();
     ui->widget_rat->hide();
     ui->label_rat->clear();
     ui->label_ratBar->resize(0, kBarHeight);
-}
-
-void Transfer::showEvent(QShowEvent* event)
-{
-    // The home window adopts the page after building it: its window is known once it shows.
-    window()->installEventFilter(this);
-    QWidget::showEvent(event);
-}
-
-bool Transfer::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window is going: the run under way is cut off and no further one starts.
-    if (watched == window() && event->type() == QEvent::Close) {
-        deviceProcess->disconnect(this);
-        deviceProcess->kill();
-    }
-    return QWidget::eventFilter(watched, event);
+    deviceProcess->terminate();
+    stopTimer->start();
 }

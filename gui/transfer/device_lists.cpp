@@ -52,16 +52,6 @@ QTableWidgetItem* textItem(const QString& text)
     return item;
 }
 
-// Books past the table's capacity stay out of it; the debug stream says how many.
-int rowsFor(const QList<BookRecord>& books, const char* kind)
-{
-    if (books.size() <= kPageListCapacity)
-        return static_cast<int>(books.size());
-    qDebug() << "read_file:" << books.size() - kPageListCapacity << kind << "books left out, a table holds"
-             << kPageListCapacity;
-    return kPageListCapacity;
-}
-
 // An entry of a table's context menu.
 QAction* addMenuEntry(QTableWidget* table, const QString& text)
 {
@@ -93,11 +83,11 @@ void Transfer::init_tables()
     pdfSelectAllAction = addMenuEntry(ui->tableWidget_pdf, "Select All");
     connect(pdfSelectAllAction, &QAction::triggered, this, &Transfer::all_pdf_slot);
     pdfDeleteAction = addMenuEntry(ui->tableWidget_pdf, "Delete");
-    connect(pdfDeleteAction, &QAction::triggered, this, &Transfer::del_ios_file);
+    connect(pdfDeleteAction, &QAction::triggered, this, [this] { del_ios_file(DeviceTable::Pdf); });
     epubSelectAllAction = addMenuEntry(ui->tableWidget_epub, "Select All");
     connect(epubSelectAllAction, &QAction::triggered, this, &Transfer::all_epub_slot);
     epubDeleteAction = addMenuEntry(ui->tableWidget_epub, "Delete");
-    connect(epubDeleteAction, &QAction::triggered, this, &Transfer::del_ios_file);
+    connect(epubDeleteAction, &QAction::triggered, this, [this] { del_ios_file(DeviceTable::Epub); });
 }
 
 void Transfer::refresh_books()
@@ -113,10 +103,14 @@ void Transfer::clear_device_lists()
     ui->tableWidget_epub->clearContents();
     ui->tableWidget_pdf->clearContents();
     // The check cells went with the table items.
+    epubCheckItems.clear();
+    pdfCheckItems.clear();
+    epubBooks.clear();
+    pdfBooks.clear();
     devic_epub_file_num = 0;
     devic_pdf_file_num = 0;
-    std::fill_n(checkedDevicePaths.begin(), checkedDeviceCount, QString());
-    std::fill_n(choose_file_name.begin(), checkedDeviceCount, QString());
+    checkedDevicePaths.clear();
+    choose_file_name.clear();
     checkedDeviceCount = 0;
     choose_pdf_num = 0;
     choose_epub_num = 0;
@@ -133,8 +127,7 @@ void Transfer::list_books()
         listThread->wait();
     // A list still under way is not started again: its result fills the tables as usual.
     if (!listThread->isRunning()) {
-        listThread->commands[0] = {program, arguments};
-        listThread->count = 1;
+        listThread->commands = {{program, arguments}};
         listThread->reported = false;
         listThread->start(QThread::InheritPriority);
     }
@@ -148,14 +141,14 @@ void Transfer::read_file()
     ui->tableWidget_epub->setRowCount(0);
     ui->tableWidget_pdf->setRowCount(0);
 
-    const BookList list = readBookList(tempDir + "book.txt");
-    devic_epub_file_num = rowsFor(list.epubBooks, "ePub");
-    devic_pdf_file_num = rowsFor(list.pdfBooks, "PDF");
-    std::copy_n(list.epubBooks.begin(), devic_epub_file_num, epubBooks.begin());
-    std::copy_n(list.pdfBooks.begin(), devic_pdf_file_num, pdfBooks.begin());
+    BookList list = readBookList(tempDir + "book.txt");
+    epubBooks = std::move(list.epubBooks);
+    pdfBooks = std::move(list.pdfBooks);
+    devic_epub_file_num = static_cast<int>(epubBooks.size());
+    devic_pdf_file_num = static_cast<int>(pdfBooks.size());
 
-    double totalKB = fill_device_table(ui->tableWidget_epub, epubBooks, devic_epub_file_num, epubCheckItems);
-    totalKB += fill_device_table(ui->tableWidget_pdf, pdfBooks, devic_pdf_file_num, pdfCheckItems);
+    double totalKB = fill_device_table(ui->tableWidget_epub, epubBooks, epubCheckItems);
+    totalKB += fill_device_table(ui->tableWidget_pdf, pdfBooks, pdfCheckItems);
     ui->label_bookInfo->setText(bookSummary(devic_epub_file_num + devic_pdf_file_num, totalKB));
     fit_device_size_columns();
 }
@@ -174,14 +167,17 @@ SizeColumnHeadings Transfer::device_headings() const
     return {ui->lineEdit_5, ui->lineEdit_6, ui->label_pdf_size};
 }
 
-double Transfer::fill_device_table(QTableWidget* table, const std::array<BookRecord, kPageListCapacity>& books,
-                                   int rows, std::array<QTableWidgetItem*, kPageListCapacity>& checkItems)
+double Transfer::fill_device_table(QTableWidget* table, const QList<BookRecord>& books,
+                                   QList<QTableWidgetItem*>& checkItems)
 {
     double totalKB = 0;
+    const int rows = static_cast<int>(books.size());
     table->setRowCount(rows);
+    checkItems.clear();
+    checkItems.reserve(rows);
     for (int i = 0; i < rows; ++i) {
         table->setRowHeight(i, 20);
-        checkItems[i] = new QTableWidgetItem;
+        checkItems << new QTableWidgetItem;
         checkItems[i]->setCheckState(Qt::Unchecked);
         table->setItem(i, 0, checkItems[i]);
         table->setItem(i, 1, textItem(books[i].name));
@@ -220,29 +216,18 @@ bool Transfer::follow_check(QTableWidget* table, int row, int column, const Book
     if (column != 0 || item == nullptr)
         return false;
     if (item->checkState() == Qt::Checked) {
-        if (checkedDeviceCount == kPageListCapacity) {
-            qDebug() << "chosefile: no more than" << kPageListCapacity << "books can be checked";
-            const QSignalBlocker blocker(table);
-            item->setCheckState(Qt::Unchecked);
-            return false;
-        }
-        checkedDevicePaths[checkedDeviceCount] = book.devicePath;
-        choose_file_name[checkedDeviceCount] = book.name + extension;
+        checkedDevicePaths << book.devicePath;
+        choose_file_name << book.name + extension;
         ++checkedDeviceCount;
         ++tableChecked;
         return true;
     }
-    const auto end = checkedDevicePaths.begin() + checkedDeviceCount;
-    const auto found = std::find(checkedDevicePaths.begin(), end, book.devicePath);
-    if (found == end)
+    const qsizetype index = checkedDevicePaths.indexOf(book.devicePath);
+    if (index < 0)
         return false;
-    const auto index = found - checkedDevicePaths.begin();
-    std::move(found + 1, end, found);
-    std::move(choose_file_name.begin() + index + 1, choose_file_name.begin() + checkedDeviceCount,
-              choose_file_name.begin() + index);
+    checkedDevicePaths.removeAt(index);
+    choose_file_name.removeAt(index);
     --checkedDeviceCount;
-    checkedDevicePaths[checkedDeviceCount].clear();
-    choose_file_name[checkedDeviceCount].clear();
     tableChecked = qMax(0, tableChecked - 1);
     return true;
 }

@@ -72,18 +72,20 @@ void Transfer::mouseReleaseEvent(QMouseEvent* event)
         ui->label_pc_to_ios->setMargin(kTransferHoverMargin);
         pc_to_ios_start();
     }
+    // Actions that open a dialog run after the button's look is set: the pointer may leave the
+    // button while the dialog is open, and the button then comes to rest.
     if (releasedOnImageButton(p, ui->label_add, addPressed)) {
         showPicture(ui->label_add, imageDir + "add_move.png");
-        add_slot();
         ui->label_add->setMargin(kButtonHoverMargin);
+        add_slot();
     }
     if (releasedOnImageButton(p, ui->label_refresh, refreshPressed)) {
         refresh_books();
         ui->label_refresh->setMargin(kButtonHoverMargin);
     }
     if (releasedOnImageButton(p, ui->label_cancel, cancelPressed)) {
-        ask_cancel();
         ui->label_cancel->setMargin(kButtonHoverMargin);
+        ask_cancel();
     }
     epubTabPressed = pdfTabPressed = toComputerPressed = toDevicePressed = false;
     addPressed = refreshPressed = cancelPressed = false;
@@ -125,6 +127,25 @@ void Transfer::update_hover_images(int x, int y)
     button(ui->label_add, addPressed, "add", 0, kButtonHoverMargin, kButtonPressedMargin);
     button(ui->label_refresh, refreshPressed, "refresh", 0, kButtonHoverMargin, kButtonPressedMargin);
     button(ui->label_cancel, cancelPressed, "cancel", 0, kButtonHoverMargin, kButtonPressedMargin);
+}
+
+void Transfer::show_buttons_at_rest()
+{
+    // No button lies outside the page.
+    update_hover_images(-1, -1);
+    settle_transfer_buttons();
+}
+
+void Transfer::settle_transfer_buttons()
+{
+    ui->label_ios_to_pc->setMargin(kTransferNormalMargin);
+    ui->label_pc_to_ios->setMargin(kTransferNormalMargin);
+}
+
+QList<QLabel*> Transfer::picture_buttons() const
+{
+    return {ui->label_epub, ui->label_pdf,     ui->label_ios_to_pc, ui->label_pc_to_ios,
+            ui->label_add,  ui->label_refresh, ui->label_cancel};
 }
 
 void Transfer::show_pdf_tab()

@@ -2,33 +2,26 @@
 
 #include <QRegularExpression>
 
-QString runOutputText(const QByteArray& block)
+QString runOutputLine(const QByteArray& bytes)
 {
-    const qsizetype end = block.indexOf('\0');
-    QString text = QString::fromUtf8(end < 0 ? block : block.left(end));
-    // A quoted name runs to its closing quote, or to the end of its line when the block cuts it.
-    static const QRegularExpression quotedName("\"[^\"\n]*\"?");
-    return text.remove(quotedName);
+    QString line = QString::fromUtf8(bytes);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
-RunProgress runProgress(const QString& text)
+std::optional<int> progressPercent(const QString& line)
 {
-    RunProgress progress;
-    progress.text = text.mid(text.lastIndexOf('[') + 1);
-    qsizetype close = progress.text.lastIndexOf(']');
-    if (close >= 0)
-        progress.text.truncate(close);
-    QString number = progress.text;
-    close = number.lastIndexOf(']');
-    if (close >= 0)
-        number.truncate(close);
+    static const QRegularExpression progressLine(QStringLiteral("^ProgressProc: \\[-?\\d+\\] \\[(-?\\d+)\\]"));
+    const QRegularExpressionMatch match = progressLine.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
     bool ok = false;
-    const int percent = number.toInt(&ok, 10);
-    progress.percent = ok ? percent : 0;
-    return progress;
+    const int percent = match.capturedView(1).toInt(&ok);
+    return ok ? std::optional<int>(percent) : std::nullopt;
 }
 
-bool reportsError(const QString& text)
+bool isErrorLine(const QString& line)
 {
-    return text.contains("[ERROR]");
+    return line.startsWith(QStringLiteral("[ERROR]"));
 }

@@ -1,23 +1,19 @@
-// What the transfer page reads from the output of a copy or delete run: the progress percentage
-// of the block that has arrived, and whether the run reported an error.
+// What the transfer page reads from the output of a copy or delete run, one whole line at a time:
+// the percentage of bookferry's progress line and its error mark. Both are known by where they
+// stand in a line, so that no file name inside a line can pass for either.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
-// One block of a run's output as the page reads it: UTF-8 up to the first NUL byte, with every
-// quoted name left out, so that brackets in a file name are never read as a number or a mark.
-QString runOutputText(const QByteArray& block);
+#include <optional>
 
-// The progress of one block: the text of the bracketed number that comes last, and its value.
-struct RunProgress {
-    QString text;     // as it stands in the block, e.g. "45"
-    int percent = 0;  // 0 when the block holds no number there
-};
+// One line of a run's output as text: UTF-8, without its line end.
+QString runOutputLine(const QByteArray& bytes);
 
-// The number in the last brackets of the text. A block may end inside a progress line; the piece
-// is read as far as it goes.
-RunProgress runProgress(const QString& text);
+// The percentage of bookferry's progress line "ProgressProc: [%d] [%d] ..." (its second number);
+// nothing for any other line.
+std::optional<int> progressPercent(const QString& line);
 
-// Whether the text holds bookferry's error mark "[ERROR]".
-bool reportsError(const QString& text);
+// Whether the line is one of bookferry's error lines, which begin "[ERROR]".
+bool isErrorLine(const QString& line);

@@ -15,6 +15,13 @@
 #include "transfer/transfer_thread.h"
 #include "ui_transfer.h"
 
+namespace {
+
+// How long a run asked to end has to remove what it half copied before it is killed.
+constexpr int kStopWaitMs = 5000;
+
+}  // namespace
+
 // The picture folder comes first: it sets the prefix "myimage:" through which the form names its pictures.
 Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder()), ui(new Ui::TransferForm)
 {
@@ -85,6 +92,12 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
     progressTimer = new QTimer(this);
     progressTimer->setSingleShot(true);
     connect(progressTimer, &QTimer::timeout, this, &Transfer::show_progress);
+    stopTimer = new QTimer(this);
+    stopTimer->setSingleShot(true);
+    stopTimer->setInterval(kStopWaitMs);
+    connect(stopTimer, &QTimer::timeout, deviceProcess, &QProcess::kill);
+    for (QLabel* button : picture_buttons())
+        button->installEventFilter(this);
 
     notFoundBox =
         new QMessageBox(QMessageBox::Warning, "warn", "Device is not found. Please connect it to PC.", QMessageBox::Ok);
@@ -100,15 +113,18 @@ Transfer::~Transfer()
 {
     delete notFoundBox;
     // The last output of a check must not reach a page that is going away, and a batch cut off
-    // here starts no further run.
+    // here starts no further run. A copy or deletion is asked to end first, so that bookferry can
+    // remove what it has half copied.
     pingProcess->disconnect(this);
     pingProcess->kill();
     deviceProcess->disconnect(this);
-    deviceProcess->kill();
+    deviceProcess->terminate();
     // A running list command runs to its end; its bookferry must not outlive the thread.
     listThread->cancel = true;
     listThread->wait();
     pingProcess->waitForFinished(30000);
+    if (!deviceProcess->waitForFinished(kStopWaitMs))
+        deviceProcess->kill();
     deviceProcess->waitForFinished(30000);
     delete pingProcess;
     delete deviceProcess;
@@ -117,4 +133,26 @@ Transfer::~Transfer()
     delete waitMovie;
     delete loadMovie;
     delete ui;
+}
+
+void Transfer::showEvent(QShowEvent* event)
+{
+    // The home window adopts the page after building it: its window is known once it shows.
+    window()->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+bool Transfer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window is going: the run under way is asked to end, and no further one starts; the
+    // destructor gives it a while.
+    if (watched == window() && event->type() == QEvent::Close) {
+        deviceProcess->disconnect(this);
+        deviceProcess->terminate();
+    }
+    // A label that swallows moves, or a dialog that takes them all, leaves the page no move off
+    // a button: the button's leave is all there is.
+    if (event->type() == QEvent::Leave && picture_buttons().contains(watched))
+        show_buttons_at_rest();
+    return QWidget::eventFilter(watched, event);
 }

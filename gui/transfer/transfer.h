@@ -3,14 +3,14 @@
 #pragma once
 
 #include <QFile>
+#include <QList>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-#include <array>
-
 #include "transfer/book_list_file.h"
-#include "transfer/page_lists.h"
 #include "transfer/remembered_folders.h"
 
 class QAction;
@@ -41,6 +41,10 @@ public:
     void pc_to_ios_start();
     // "Transfer to computer": copies the checked device books into a folder the user picks.
     void ios_to_pc_start();
+    // The two device tables.
+    enum class DeviceTable { Epub, Pdf };
+    // "Delete" of a device table: after the user's yes, deletes the books checked in that table.
+    void del_ios_file(DeviceTable table);
     // Hover, pressed and normal pictures and margins of the buttons for the pointer at (x, y).
     void update_hover_images(int x, int y);
     // Whether `pp`, in the page's coordinates, lies on `lab` (edges plus one included).
@@ -77,27 +81,30 @@ public:
     QAction* epubDeleteAction;
     QAction* epubSelectAllAction;
 
+    // The lists have no fixed size; each count is the length of its lists.
+
     // The computer list: one entry per table row, in list order.
-    std::array<QString, kPageListCapacity> file_path;                 // full path, "/" separators
-    std::array<QString, kPageListCapacity> pcFileNames;               // file name with extension, as shown
-    std::array<QTableWidgetItem*, kPageListCapacity> pcCheckItems{};  // owned by the computer table
+    QStringList file_path;                  // full path, "/" separators
+    QStringList pcFileNames;                // file name with extension, as shown
+    QList<QTableWidgetItem*> pcCheckItems;  // one per row built; owned by the computer table
     int pc_file_num = 0;
-    int pcRowsShown = 0;  // rows built so far; check changes count only when it equals pc_file_num
-    std::array<QString, kPageListCapacity> checkedPcPaths;  // in the order they were checked
+    int pcRowsShown = 0;         // rows built so far; check changes count only when it equals pc_file_num
+    QStringList checkedPcPaths;  // in the order they were checked
     int checkedPcCount = 0;
     bool pcAllChecked = false;  // last state set on all computer rows at once
 
     // The device lists: one record and one check cell per table row.
-    std::array<BookRecord, kPageListCapacity> epubBooks;
-    std::array<BookRecord, kPageListCapacity> pdfBooks;
+    QList<BookRecord> epubBooks;
+    QList<BookRecord> pdfBooks;
     int devic_epub_file_num = 0;
     int devic_pdf_file_num = 0;
-    std::array<QTableWidgetItem*, kPageListCapacity> epubCheckItems{};  // owned by the ePub table
-    std::array<QTableWidgetItem*, kPageListCapacity> pdfCheckItems{};   // owned by the PDF table
+    QList<QTableWidgetItem*> epubCheckItems;  // owned by the ePub table
+    QList<QTableWidgetItem*> pdfCheckItems;   // owned by the PDF table
 
-    // The checked device books in the order they were checked; the same index is the same book.
-    std::array<QString, kPageListCapacity> checkedDevicePaths;
-    std::array<QString, kPageListCapacity> choose_file_name;  // catalogue name + ".pdf" or ".epub"
+    // The checked device books of both tables in the order they were checked; the same index is
+    // the same book.
+    QStringList checkedDevicePaths;
+    QStringList choose_file_name;  // catalogue name + ".pdf" or ".epub"
     int checkedDeviceCount = 0;
     int choose_epub_num = 0;
     int choose_pdf_num = 0;
@@ -105,18 +112,23 @@ public:
     bool pdfAllChecked = false;   // last state set on all PDF rows at once
 
     // The batch under way: one bookferry run per file, one after the other.
-    std::array<QString, kPageListCapacity> batchPaths;  // the path each run names
-    std::array<QString, kPageListCapacity> batchNames;  // the name shown for each file
-    int batchCurrent = 0;                               // number of the file started last, from 1
+    QStringList batchPaths;    // the path each run names
+    QStringList batchNames;    // the name shown for each file
+    QStringList batchTargets;  // a download's file on the computer, chosen when its run starts
+    int batchCurrent = 0;      // number of the file started last, from 1
     int batchTotal = 0;
     bool batchRunning = false;
     bool cancelRequested = false;  // the user confirmed the cancel question
     bool modeToDevice = false;
     bool modeToComputer = false;
     bool modeDelete = false;
-    int ratBarFullWidth;          // width of a full progress bar: the bar's width in the form
-    QTimer* progressTimer;        // spaces out the progress shown; owned, a child of the page
-    QString pendingProgressText;  // the progress read last and not shown yet
+    bool runFailed = false;           // the run under way has printed an error line
+    QStringList failedNames;          // the batch's files that failed, in batch order
+    QTimer* stopTimer;                // kills a cancelled run that has not ended in 5 s; a child of the page
+    QPointer<QMessageBox> cancelBox;  // the cancel question while it is open
+    int ratBarFullWidth;              // width of a full progress bar: the bar's width in the form
+    QTimer* progressTimer;            // spaces out the progress shown; owned, a child of the page
+    QString pendingProgressText;      // the progress read last and not shown yet
     int pendingBarWidth = 0;
     bool progressPending = false;
 
@@ -175,8 +187,6 @@ public slots:
 
     // Adds file `i` of the download batch, just copied, to the computer list.
     void topc_OK_slot(int i);
-    // "Delete" of a device table: deletes the checked device books.
-    void del_ios_file();
     // A run of the batch has ended: starts the next file or ends the batch.
     void process_finished(int exitCode, QProcess::ExitStatus exitStatus);
     // Shows the progress and errors of the running run.
@@ -189,13 +199,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Watches the page's window: once it closes, no run of a batch goes on.
+    // Watches the page's window: once it closes, no run of a batch goes on. Watches the picture
+    // buttons too: each comes to rest however the pointer leaves it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class BatchKind { ToDevice, ToComputer, Delete };
-    // What appending a computer file came to.
-    enum class Appended { Yes, Unreadable, ListFull };
 
     // Starts the list run unless one is still under way.
     void list_books();
@@ -206,8 +215,7 @@ private:
     // Empties both device tables and forgets the checked device books.
     void clear_device_lists();
     // Fills one device table's rows from its books; returns the kilobytes they hold.
-    double fill_device_table(QTableWidget* table, const std::array<BookRecord, kPageListCapacity>& books, int rows,
-                             std::array<QTableWidgetItem*, kPageListCapacity>& checkItems);
+    double fill_device_table(QTableWidget* table, const QList<BookRecord>& books, QList<QTableWidgetItem*>& checkItems);
     // Fits each device table's size column to its widest size; the headings follow the table shown.
     void fit_device_size_columns();
     // The heading cells over the device tables.
@@ -222,8 +230,9 @@ private:
 
     // Whether the computer list holds the path.
     bool listed(const QString& file) const;
-    // Appends a computer file to the list, after testing that it can be read unless told not to.
-    Appended append_pc_file(const QString& file, bool mustBeReadable);
+    // Appends a computer file to the list, after testing that it can be read unless told not to;
+    // false when it cannot be read.
+    bool append_pc_file(const QString& file, bool mustBeReadable);
     // Builds the table rows of the entries appended since the last call.
     void append_pc_rows();
     // Builds every table row anew, all unchecked.
@@ -234,36 +243,53 @@ private:
     void fit_pc_size_column();
     // The to-device button and the computer list's all-rows box after a change of the list.
     void update_to_device_button();
-    // Tells the user that the computer list is full.
-    void refuse_full_list();
     // Rewrites .limad with the two remembered folders.
     void save_remembered_folders();
 
-    // Copies the first `total` paths and names into the batch and starts its first run.
-    void start_batch(BatchKind kind, int total);
+    // Starts a batch of the paths, each shown under its name, with its first run.
+    void start_batch(BatchKind kind, const QStringList& paths, const QStringList& names);
     // The arguments of the run for the batch file with the 0-based index.
     QStringList run_arguments(int index) const;
     // Starts the run for the batch file with the 0-based index; false when it is not running within 30 s.
     bool start_run(int index);
+    // Reads one line of the running run's output: its progress or its error mark.
+    void read_run_line(const QByteArray& line);
+    // Notes whether the run that has just ended, the batch file with the 0-based index, failed.
+    void note_run_end(int index, int exitCode, QProcess::ExitStatus exitStatus);
     // Starts the file after the one that has just ended.
     void start_next_run();
     // The last run has ended.
     void end_batch();
-    // A run that never started ends the batch.
-    void end_unstarted_batch();
-    // Locks the controls while a run goes on; the delete start leaves the margin of "Transfer to computer".
-    void lock_controls(bool setMargin);
+    // The run of the batch file with the 0-based index never started: the batch ends, and that
+    // file and those after it count as failed.
+    void end_unstarted_batch(int index);
+    // The one message of a batch whose files failed, naming them.
+    void report_failures();
+    // Locks the controls while a run goes on.
+    void lock_controls();
     // Enables or disables the check boxes, the context-menu entries and the tables.
     void set_batch_controls_enabled(bool enabled);
     // Gives the controls back at the end of a batch.
     void restore_controls();
-    // The cancel question; Yes kills the running run, which then ends the batch.
+    // The cancel question. It names the file whose run goes on while it is open, and closes
+    // when the batch ends; Yes stops that run, which then ends the batch.
     void ask_cancel();
+    // Names the running file in the cancel question, while it is open.
+    void update_cancel_question();
+    // Asks the running run to end, so that bookferry can remove what it has half copied; a run
+    // that has not ended a while later, or a second cancel, is killed.
+    void stop_run();
     // Shows the progress read last, unless it has been shown, and holds the next one back a while.
     void show_progress();
     // Forgets progress that has not been shown yet.
     void drop_pending_progress();
 
+    // Every picture button in its look with the pointer off it.
+    void show_buttons_at_rest();
+    // The two transfer buttons at their resting margin, which a disabled one keeps.
+    void settle_transfer_buttons();
+    // The seven picture buttons.
+    QList<QLabel*> picture_buttons() const;
     // Shows the PDF list.
     void show_pdf_tab();
     // Shows the ePub list.

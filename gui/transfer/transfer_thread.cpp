@@ -9,10 +9,10 @@ TransferThread::~TransferThread()
 
 void TransferThread::run()
 {
-    for (int i = 0; i < count; ++i) {
+    for (const ProgramRun& command : std::as_const(commands)) {
         if (cancel.exchange(false))
             break;
-        runToEnd(commands[i].program, commands[i].arguments);
+        runToEnd(command.program, command.arguments);
     }
     reported = true;
     emit all_ok();

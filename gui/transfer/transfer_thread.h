@@ -1,14 +1,12 @@
 // The worker thread that runs the book-list command, so that the page stays responsive.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
-#include <array>
 #include <atomic>
-
-#include "transfer/page_lists.h"
 
 // One program run: the program and its arguments, one value each.
 struct ProgramRun {
@@ -24,8 +22,7 @@ public:
     ~TransferThread() override;
 
     // Written before the thread is started, never while it runs.
-    std::array<ProgramRun, kPageListCapacity> commands;
-    int count = 0;
+    QList<ProgramRun> commands;
     // Set by the page while it is destroyed: start no further command.
     std::atomic<bool> cancel = false;
     // Set once the run has reported: from then on it only returns. Cleared by the page before a start.

@@ -1,6 +1,8 @@
-// The connect hint in the font its "Arial" becomes: every line whole and inside the window, the
-// page icons over the gaps left for them. ctest runs it twice: with the fonts of scripts/setup,
-// and on a desktop without Liberation, whose "Arial" is DejaVu Sans (HINT_FONT_FAMILY names it).
+// The connect hint in whatever family its "Arial" becomes: every line whole and inside the window,
+// the page icons over the gaps left for them. ctest runs it three times: with the fonts of
+// scripts/setup, whose "Arial" is Liberation Sans; on a desktop without Liberation, whose "Arial"
+// is whatever fontconfig falls back to there (DejaVu Sans, or URW's Nimbus Sans); and on one whose
+// "Arial" is the much wider DejaVu Sans Mono.
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -12,7 +14,7 @@ class ConnectHintTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void hintIsInTheExpectedFont();
+    void hintIsInTheDesktopsArial();
     void everyTextShowsWhole_data();
     void everyTextShowsWhole();
     void lastLinePiecesFollowEachOther();
@@ -31,13 +33,20 @@ QWidget* hint(const HomeFixture& fixture)
 
 }  // namespace
 
-void ConnectHintTest::hintIsInTheExpectedFont()
+// The hint asks for "Arial" and takes the family the desktop gives for it. ctest's runs on desktops
+// of their own making name that family (HINT_FONT_FAMILY) or one it cannot be (HINT_FONT_REJECTED).
+void ConnectHintTest::hintIsInTheDesktopsArial()
 {
     HomeFixture fixture(QString(), false);
     const QFont font = fixture.label("label")->font();
+    QCOMPARE(font.family(), QString("Arial"));
+    const QString given = QFontInfo(font).family();
     const QString expected = qEnvironmentVariable("HINT_FONT_FAMILY");
-    QVERIFY2(!expected.isEmpty(), "ctest names the family the hint's Arial becomes in HINT_FONT_FAMILY");
-    QCOMPARE(QFontInfo(font).family(), expected);
+    if (!expected.isEmpty())
+        QCOMPARE(given, expected);
+    const QString rejected = qEnvironmentVariable("HINT_FONT_REJECTED");
+    if (!rejected.isEmpty())
+        QVERIFY2(given != rejected, qPrintable(given));
     QVERIFY(font.bold());
     for (const char* name : kHintTexts)
         QCOMPARE(fixture.label(name)->font(), font);
@@ -60,8 +69,10 @@ void ConnectHintTest::everyTextShowsWhole()
     QVERIFY(hint(fixture)->isVisible());
     const QLabel* label = fixture.label(name.toLatin1().constData());
     const QFontMetrics metrics(label->font());
-    QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(),
-             qPrintable(QString("%1 wide in a label %2 wide").arg(metrics.horizontalAdvance(label->text())).arg(label->width())));
+    QVERIFY2(
+        metrics.horizontalAdvance(label->text()) <= label->width(),
+        qPrintable(
+            QString("%1 wide in a label %2 wide").arg(metrics.horizontalAdvance(label->text())).arg(label->width())));
     QVERIFY2(metrics.height() <= label->height(),
              qPrintable(QString("%1 high in a label %2 high").arg(metrics.height()).arg(label->height())));
     // Neither the hint nor the window cuts it.
@@ -86,8 +97,10 @@ void ConnectHintTest::iconsSitInTheirGaps_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("conversion") << "label" << "label_to";
-    QTest::newRow("transfer") << "label_7" << "label_11";
+    QTest::newRow("conversion") << "label"
+                                << "label_to";
+    QTest::newRow("transfer") << "label_7"
+                              << "label_11";
 }
 
 // The icon's middle is the middle of the blanks between "click" and "to".

@@ -1,5 +1,5 @@
 // The computer list: files added through the dialog and by drops, the checked files and the
-// to-device button, Delete, Clear, "Select All", sizes, the list's end, and opening a file.
+// to-device button, Delete, Clear, "Select All", sizes, a list with no fixed end, and opening a file.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,12 +23,12 @@ QTableWidget* pcTable(const Transfer& page)
 
 QStringList listedPaths(const Transfer& page)
 {
-    return QStringList(page.file_path.begin(), page.file_path.begin() + page.pc_file_num);
+    return page.file_path.mid(0, page.pc_file_num);
 }
 
 QStringList checkedPaths(const Transfer& page)
 {
-    return QStringList(page.checkedPcPaths.begin(), page.checkedPcPaths.begin() + page.checkedPcCount);
+    return page.checkedPcPaths.mid(0, page.checkedPcCount);
 }
 
 QAction* menuEntry(const Transfer& page, const QString& text)
@@ -76,7 +76,7 @@ private slots:
     void clearEmptiesTheList();
     void selectAllAlternates();
     void sizesInKibibytes();
-    void theListStopsAtItsCapacity();
+    void theListHasNoFixedEnd();
     void doubleClickOpensTheFile();
 
 private:
@@ -343,29 +343,35 @@ void ComputerListTest::sizesInKibibytes()
     QCOMPARE(columnTexts(pcTable(*page), 2), QStringList({"0KB", "2KB", "5120KB"}));
 }
 
-// The list holds 4096 files; further ones are refused with a message, and no entry is written past its end.
-void ComputerListTest::theListStopsAtItsCapacity()
+// The list has no fixed end: 5,000 dropped files are all listed and all checked.
+void ComputerListTest::theListHasNoFixedEnd()
 {
+    constexpr int kFiles = 5000;
     QStringList files;
-    for (int i = 0; i <= kPageListCapacity; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
         files << file(QString("book%1.pdf").arg(i));
         QVERIFY(writeFile(files.last(), "%PDF"));
     }
     const auto page = makePage();
     dropFiles(*page, files);
-    QCOMPARE(page->pc_file_num, kPageListCapacity);
-    QCOMPARE(pcTable(*page)->rowCount(), kPageListCapacity);
-    QCOMPARE(page->file_path.back(), file("book4095.pdf"));
-    const auto* box = page->findChild<QMessageBox*>("listFullBox");
-    QVERIFY(box != nullptr && box->isVisible());
-    QCOMPARE(box->text(), QString("The computer list holds 4096 files; no more can be added."));
+    QCOMPARE(page->pc_file_num, kFiles);
+    QCOMPARE(pcTable(*page)->rowCount(), kFiles);
+    QCOMPARE(listedPaths(*page), files);
+    QCOMPARE(page->findChildren<QMessageBox*>().size(), 0);
 
-    // Checking all of them fills the checked list exactly.
     page->all_slot();
-    QCOMPARE(page->checkedPcCount, kPageListCapacity);
-    dropFiles(*page, {file("a.pdf")});
-    QCOMPARE(page->pc_file_num, kPageListCapacity);
-    QCOMPARE(page->findChildren<QMessageBox*>("listFullBox").size(), 1);
+    QCOMPARE(checkedPaths(*page), files);
+    QVERIFY(toDeviceEnabled(*page));
+    // Delete takes the checked ones out, whichever rows they are.
+    page->all_slot();
+    for (int row : {4999, 0, 2500})
+        page->pcCheckItems[row]->setCheckState(Qt::Checked);
+    menuEntry(*page, "Delete")->trigger();
+    QCOMPARE(page->pc_file_num, kFiles - 3);
+    QVERIFY(!listedPaths(*page).contains(file("book2500.pdf")));
+    QCOMPARE(listedPaths(*page).first(), file("book1.pdf"));
+    QCOMPARE(listedPaths(*page).last(), file("book4998.pdf"));
+    QCOMPARE(pcTable(*page)->rowCount(), kFiles - 3);
 }
 
 void ComputerListTest::doubleClickOpensTheFile()

@@ -1,204 +1,42 @@
 // The copy and delete batches on the real bookferry and plug-in: runs one after the other with
-// their progress, downloads into a chosen folder, deletions, errors, runs that never start, the
-// cancel question, and a window closed while a batch runs.
+// their progress, downloads into a chosen folder beside the files there, deletions of one table's
+// books after a question, catalogue identifiers that spell out other books, and names that look
+// like the tool's own output.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
-#include "common/program_files.h"
+#include "batch_fixture.h"
 #include "shell/home.h"
 #include "transfer/transfer.h"
-#include "transfer/transfer_thread.h"
-#include "transfer_fixture.h"
 
-namespace {
-
-QLabel* label(const Transfer& page, const char* name)
-{
-    return page.findChild<QLabel*>(name);
-}
-
-QTableWidget* table(const Transfer& page, const char* name)
-{
-    return page.findChild<QTableWidget*>(name);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
-QStringList listedPaths(const Transfer& page)
-{
-    return QStringList(page.file_path.begin(), page.file_path.begin() + page.pc_file_num);
-}
-
-// What the page shows after each block of a run's output, and the runs started.
-struct BatchWatch {
-    explicit BatchWatch(Transfer& page) : started(page.deviceProcess, &QProcess::started)
-    {
-        // Connected after the page's own handlers, so that each entry shows what the page made of a
-        // block, or of the progress it held back and shows later.
-        const auto record = [this, &page] {
-            shown << Shown{label(page, "label_rat")->text(), label(page, "label_ratBar")->width(),
-                           !page.findChild<QWidget*>("widget_rat")->isHidden()};
-        };
-        QObject::connect(page.deviceProcess, &QProcess::readyReadStandardOutput, record);
-        QObject::connect(page.progressTimer, &QTimer::timeout, record);
-        QObject::connect(page.deviceProcess, &QProcess::started,
-                         [this, &page] { textsAtStart << label(page, "label_rat")->text(); });
-    }
-    struct Shown {
-        QString text;
-        int barWidth;
-        bool panelShown;
-    };
-    QList<Shown> shown;
-    QStringList textsAtStart;
-    QSignalSpy started;
-};
-
-// The controls as every batch leaves them.
-void verifyControlsBack(const Transfer& page)
-{
-    QVERIFY(!page.batchRunning);
-    QVERIFY(!page.modeToDevice && !page.modeToComputer && !page.modeDelete);
-    QVERIFY(label(page, "label_wait")->isHidden());
-    QCOMPARE(label(page, "label_cancel")->size(), QSize(0, 0));
-    for (const char* name : {"tableWidget_pc", "tableWidget_pdf", "tableWidget_epub"})
-        QVERIFY2(table(page, name)->isEnabled(), name);
-    for (const char* name : {"checkBox_pc", "checkBox_pdf", "checkBox_epub"})
-        QVERIFY2(page.findChild<QCheckBox*>(name)->isEnabled(), name);
-    for (const QAction* action :
-         {page.pcAddAction, page.pcDeleteAction, page.pcClearAction, page.pcSelectAllAction, page.pdfSelectAllAction,
-          page.pdfDeleteAction, page.epubDeleteAction, page.epubSelectAllAction})
-        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
-    QCOMPARE(page.toDeviceDisabled, page.checkedPcCount == 0);
-    QCOMPARE(page.toComputerDisabled, page.checkedDeviceCount == 0);
-}
-
-}  // namespace
-
-class CopyBatchesTest : public QObject {
+class CopyBatchesTest : public QObject, private BatchFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { makeFolders(); }
+    void cleanup() { removeFolders(); }
     void copyToTheDevice();
     void copyToTheComputer();
+    void copyBackKeepsTheFilesThere_data();
+    void copyBackKeepsTheFilesThere();
     void cancelledFolderDialogChangesNothing();
     void deleteFromTheDevice();
-    void errorsDoNotStopTheBatch_data();
-    void errorsDoNotStopTheBatch();
-    void runsThatCannotStartEndTheBatch_data();
-    void runsThatCannotStartEndTheBatch();
-    void cancelDuringTheSecondOfFiveDownloads();
-    void answeringNoLeavesTheBatchRunning();
+    void deleteTakesOnlyTheBooksOfItsTable();
+    void forgedIdentifierNamesOnlyItsOwnBook();
+    void namesThatLookLikeOutput();
     void refreshDuringADownloadKeepsItsNames();
-    void closingTheWindowEndsTheBatch();
-
-private:
-    // Books put on the device by bookferry, one per name, each with bytes of its own.
-    void putBooks(const QStringList& names, qsizetype size = 3000);
-    // The page with the device's books listed.
-    std::unique_ptr<Transfer> listedPage();
-    // Shows the PDF table and checks all its rows, as the user does.
-    void checkAllPdfs(Transfer& page);
-    // The computer files, written, dropped on the page and all checked.
-    void listComputerFiles(Transfer& page, const QStringList& names, qsizetype size);
-    // Starts the download of the checked books into the folder, answering the folder dialog.
-    void downloadInto(Transfer& page, const QString& folder);
-
-    std::unique_ptr<WorkingFolder> work;
-    std::unique_ptr<DeviceRoot> device;
-    std::unique_ptr<QTemporaryDir> computer;
-    QString file(const QString& name) const { return computer->filePath(name); }
 };
-
-void CopyBatchesTest::init()
-{
-    work = std::make_unique<WorkingFolder>();
-    device = std::make_unique<DeviceRoot>();
-    computer = std::make_unique<QTemporaryDir>();
-    QVERIFY(work->isValid() && device->isValid() && computer->isValid());
-}
-
-void CopyBatchesTest::cleanup()
-{
-    qunsetenv("QUAYLINK_DELAY_MS");
-    computer.reset();
-    device.reset();
-    work.reset();
-}
-
-void CopyBatchesTest::putBooks(const QStringList& names, qsizetype size)
-{
-    QTemporaryDir source;
-    for (const QString& name : names) {
-        const QString path = source.filePath(name + ".pdf");
-        QVERIFY(writeFile(path, name.toUtf8() + QByteArray(size, 'b')));
-        QVERIFY2(device->putBook(path), qPrintable(name));
-    }
-}
-
-std::unique_ptr<Transfer> CopyBatchesTest::listedPage()
-{
-    auto page = makePage();
-    page->refresh_books();
-    if (!waitForLists(*page))
-        qWarning("the list run did not end");
-    page->show();
-    if (!QTest::qWaitForWindowExposed(page.get()))
-        qWarning("the page did not show");
-    return page;
-}
-
-void CopyBatchesTest::checkAllPdfs(Transfer& page)
-{
-    clickLabel(page, label(page, "label_pdf"));
-    QVERIFY(page.pdfTabActive);
-    QTest::mouseClick(page.findChild<QCheckBox*>("checkBox_pdf"), Qt::LeftButton);
-    QCOMPARE(page.checkedDeviceCount, page.devic_pdf_file_num);
-}
-
-void CopyBatchesTest::listComputerFiles(Transfer& page, const QStringList& names, qsizetype size)
-{
-    QStringList paths;
-    for (const QString& name : names) {
-        paths << file(name);
-        QVERIFY(writeFile(paths.last(), name.toUtf8() + QByteArray(size, 'p')));
-    }
-    dropFiles(page, paths);
-    page.all_slot();
-    QCOMPARE(page.checkedPcCount, names.size());
-}
-
-void CopyBatchesTest::downloadInto(Transfer& page, const QString& folder)
-{
-    answerNextDialog([folder](QWidget* dialog) {
-        QCOMPARE(dialog->windowTitle(), QString("Open Direc5tory"));
-        chooseInDialog(dialog, {folder});
-    });
-    clickLabel(page, label(page, "label_ios_to_pc"));
-}
 
 // Three files, one run after the other, with the progress their copies report; then the device
 // lists are read again and show the books with their catalogue names.
@@ -251,6 +89,7 @@ void CopyBatchesTest::copyToTheDevice()
         const BookRecord& book = page->pdfBooks[row];
         QCOMPARE(contentOf(device->path() + book.devicePath), contentOf(file(book.name + ".pdf")));
     }
+    QCOMPARE(failureBox(*page), nullptr);
 }
 
 // Downloads land in the chosen folder under their catalogue names, byte for byte, and each joins
@@ -267,7 +106,7 @@ void CopyBatchesTest::copyToTheComputer()
     QVERIFY(lines.contains("\tBeta\r\n"));
     QVERIFY(writeFile(work->file("book.txt"), lines.replace("\tBeta\r\n", "\ta/b\r\n")));
     page->read_file();
-    checkAllPdfs(*page);
+    checkAll(*page, Transfer::DeviceTable::Pdf);
     QTemporaryDir target;
     BatchWatch watch(*page);
 
@@ -296,10 +135,16 @@ void CopyBatchesTest::copyToTheComputer()
     verifyControlsBack(*page);
     QVERIFY(!page->toComputerDisabled);
 
-    // The same books again: the files are replaced, the list keeps one entry each.
+    QCOMPARE(failureBox(*page), nullptr);
+
+    // The same books again arrive beside the first ones, which stay as they are.
+    QVERIFY(writeFile(target.filePath("Alpha.pdf"), "the user's own"));
     downloadInto(*page, target.path());
     QVERIFY(waitForBatchEnd(*page));
-    QCOMPARE(page->pc_file_num, 3);
+    QCOMPARE(contentOf(target.filePath("Alpha.pdf")), QByteArray("the user's own"));
+    QCOMPARE(sorted(QDir(target.path()).entryList(QDir::Files)),
+             sorted(arrived + QStringList{"Alpha (1).pdf", "Tom \"Q\" $HOME, ø (1).pdf", "b (1).pdf"}));
+    QCOMPARE(page->pc_file_num, 6);
 
     // "Delete" right after a copy to the computer, with nothing checked, deletes nothing.
     QTest::mouseClick(page->findChild<QCheckBox*>("checkBox_pdf"), Qt::LeftButton);
@@ -307,13 +152,57 @@ void CopyBatchesTest::copyToTheComputer()
     page->pdfDeleteAction->trigger();
     QVERIFY(!page->batchRunning);
     QCOMPARE(watch.started.count(), 6);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void CopyBatchesTest::copyBackKeepsTheFilesThere_data()
+{
+    QTest::addColumn<bool>("epub");
+    QTest::newRow("PDF") << false;
+    QTest::newRow("ePub") << true;
+}
+
+// A folder that holds the book's name already, twice over: nothing there is replaced, the book
+// arrives whole under a free name, and nothing else is left in the folder.
+void CopyBatchesTest::copyBackKeepsTheFilesThere()
+{
+    QFETCH(bool, epub);
+    const QString extension = epub ? ".epub" : ".pdf";
+    const QByteArray chapter(5000, 'c');
+    QTemporaryDir source;
+    const QString book = source.filePath("Sea" + extension);
+    QVERIFY(epub ? writeEpub(book, {{"OEBPS/chapter.xhtml", chapter}}) : writeFile(book, "%PDF " + chapter));
+    QVERIFY(device->putBook(book));
+    const auto page = listedPage();
+    checkAll(*page, epub ? Transfer::DeviceTable::Epub : Transfer::DeviceTable::Pdf);
+    QTemporaryDir target;
+    QVERIFY(writeFile(target.filePath("Sea" + extension), "the user's own"));
+    QVERIFY(writeFile(target.filePath("Sea (1)" + extension), "the user's second"));
+
+    downloadInto(*page, target.path());
+    QVERIFY(waitForBatchEnd(*page));
+    QCOMPARE(failureBox(*page), nullptr);
+    QCOMPARE(entriesOf(target.path()), sorted({"Sea" + extension, "Sea (1)" + extension, "Sea (2)" + extension}));
+    QCOMPARE(contentOf(target.filePath("Sea" + extension)), QByteArray("the user's own"));
+    QCOMPARE(contentOf(target.filePath("Sea (1)" + extension)), QByteArray("the user's second"));
+    const QString arrived = target.filePath("Sea (2)" + extension);
+    if (epub) {
+        QTemporaryDir unpacked;
+        QProcess unzip;
+        unzip.start(SEVEN_ZIP_PROGRAM, {"x", "-bd", "-o" + unpacked.path(), arrived});
+        QVERIFY(unzip.waitForFinished(60000) && unzip.exitCode() == 0);
+        QCOMPARE(contentOf(unpacked.filePath("OEBPS/chapter.xhtml")), chapter);
+    } else {
+        QCOMPARE(contentOf(arrived), contentOf(book));
+    }
+    QCOMPARE(listedPaths(*page), QStringList{arrived});
 }
 
 void CopyBatchesTest::cancelledFolderDialogChangesNothing()
 {
     putBooks({"Alpha"});
     const auto page = listedPage();
-    checkAllPdfs(*page);
+    checkAll(*page, Transfer::DeviceTable::Pdf);
     QSignalSpy started(page->deviceProcess, &QProcess::started);
     answerNextDialog([](QWidget* dialog) { qobject_cast<QFileDialog*>(dialog)->reject(); });
     clickLabel(*page, label(*page, "label_ios_to_pc"));
@@ -344,7 +233,9 @@ void CopyBatchesTest::deleteFromTheDevice()
     BatchWatch watch(*page);
     qputenv("QUAYLINK_DELAY_MS", "20");
 
+    const QuestionAnswer yes(QMessageBox::Yes);
     page->pdfDeleteAction->trigger();
+    QCOMPARE(yes.text, QString("Do you want to delete 5 books from the device?"));
     QVERIFY(page->modeDelete);
     QCOMPARE(label(*page, "label_rat")->text(), "deleting 1/5, " + names[0]);
     QVERIFY(!page->findChild<QWidget*>("widget_rat")->isHidden());
@@ -364,162 +255,130 @@ void CopyBatchesTest::deleteFromTheDevice()
     QVERIFY(!catalogue.contains("Paper"));
     QVERIFY(waitForLists(*page));
     QCOMPARE(columnTexts(table(*page, "tableWidget_pdf"), 1), QStringList{"Kept"});
+    QCOMPARE(failureBox(*page), nullptr);
 }
 
-void CopyBatchesTest::errorsDoNotStopTheBatch_data()
+// PDFs checked and copied to the computer stay checked; on the ePub tab one ePub is checked and
+// "Delete" chosen: the question counts that one book, No changes nothing, and Yes deletes only it.
+void CopyBatchesTest::deleteTakesOnlyTheBooksOfItsTable()
 {
-    QTest::addColumn<bool>("toDevice");
-    QTest::newRow("a computer file gone before its copy") << true;
-    QTest::newRow("a device book that cannot be read") << false;
-}
-
-// A run that reports "[ERROR]" shows "error" and hides the panel; the files after it are copied.
-void CopyBatchesTest::errorsDoNotStopTheBatch()
-{
-    QFETCH(bool, toDevice);
-    putBooks({"One", "Two", "Three"});
-    const auto page = listedPage();
-    QTemporaryDir target;
-    QString failing;
-    if (toDevice) {
-        listComputerFiles(*page, {"a.pdf", "b.pdf", "c.pdf"}, 100);
-        QVERIFY(QFile::remove(file("b.pdf")));
-    } else {
-        checkAllPdfs(*page);
-        failing = page->choose_file_name[1];
-        QVERIFY(writeFile(device->file(".read-errors"), page->checkedDevicePaths[1].toUtf8() + "\n"));
+    putBooks({"Paper 1", "Paper 2"});
+    QTemporaryDir source;
+    for (const QString& name : QStringList{"Tale 1", "Tale 2"}) {
+        QVERIFY(writeEpub(source.filePath(name + ".epub"), {{"OEBPS/chapter.xhtml", name.toUtf8()}}));
+        QVERIFY(device->putBook(source.filePath(name + ".epub")));
     }
-    BatchWatch watch(*page);
+    const auto page = listedPage();
+    checkAll(*page, Transfer::DeviceTable::Pdf);
+    QTemporaryDir target;
+    downloadInto(*page, target.path());
+    QVERIFY(waitForBatchEnd(*page));
+    QCOMPARE(page->checkedDeviceCount, 2);
+    clickLabel(*page, label(*page, "label_epub"));
+    page->epubCheckItems[0]->setCheckState(Qt::Checked);
+    const QString doomed = page->epubBooks[0].devicePath;
+    const QString kept = page->epubBooks[1].name;
+    const QStringList before = entriesOf(device->file("Books"));
+    QSignalSpy started(page->deviceProcess, &QProcess::started);
 
-    if (toDevice)
+    {
+        const QuestionAnswer no(QMessageBox::No);
+        page->epubDeleteAction->trigger();
+        QVERIFY(no.answered);
+        QCOMPARE(no.text, QString("Do you want to delete 1 book from the device?"));
+        QVERIFY(no.noIsDefault);
+    }
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!page->batchRunning);
+    QCOMPARE(page->checkedDeviceCount, 3);
+    QCOMPARE(entriesOf(device->file("Books")), before);
+
+    const QuestionAnswer yes(QMessageBox::Yes);
+    page->epubDeleteAction->trigger();
+    QVERIFY(yes.answered);
+    QCOMPARE(page->batchTotal, 1);
+    QVERIFY(waitForBatchEnd(*page));
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!QFileInfo::exists(device->path() + doomed));
+    QVERIFY(waitForLists(*page));
+    QCOMPARE(sorted(columnTexts(table(*page, "tableWidget_pdf"), 1)), sorted({"Paper 1", "Paper 2"}));
+    QCOMPARE(columnTexts(table(*page, "tableWidget_epub"), 1), QStringList{kept});
+    QCOMPARE(failureBox(*page), nullptr);
+}
+
+// A catalogue identifier that spells out another book's size and path: its row shows its own
+// book, and deleting it deletes only that book. An identifier with one "]" hides nothing.
+void CopyBatchesTest::forgedIdentifierNamesOnlyItsOwnBook()
+{
+    const QString forgedId = "AAAA] [999,999,999] [/Books/VICTIM0000000000.pdf";
+    writeCatalogue({{"Victim", "VICTIM0000000000.pdf", "VICTIM0000000000"},
+                    {"Forged", "FORGED0000000000.pdf", forgedId},
+                    {"Single", "SINGLE0000000000.pdf", "BB]BB"}});
+    const QByteArray victim = contentOf(device->file("Books/VICTIM0000000000.pdf"));
+    const auto page = listedPage();
+    QCOMPARE(sorted(columnTexts(table(*page, "tableWidget_pdf"), 1)), sorted({"Forged", "Single", "Victim"}));
+    const int row = static_cast<int>(columnTexts(table(*page, "tableWidget_pdf"), 1).indexOf("Forged"));
+    QCOMPARE(page->pdfBooks[row].devicePath, QString("/Books/FORGED0000000000.pdf"));
+    QCOMPARE(page->pdfBooks[row].persistentId, forgedId);
+
+    clickLabel(*page, label(*page, "label_pdf"));
+    page->pdfCheckItems[row]->setCheckState(Qt::Checked);
+    QCOMPARE(page->checkedDevicePaths, QStringList{"/Books/FORGED0000000000.pdf"});
+    const QuestionAnswer yes(QMessageBox::Yes);
+    page->pdfDeleteAction->trigger();
+    QVERIFY(waitForBatchEnd(*page));
+    QVERIFY(!QFile::exists(device->file("Books/FORGED0000000000.pdf")));
+    QCOMPARE(contentOf(device->file("Books/VICTIM0000000000.pdf")), victim);
+    QVERIFY(waitForLists(*page));
+    QCOMPARE(sorted(columnTexts(table(*page, "tableWidget_pdf"), 1)), sorted({"Single", "Victim"}));
+    QCOMPARE(failureBox(*page), nullptr);
+}
+
+// Names that hold "[ERROR]" or a bracketed year, and an ePub with such an inner file, copied to
+// the device and back: the progress panel stays, no year is read as a percentage, and nothing
+// counts as failed.
+void CopyBatchesTest::namesThatLookLikeOutput()
+{
+    QVERIFY(QDir(computer->path()).mkpath("[ERROR] folder"));
+    const QStringList names{"[ERROR] folder/[ERROR] fake.pdf", "[ERROR] folder/Annual [2019].pdf",
+                            "[ERROR] folder/Styled.epub"};
+    QStringList paths;
+    for (const QString& name : names)
+        paths << file(name);
+    QVERIFY(writeFile(paths[0], "%PDF fake"));
+    QVERIFY(writeFile(paths[1], "%PDF annual"));
+    QVERIFY(writeEpub(paths[2], {{"OEBPS/styles [ERROR] 45.css", "p {}"}, {"OEBPS/chapter.xhtml", "x"}}));
+    const auto page = listedPage();
+    dropFiles(*page, paths);
+    page->all_slot();
+    QCOMPARE(page->checkedPcCount, 3);
+    const auto verifyNothingMisread = [&page](const BatchWatch& watch) {
+        QVERIFY(!watch.shown.isEmpty());
+        for (const BatchWatch::Shown& shown : watch.shown) {
+            QVERIFY2(shown.panelShown, qPrintable(shown.text));
+            QVERIFY2(shown.text != "error" && !shown.text.contains("2019%"), qPrintable(shown.text));
+        }
+        QCOMPARE(failureBox(*page), nullptr);
+    };
+
+    {
+        const BatchWatch up(*page);
         clickLabel(*page, label(*page, "label_pc_to_ios"));
-    else
-        downloadInto(*page, target.path());
-    QVERIFY(waitForBatchEnd(*page));
-    QCOMPARE(watch.started.count(), 3);
-    const auto error = std::find_if(watch.shown.begin(), watch.shown.end(),
-                                    [](const BatchWatch::Shown& shown) { return shown.text == "error"; });
-    QVERIFY(error != watch.shown.end());
-    QVERIFY(!error->panelShown);
-    // The panel stays hidden for the rest of the batch.
-    for (auto later = error; later != watch.shown.end(); ++later)
-        QVERIFY(!later->panelShown);
-    verifyControlsBack(*page);
-
-    if (toDevice) {
-        QVERIFY(waitForLists(*page));
-        QCOMPARE(sorted(columnTexts(table(*page, "tableWidget_pdf"), 1)), sorted({"One", "Two", "Three", "a", "c"}));
-    } else {
-        // The book that failed still joins the computer list, with nothing written.
-        QCOMPARE(page->pc_file_num, 3);
-        QVERIFY(!QFile::exists(target.filePath(failing)));
-        const int row = static_cast<int>(listedPaths(*page).indexOf(target.filePath(failing)));
-        QVERIFY(row >= 0);
-        QCOMPARE(table(*page, "tableWidget_pc")->item(row, 2)->text(), QString("0KB"));
-        QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 2);
+        QVERIFY(waitForBatchEnd(*page));
+        verifyNothingMisread(up);
     }
-}
-
-void CopyBatchesTest::runsThatCannotStartEndTheBatch_data()
-{
-    QTest::addColumn<bool>("firstRun");
-    QTest::newRow("the first run") << true;
-    QTest::newRow("the second run") << false;
-}
-
-// bookferry missing when a run is due: "error" shows, and the batch ends with the controls back.
-void CopyBatchesTest::runsThatCannotStartEndTheBatch()
-{
-    QFETCH(bool, firstRun);
-    const auto page = listedPage();
-    listComputerFiles(*page, {"a.pdf", "b.pdf", "c.pdf"}, 100);
-    // A program folder of the test's own, whose bookferry can be taken away.
-    QTemporaryDir programs;
-    if (!firstRun)
-        QVERIFY(QFile::link(page->appDir + "bookferry", programs.filePath("bookferry")));
-    page->appDir = programs.path() + "/";
-    QSignalSpy started(page->deviceProcess, &QProcess::started);
-    QSignalSpy listed(page->listThread, &QThread::started);
-    qputenv("QUAYLINK_DELAY_MS", "300");
-
-    clickLabel(*page, label(*page, "label_pc_to_ios"));
-    if (!firstRun) {
-        QCOMPARE(started.count(), 1);
-        QVERIFY(QFile::remove(programs.filePath("bookferry")));
-    }
-    QVERIFY(waitForBatchEnd(*page));
-    QCOMPARE(started.count(), firstRun ? 0 : 1);
-    QCOMPARE(label(*page, "label_rat")->text(), QString("error"));
-    verifyControlsBack(*page);
-    QVERIFY(showsPicture(label(*page, "label_pc_to_ios"), "transfer_pc_ios.png"));
-    // The device lists are read again (here by a bookferry that is gone); the file copied before
-    // the failure is on the device.
-    QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 1, 30000);
     QVERIFY(waitForLists(*page));
-    page->appDir = programFolder();
-    page->refresh_books();
-    QVERIFY(waitForLists(*page));
-    QCOMPARE(columnTexts(table(*page, "tableWidget_pdf"), 1), firstRun ? QStringList() : QStringList{"a"});
-}
+    QCOMPARE(sorted(columnTexts(table(*page, "tableWidget_pdf"), 1)), sorted({"[ERROR] fake", "Annual [2019]"}));
+    QCOMPARE(columnTexts(table(*page, "tableWidget_epub"), 1), QStringList{"Styled"});
 
-// Cancelled during the second of five downloads: the first is listed, the third to fifth never
-// start, and the next batch starts as usual.
-void CopyBatchesTest::cancelDuringTheSecondOfFiveDownloads()
-{
-    putBooks({"B1", "B2", "B3", "B4", "B5"});
-    const auto page = listedPage();
-    checkAllPdfs(*page);
-    const QStringList names(page->choose_file_name.begin(), page->choose_file_name.begin() + 5);
-    QTemporaryDir target;
-    QSignalSpy started(page->deviceProcess, &QProcess::started);
-    QSignalSpy listed(page->listThread, &TransferThread::all_ok);
-    qputenv("QUAYLINK_DELAY_MS", "400");
-
-    downloadInto(*page, target.path());
-    QTRY_COMPARE_WITH_TIMEOUT(page->batchCurrent, 2, 30000);
-    QString question;
-    answerNextDialog([&question](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        question = box->text();
-        box->button(QMessageBox::Yes)->click();
-    });
-    clickLabel(*page, label(*page, "label_cancel"));
-    QCOMPARE(question, "Processing the file " + names[1] + ". Do you want to cancel the conversion?");
-    QVERIFY(page->cancelRequested);
-    QVERIFY(page->findChild<QWidget*>("widget_rat")->isHidden());
+    checkAll(*page, Transfer::DeviceTable::Pdf);
+    checkAll(*page, Transfer::DeviceTable::Epub);
+    QVERIFY(QDir(computer->path()).mkpath("[ERROR] back"));
+    const BatchWatch down(*page);
+    downloadInto(*page, file("[ERROR] back"));
     QVERIFY(waitForBatchEnd(*page));
-
-    QCOMPARE(started.count(), 2);
-    QCOMPARE(listedPaths(*page), QStringList{target.filePath(names[0])});
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{names[0]});
-    verifyControlsBack(*page);
-    QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 1, 30000);
-
-    qunsetenv("QUAYLINK_DELAY_MS");
-    QVERIFY(waitForLists(*page));
-    checkAllPdfs(*page);
-    downloadInto(*page, target.path());
-    QVERIFY(!page->cancelRequested);
-    QVERIFY(waitForBatchEnd(*page));
-    QCOMPARE(started.count(), 7);
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 5);
-}
-
-void CopyBatchesTest::answeringNoLeavesTheBatchRunning()
-{
-    putBooks({"B1", "B2"});
-    const auto page = listedPage();
-    checkAllPdfs(*page);
-    QTemporaryDir target;
-    qputenv("QUAYLINK_DELAY_MS", "300");
-    downloadInto(*page, target.path());
-    answerNextDialog([](QWidget* dialog) { qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::No)->click(); });
-    clickLabel(*page, label(*page, "label_cancel"));
-    QVERIFY(!page->cancelRequested);
-    QVERIFY(page->batchRunning);
-    QVERIFY(waitForBatchEnd(*page));
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 2);
-    QCOMPARE(page->pc_file_num, 2);
+    verifyNothingMisread(down);
+    QCOMPARE(entriesOf(file("[ERROR] back")), sorted({"[ERROR] fake.pdf", "Annual [2019].pdf", "Styled.epub"}));
 }
 
 // Device lists read again while a download runs forget what was checked; the batch keeps the
@@ -528,7 +387,7 @@ void CopyBatchesTest::refreshDuringADownloadKeepsItsNames()
 {
     putBooks({"R1", "R2", "R3"});
     const auto page = listedPage();
-    checkAllPdfs(*page);
+    checkAll(*page, Transfer::DeviceTable::Pdf);
     const QStringList names(page->choose_file_name.begin(), page->choose_file_name.begin() + 3);
     QTemporaryDir target;
     qputenv("QUAYLINK_DELAY_MS", "200");
@@ -539,35 +398,6 @@ void CopyBatchesTest::refreshDuringADownloadKeepsItsNames()
     QCOMPARE(sorted(QDir(target.path()).entryList(QDir::Files)), sorted(names));
     QCOMPARE(page->pc_file_num, 3);
     QVERIFY(waitForLists(*page));
-}
-
-// The window closed mid-batch: the run under way is cut off, no further one starts, and nothing
-// is left running once the window is gone.
-void CopyBatchesTest::closingTheWindowEndsTheBatch()
-{
-    auto home = std::make_unique<HOME>();
-    auto* page = home->findChild<Transfer*>();
-    page->pingTimer->stop();
-    home->show();
-    QVERIFY(QTest::qWaitForWindowExposed(home.get()));
-    QTest::mouseClick(home.get(), Qt::LeftButton, {}, home->findChild<QLabel*>("label_transfer")->geometry().center());
-    QVERIFY(page->isVisible());
-    listComputerFiles(*page, {"a.pdf", "b.pdf", "c.pdf"}, 100);
-    QSignalSpy started(page->deviceProcess, &QProcess::started);
-    qputenv("QUAYLINK_DELAY_MS", "500");
-
-    clickLabel(*page, label(*page, "label_pc_to_ios"));
-    QCOMPARE(started.count(), 1);
-    const qint64 pid = page->deviceProcess->processId();
-    QVERIFY(pid > 0);
-    home->close();
-    QTRY_COMPARE_WITH_TIMEOUT(page->deviceProcess->state(), QProcess::NotRunning, 30000);
-    QTest::qWait(200);
-    QCOMPARE(started.count(), 1);
-    home.reset();
-    QVERIFY(!QFileInfo::exists(QString("/proc/%1").arg(pid)));
-    // The first copy was cut off before its book was in place.
-    QCOMPARE(QDir(device->file("Books")).entryList({"*.pdf"}, QDir::Files), QStringList());
 }
 
 QTEST_MAIN(CopyBatchesTest)

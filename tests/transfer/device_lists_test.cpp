@@ -36,12 +36,12 @@ void clickCheckCell(QTableWidget* table, int row)
 
 QStringList checkedPaths(const Transfer& page)
 {
-    return QStringList(page.checkedDevicePaths.begin(), page.checkedDevicePaths.begin() + page.checkedDeviceCount);
+    return page.checkedDevicePaths.mid(0, page.checkedDeviceCount);
 }
 
 QStringList checkedNames(const Transfer& page)
 {
-    return QStringList(page.choose_file_name.begin(), page.choose_file_name.begin() + page.checkedDeviceCount);
+    return page.choose_file_name.mid(0, page.checkedDeviceCount);
 }
 
 // One book.txt line as bookferry writes it.
@@ -68,7 +68,7 @@ private slots:
     void cleanup();
     void readsTheListFile_data();
     void readsTheListFile();
-    void moreBooksThanATableHolds();
+    void tenThousandBooks();
     void booksOfADeviceFillTheTablesWhenThePageIsEntered();
     void checkedRowsInTheOrderChecked();
     void checkedRowsLookChecked();
@@ -113,15 +113,25 @@ void DeviceListsTest::readsTheListFile_data()
         << QByteArray("[U]\t[5,000]\t[/Books/U.PDF]\tLoud\r\n[V]\t[6,000]\t[/Books/V.EPUB]\tLouder\r\n")
         << QStringList{"Louder"} << QStringList{"6KB"} << QStringList{"Loud"} << QStringList{"5KB"}
         << "2 books, 0.011 MB in total";
-    // A name keeps one "]"; from a second one on the rest is dropped.
+    // Each line is split at its three tabs: a "]" inside a field is text.
     QTest::newRow("brackets in names") << QByteArray("[E]\t[1,000]\t[/Books/E.epub]\tTom]s Book\r\n"
-                                                     "[F]\t[1,000]\t[/Books/F.epub]\tA]B]C\r\n")
-                                       << QStringList{"Tom]s Book", "A]B"} << QStringList{"1KB", "1KB"} << QStringList()
-                                       << QStringList() << "2 books, 0.002 MB in total";
+                                                     "[F]\t[1,000]\t[/Books/F.epub]\tA]B] [C]\r\n")
+                                       << QStringList{"Tom]s Book", "A]B] [C]"} << QStringList{"1KB", "1KB"}
+                                       << QStringList() << QStringList() << "2 books, 0.002 MB in total";
+    // An identifier that spells out another book's size and path names only its own book.
+    QTest::newRow("a forged identifier")
+        << QByteArray("[AAAA] [999,999,999] [/Books/VICTIM0000000000.pdf]\t[2,000]\t[/Books/F.pdf]\tForged\r\n"
+                      "[VICTIM0000000000]\t[3,000]\t[/Books/VICTIM0000000000.pdf]\tVictim\r\n")
+        << QStringList() << QStringList() << QStringList{"Forged", "Victim"} << QStringList{"2KB", "3KB"}
+        << "2 books, 0.005 MB in total";
+    QTest::newRow("an identifier with one bracket")
+        << QByteArray("[BB]BB]\t[4,000]\t[/Books/G.epub]\tNot Hidden\r\n") << QStringList{"Not Hidden"}
+        << QStringList{"4KB"} << QStringList() << QStringList() << "1 books, 0.004 MB in total";
     // Lines that name no ePub or PDF book do not count.
     QTest::newRow("empty and other lines")
         << QByteArray("\r\n[G]\t[4,000]\t[/Books/G.pdf]\tKept\r\n[H]\t[9,000]\t[/Books/H.txt]\tNot a book\r\n"
-                      "no brackets at all\r\n")
+                      "no brackets at all\r\n[I]\t[1,000]\t/Books/I.pdf\tUnbracketed path\r\n"
+                      "[J]\t[1,000]\t[/Books/J.pdf]\tTwo\ttabs\r\n[K] [1,000] [/Books/K.pdf] No tabs\r\n")
         << QStringList() << QStringList() << QStringList{"Kept"} << QStringList{"4KB"} << "1 books, 0.004 MB in total";
     QTest::newRow("LF line ends") << QByteArray("[A]\t[1,234,567]\t[/Books/A.epub]\tBig\n"
                                                 "[B]\t[2,000]\t[/Books/B.pdf]\tTwo K\n")
@@ -172,31 +182,36 @@ void DeviceListsTest::readsTheListFile()
     QVERIFY(page->findChild<QLabel*>("label_load")->isHidden());
 }
 
-// Each table holds 4096 books; the rest stay out, and no check goes past the checked list's end.
-void DeviceListsTest::moreBooksThanATableHolds()
+// Every book is listed, however many; all of them count in the summary and can be checked.
+void DeviceListsTest::tenThousandBooks()
 {
+    constexpr int kEpubs = 9000;
+    constexpr int kPdfs = 1000;
     WorkingFolder work;
     QVERIFY(work.isValid());
     QByteArray lines;
-    for (int i = 0; i < kPageListCapacity + 4; ++i)
+    for (int i = 0; i < kEpubs; ++i)
         lines += bookLine(QString::number(i), "1,000", QString("/Books/%1.epub").arg(i), QString("Book %1").arg(i));
-    lines += bookLine("P", "1,000", "/Books/P.pdf", "Paper");
+    for (int i = 0; i < kPdfs; ++i)
+        lines += bookLine(QString("P%1").arg(i), "2,000", QString("/Books/P%1.pdf").arg(i), QString("Paper %1").arg(i));
     QVERIFY(writeFile(work.file("book.txt"), lines));
 
     const auto page = makePage();
-    QTest::ignoreMessage(QtDebugMsg, "read_file: 4 ePub books left out, a table holds 4096");
     page->read_file();
-    QCOMPARE(table(*page, "tableWidget_epub")->rowCount(), kPageListCapacity);
-    QCOMPARE(table(*page, "tableWidget_epub")->item(kPageListCapacity - 1, 1)->text(), QString("Book 4095"));
-    QCOMPARE(table(*page, "tableWidget_pdf")->rowCount(), 1);
-    QCOMPARE(page->findChild<QLabel*>("label_bookInfo")->text(), QString("4097 books, 4.097 MB in total"));
+    QCOMPARE(table(*page, "tableWidget_epub")->rowCount(), kEpubs);
+    QCOMPARE(table(*page, "tableWidget_epub")->item(kEpubs - 1, 1)->text(), QString("Book 8999"));
+    QCOMPARE(table(*page, "tableWidget_pdf")->rowCount(), kPdfs);
+    QCOMPARE(page->findChild<QLabel*>("label_bookInfo")->text(), QString("10000 books, 11 MB in total"));
 
     page->all_epub_slot();
-    QCOMPARE(page->checkedDeviceCount, kPageListCapacity);
-    page->pdfCheckItems[0]->setCheckState(Qt::Checked);
-    QCOMPARE(page->checkedDeviceCount, kPageListCapacity);
-    QCOMPARE(page->pdfCheckItems[0]->checkState(), Qt::Unchecked);
-    QCOMPARE(page->checkedDevicePaths.back(), QString("/Books/4095.epub"));
+    page->all_pdf_slot();
+    QCOMPARE(page->checkedDeviceCount, kEpubs + kPdfs);
+    QCOMPARE(checkedPaths(*page).first(), QString("/Books/0.epub"));
+    QCOMPARE(checkedPaths(*page).last(), QString("/Books/P999.pdf"));
+    QVERIFY(page->findChild<QCheckBox*>("checkBox_epub")->isChecked());
+    page->all_epub_slot();
+    QCOMPARE(checkedPaths(*page).size(), kPdfs);
+    QCOMPARE(page->choose_epub_num, 0);
 }
 
 void DeviceListsTest::booksOfADeviceFillTheTablesWhenThePageIsEntered()
@@ -208,13 +223,7 @@ void DeviceListsTest::booksOfADeviceFillTheTablesWhenThePageIsEntered()
     QVERIFY(writeFile(computer.filePath("Alpha Notes.pdf"), QByteArray(2500, 'p')));
     QVERIFY(device.putBook(computer.filePath("Alpha Notes.pdf")));
     // An ePub book lies on the device as an unpacked folder; its size is the size of its files.
-    QVERIFY(QDir(computer.path()).mkpath("sea/OEBPS"));
-    QVERIFY(writeFile(computer.filePath("sea/mimetype"), "application/epub+zip"));
-    QVERIFY(writeFile(computer.filePath("sea/OEBPS/chapter.xhtml"), QByteArray(5000, 'c')));
-    QProcess zip;
-    zip.setWorkingDirectory(computer.filePath("sea"));
-    zip.start(SEVEN_ZIP_PROGRAM, {"a", "-tzip", computer.filePath("Sea Tales.epub"), "mimetype", "OEBPS"});
-    QVERIFY(zip.waitForFinished(60000) && zip.exitCode() == 0);
+    QVERIFY(writeEpub(computer.filePath("Sea Tales.epub"), {{"OEBPS/chapter.xhtml", QByteArray(5000, 'c')}}));
     QVERIFY(device.putBook(computer.filePath("Sea Tales.epub")));
 
     const auto home = std::make_unique<HOME>();

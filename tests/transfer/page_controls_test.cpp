@@ -3,8 +3,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMovie>
 #include <QProcess>
 #include <QSignalSpy>
@@ -69,6 +72,8 @@ private slots:
     void disabledTransferButtonsIgnorePresses_data();
     void disabledTransferButtonsIgnorePresses();
     void addButtonHeldThenReleased();
+    void buttonsComeToRestAfterTheirActions_data();
+    void buttonsComeToRestAfterTheirActions();
     void tabsSwapListsAndPictures();
     void duringABatchTransferButtonsStayDisabled();
     void cancelButtonIsNoButtonBetweenBatches();
@@ -233,6 +238,65 @@ void PageControlsTest::addButtonHeldThenReleased()
     QTest::mouseMove(page.get(), on);
     QVERIFY(showsPicture(add, "add_move.png"));
     QCOMPARE(add->margin(), -2);
+}
+
+void PageControlsTest::buttonsComeToRestAfterTheirActions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<int>("restMargin");
+    QTest::addColumn<bool>("dialog");  // the action opens a dialog, onto which the pointer goes
+
+    QTest::newRow("Add computer files, after its dialog") << "label_add"
+                                                          << "add.png" << 0 << true;
+    QTest::newRow("Transfer to computer, its folder dialog cancelled") << "label_ios_to_pc"
+                                                                       << "transfer_ios_to_pc.png" << 4 << true;
+    QTest::newRow("Cancel, answered No") << "label_cancel"
+                                         << "cancel.png" << 0 << true;
+    QTest::newRow("Transfer to device, after its batch") << "label_pc_to_ios"
+                                                         << "transfer_pc_ios.png" << 4 << false;
+}
+
+// A button released on shows its hover look while its action starts; once the pointer has left it
+// for the action's dialog, or the batch it started has ended, it is back at rest.
+void PageControlsTest::buttonsComeToRestAfterTheirActions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, rest);
+    QFETCH(int, restMargin);
+    QFETCH(bool, dialog);
+    DeviceRoot device;
+    QVERIFY(device.isValid());
+    const auto page = pageWithCheckedFiles();
+    QLabel* button = label(*page, name);
+    if (name == "label_cancel") {
+        qputenv("QUAYLINK_DELAY_MS", "1000");
+        page->pc_to_ios_start();
+        QVERIFY(page->batchRunning);
+    }
+    bool answered = false;
+    if (dialog) {
+        answerNextDialog([&answered](QWidget* open) {
+            QCursor::setPos(open->mapToGlobal(open->rect().center()));
+            QCoreApplication::processEvents();
+            if (auto* box = qobject_cast<QMessageBox*>(open))
+                box->button(QMessageBox::No)->click();
+            else
+                qobject_cast<QDialog*>(open)->reject();
+            answered = true;
+        });
+    }
+    QTest::mouseMove(page.get(), button->geometry().center());
+    clickLabel(*page, button);
+    if (dialog)
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+    else
+        QVERIFY(waitForBatchEnd(*page));
+    QVERIFY(showsPicture(button, rest));
+    QCOMPARE(button->margin(), restMargin);
+
+    page->deviceProcess->kill();
+    QVERIFY(waitForBatchEnd(*page));
 }
 
 void PageControlsTest::tabsSwapListsAndPictures()

@@ -1,4 +1,5 @@
-// What the page reads from a block of a copy run's output: the percentage and the error mark.
+// What the page reads from one line of a copy run's output: the percentage of the progress line
+// and the error mark, each only where bookferry writes it, never from a name inside a line.
 #include <QTest>
 
 #include "transfer/run_output.h"
@@ -7,63 +8,57 @@ class RunOutputTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void blocks_data();
-    void blocks();
+    void lines_data();
+    void lines();
 };
 
-void RunOutputTest::blocks_data()
+void RunOutputTest::lines_data()
 {
-    QTest::addColumn<QByteArray>("block");
-    QTest::addColumn<QString>("shown");  // the text shown before the "%"
-    QTest::addColumn<int>("percent");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("percent");  // -1: no progress line
     QTest::addColumn<bool>("error");
 
-    QTest::newRow("progress line") << QByteArray("ProgressProc: [1] [45] \"/Books/A.pdf\" => \"/home/u/a.pdf\"\n")
-                                   << "45" << 45 << false;
-    QTest::newRow("the last line counts") << QByteArray("ProgressProc: [1] [45] \"/Books/A.pdf\" => \"/h/a.pdf\"\n"
-                                                        "ProgressProc: [1] [90] \"/Books/A.pdf\" => \"/h/a.pdf\"\n")
-                                          << "90" << 90 << false;
-    // A progress line split over two blocks is read from its pieces.
-    QTest::newRow("block ending in the number") << QByteArray("ProgressProc: [1] [4") << "4" << 4 << false;
-    QTest::newRow("block ending in a name")
-        << QByteArray("ProgressProc: [1] [46] \"/Books/A.pdf\" => \"/ho") << "46" << 46 << false;
-    QTest::newRow("block starting in a name") << QByteArray("me/u/a.pdf\"\n") << "me/u/a.pdf\n" << 0 << false;
-    // Brackets inside a file name are never read as the percentage.
-    QTest::newRow("brackets in a name")
-        << QByteArray("ProgressProc: [1] [46] \"/Books/A.pdf\" => \"/home/u/Book [2019].pdf\"\n") << "46" << 46
-        << false;
-    QTest::newRow("a name cut after its bracket")
-        << QByteArray("ProgressProc: [1] [46] \"/Books/A.pdf\" => \"/home/u/Book [20") << "46" << 46 << false;
-    QTest::newRow("a name that looks like an error")
-        << QByteArray("ProgressProc: [1] [46] \"/Books/A.pdf\" => \"/home/u/[ERROR] notes.pdf\"\n") << "46" << 46
-        << false;
-    // Other bracketed counters read the same way when they come last.
-    QTest::newRow("ePub file counter") << QByteArray("[3] GetIOSFile: 'a'=>'b', return 0\n") << "3" << 3 << false;
-    QTest::newRow("status line") << QByteArray("[OK] iOS Status: IPOD_ERR_OK\n") << "OK" << 0 << false;
-    QTest::newRow("no brackets") << QByteArray("Delete temp file: 'x'\n") << "Delete temp file: 'x'\n" << 0 << false;
-    QTest::newRow("error line") << QByteArray("[ERROR] Failed to upload '/h/b.pdf' file, ErrorCode = 2.\n") << "ERROR"
-                                << 0 << true;
-    QTest::newRow("progress then error")
-        << QByteArray("ProgressProc: [1] [45] \"/Books/A.pdf\" => \"/h/a.pdf\"\n[ERROR] Failed to upload x.\n")
-        << "ERROR" << 0 << true;
+    QTest::newRow("progress line") << QByteArray("ProgressProc: [1] [45] \"/Books/A.pdf\" => \"/home/u/a.pdf\"\n") << 45
+                                   << false;
+    QTest::newRow("progress line with CR LF")
+        << QByteArray("ProgressProc: [1] [100] \"/Books/A.pdf\" => \"/h/a.pdf\"\r\n") << 100 << false;
+    QTest::newRow("progress line without its end")
+        << QByteArray("ProgressProc: [1] [7] \"/Books/A.pdf\" => \"/h") << 7 << false;
+    // Brackets and marks inside names are text.
+    QTest::newRow("a year in a name")
+        << QByteArray("ProgressProc: [1] [46] \"/Books/A.pdf\" => \"/home/u/Annual [2019].pdf\"\n") << 46 << false;
+    QTest::newRow("an error mark in a name")
+        << QByteArray("ProgressProc: [1] [46] \"/Books/A.pdf\" => \"/home/u/[ERROR] notes.pdf\"\n") << 46 << false;
+    QTest::newRow("the local file line") << QByteArray("[INFO] Local file: /home/u/[ERROR] fake.pdf\n") << -1 << false;
+    QTest::newRow("the local file line of a year")
+        << QByteArray("[INFO] Local file: /home/u/Annual [2019].pdf\n") << -1 << false;
+    QTest::newRow("an ePub's inner file")
+        << QByteArray("[3] GetIOSFile: '/Books/B.epub/styles [ERROR] 45.css'=>'/tmp/x/styles [ERROR] 45.css', "
+                      "return 0\n")
+        << -1 << false;
+    QTest::newRow("the plug-in's own lines")
+        << QByteArray("LogProc: [1] [3] \"PutFile 'a' => 'b': result 0\"\n") << -1 << false;
+    QTest::newRow("status line") << QByteArray("[OK] iOS Status: IPOD_ERR_OK\n") << -1 << false;
+    QTest::newRow("a progress line further in")
+        << QByteArray("x ProgressProc: [1] [45] \"a\" => \"b\"\n") << -1 << false;
+    QTest::newRow("error line") << QByteArray("[ERROR] Failed to upload '/h/b.pdf' file, ErrorCode = 2.\n") << -1
+                                << true;
+    QTest::newRow("error line, UTF-8") << QByteArray("[ERROR] Failed to upload '/h/ø.pdf'\n") << -1 << true;
     QTest::newRow("error mark is case-sensitive")
-        << QByteArray("[Error] Can find or connect to IPad properly.\n") << "Error" << 0 << false;
-    QTest::newRow("a NUL byte ends the text") << QByteArray("ProgressProc: [1] [45]\0[99]", 27) << "45" << 45 << false;
-    QTest::newRow("UTF-8 outside names") << QByteArray("[ERROR] Failed to upload '/h/ø.pdf'\n") << "ERROR" << 0 << true;
+        << QByteArray("[Error] Can find or connect to IPad properly.\n") << -1 << false;
 }
 
-void RunOutputTest::blocks()
+void RunOutputTest::lines()
 {
-    QFETCH(QByteArray, block);
-    QFETCH(QString, shown);
+    QFETCH(QByteArray, line);
     QFETCH(int, percent);
     QFETCH(bool, error);
-    const QString text = runOutputText(block);
-    const RunProgress progress = runProgress(text);
-    QCOMPARE(progress.text, shown);
-    QCOMPARE(progress.percent, percent);
-    QCOMPARE(reportsError(text), error);
-    if (block.contains("ø"))
+    const QString text = runOutputLine(line);
+    QVERIFY(!text.endsWith('\n') && !text.endsWith('\r'));
+    const std::optional<int> read = progressPercent(text);
+    QCOMPARE(read.value_or(-1), percent);
+    QCOMPARE(isErrorLine(text), error);
+    if (line.contains("ø"))
         QVERIFY(text.contains(u'ø'));
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,23 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool writeEpub(const QString& path, const QList<QPair<QString, QByteArray>>& innerFiles)
+{
+    QTemporaryDir book;
+    QStringList entries{"mimetype"};
+    if (!writeFile(book.filePath("mimetype"), "application/epub+zip"))
+        return false;
+    for (const auto& [name, bytes] : innerFiles) {
+        if (!QDir(book.path()).mkpath(QFileInfo(name).path()) || !writeFile(book.filePath(name), bytes))
+            return false;
+        entries << name;
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(book.path());
+    zip.start(SEVEN_ZIP_PROGRAM, QStringList{"a", "-tzip", "-bd", QFileInfo(path).absoluteFilePath()} + entries);
+    return zip.waitForFinished(60000) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
 }
 
 QStringList columnTexts(const QTableWidget* table, int column)

@@ -62,6 +62,10 @@ bool waitForLists(const Transfer& page);
 // Writes the bytes to a new file; false when that fails.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// Writes an ePub book: its mimetype and the inner files, each a path in the book and its bytes,
+// zipped by 7-Zip; false when that fails.
+bool writeEpub(const QString& path, const QList<QPair<QString, QByteArray>>& innerFiles);
+
 // The texts of one column of a table, row by row.
 QStringList columnTexts(const QTableWidget* table, int column);
 
@@ -74,7 +78,6 @@ void answerNextDialog(std::function<void(QWidget* dialog)> answer);
 
 // Answers a file dialog with the files, or a folder dialog with the folder (one path).
 void chooseInDialog(QWidget* dialog, const QStringList& paths);
-
 
 // Waits until the batch under way has ended; false when that takes over 60 s.
 bool waitForBatchEnd(const Transfer& page);

@@ -239,9 +239,10 @@ TEST(CatalogueLock, ARunWhoseLockIsTakenAwayChangesNothing)
 
 struct PlantedCase {
     const char* behaviour;
-    // Puts something under the lock's name in the folder for locks.
-    std::function<void(const std::string& lockPath, const std::string& elsewhere)> plant;
-    bool needsRoot;
+    // Puts something under the lock's name in the folder for locks. `elsewhere` is a folder of the
+    // test's own; `beside` a free name in the folder for locks, since a hard link cannot leave its
+    // file system and TMPDIR may be another one.
+    std::function<void(const std::string& lockPath, const std::string& elsewhere, const std::string& beside)> plant;
 };
 
 // What another user may put under the lock's name: a run that cannot be sure of its turn fails
@@ -249,22 +250,24 @@ struct PlantedCase {
 TEST(CatalogueLock, ALockThatCannotBeHadChangesNothing)
 {
     const PlantedCase cases[] = {
-        {"a folder", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); },
-         false},
+        {"a folder",
+         [](const std::string& lock, const std::string&, const std::string&) {
+             ASSERT_EQ(mkdir(lock.c_str(), 0755), 0);
+         }},
         {"a link to a file",
-         [](const std::string& lock, const std::string& elsewhere) {
+         [](const std::string& lock, const std::string& elsewhere, const std::string&) {
              WriteFileBytes(elsewhere + "/target", "");
              ASSERT_EQ(symlink((elsewhere + "/target").c_str(), lock.c_str()), 0);
-         },
-         false},
-        {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0); },
-         false},
+         }},
+        {"a FIFO",
+         [](const std::string& lock, const std::string&, const std::string&) {
+             ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0);
+         }},
         {"a hard link to another file",
-         [](const std::string& lock, const std::string& elsewhere) {
-             WriteFileBytes(elsewhere + "/notes.txt", "mine");
-             ASSERT_EQ(link((elsewhere + "/notes.txt").c_str(), lock.c_str()), 0);
-         },
-         false},
+         [](const std::string& lock, const std::string&, const std::string& beside) {
+             WriteFileBytes(beside, "mine");
+             ASSERT_EQ(link(beside.c_str(), lock.c_str()), 0);
+         }},
     };
     for (const PlantedCase& row : cases) {
         SCOPED_TRACE(row.behaviour);
@@ -276,8 +279,9 @@ TEST(CatalogueLock, ALockThatCannotBeHadChangesNothing)
         WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
         SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
         const Planted planted(DeviceLockPath(serial));
+        const Planted beside(DeviceLockPath(serial) + ".other");
         TempFolder elsewhere;
-        row.plant(planted.path(), elsewhere.path());
+        row.plant(planted.path(), elsewhere.path(), beside.path());
         const auto before = TreeSnapshot(device.root());
 
         for (const std::vector<std::string>& arguments :

@@ -5,9 +5,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "book_info.h"
+#include "input_file.h"
 #include "xml_text.h"
 
 namespace foliomake {
@@ -43,6 +46,14 @@ void PageContent::AddText(const QString& text)
 std::string PageContent::AddPicture(const std::string& bytes, const std::string& mediaType,
                                     const std::string& extension)
 {
+    // The book is built in memory: a document of many large pictures (a small .docx can unpack to
+    // hundreds of them) would otherwise take all of it.
+    if (picturesLeftOut_ || pictureBytes_ + bytes.size() > kLargestDocument) {
+        if (!std::exchange(picturesLeftOut_, true))
+            std::fprintf(stderr, "foliomake: pictures beyond %zu MB in all are left out\n", kLargestDocument / kMegabyte);
+        return "";
+    }
+    pictureBytes_ += bytes.size();
     const std::string path = "images/picture" + std::to_string(pictures_.size() + 1) + "." + extension;
     pictures_.push_back({path, mediaType, bytes, false, ""});
     return path;

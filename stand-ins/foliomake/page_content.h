@@ -36,7 +36,9 @@ public:
     void AddParagraph(const QString& text);
     // Paragraphs separated by blank lines.
     void AddText(const QString& text);
-    // Keeps a picture's bytes and gives the path the content refers to it by.
+    // Keeps a picture's bytes and gives the path the content refers to it by; "" for it and every
+    // later one once the document's pictures together would pass kLargestDocument, with one
+    // warning line.
     std::string AddPicture(const std::string& bytes, const std::string& mediaType, const std::string& extension);
     // A note: its number as a note reference appended to `where`, linked both ways with an aside
     // among the notes, in a paragraph of its own; returns the aside for the reader to fill with
@@ -55,6 +57,8 @@ private:
     pugi::xml_node body_;
     pugi::xml_node notes_;
     std::vector<BookFile> pictures_;
+    size_t pictureBytes_ = 0;
+    bool picturesLeftOut_ = false;
     std::vector<PageHeading> headings_;
     int noteCount_ = 0;
     std::string title_;

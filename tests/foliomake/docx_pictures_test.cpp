@@ -125,4 +125,33 @@ TEST(FoliomakeDocxPictures, EveryPartIsReadWithinItsBound)
     }
 }
 
+// A small .docx may unpack to hundreds of pictures just under their own bound; the book, built in
+// memory, keeps them only up to the bound of all of them and describes the rest.
+TEST(FoliomakeDocxPictures, PicturesTogetherStopAtTheirBound)
+{
+    TempFolder folder;
+    const size_t kNearlyTheBoundOfOne = 60u * 1024 * 1024;
+    DocxFixture manyPictures;
+    std::string body;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string id = "rPicture" + std::to_string(i);
+        const std::string part = "media/picture" + std::to_string(i) + ".png";
+        body += TextRun(" page" + std::to_string(i) + " ") + InlinePicture(id, "Plate " + std::to_string(i));
+        manyPictures.relationships.push_back({id, "image", part});
+        manyPictures.media["word/" + part] = PictureBytes("PNG");
+        manyPictures.blankTails["word/" + part] = kNearlyTheBoundOfOne;
+    }
+    manyPictures.body = Paragraph(body);
+    WriteDocx(folder / "plates.docx", manyPictures);
+
+    const ToolRun run = RunFoliomake({folder / "plates.docx", folder / "plates.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "foliomake: pictures beyond 256 MB in all are left out\n");
+    const EpubBook book = ReadEpubBook(folder / "plates.epub");
+    EXPECT_EQ(book.Pictures().size(), 4u);
+    const std::string text = ReadingText(book);
+    EXPECT_NE(text.find("Plate 5"), std::string::npos) << text;
+    EXPECT_EQ(MissingWords("page1 page2 page3 page4 page5", text), std::vector<std::string>{});
+}
+
 }  // namespace

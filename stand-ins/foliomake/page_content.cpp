@@ -2,7 +2,7 @@
 // language.
 #include "page_content.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <QStringList>
 #include <cctype>
 #include <cstdio>
@@ -31,16 +31,35 @@ void PageContent::AddParagraph(const QString& text)
     }
 }
 
-void PageContent::AddText(const QString& text)
+void PageContent::AddText(std::string_view utf8, ContentBudget& budget)
 {
-    static const QRegularExpression kBlankLine("\\n[ \\t\\f\\v]*\\n");
-    QString normalized = text;
-    normalized.replace("\r\n", "\n").replace('\r', '\n');
-    for (const QString& paragraph : normalized.split(kBlankLine)) {
-        const QString trimmed = paragraph.trimmed();
+    std::string paragraph;
+    const auto endParagraph = [&] {
+        if (paragraph.empty())
+            return;
+        // The paragraph element, a text node per line and a line break between lines.
+        const size_t lines = 1 + static_cast<size_t>(std::count(paragraph.begin(), paragraph.end(), '\n'));
+        budget.Spend(ContentBudget::kNodeBytes * 2 * lines);
+        const QString trimmed = QString::fromUtf8(paragraph.data(), static_cast<qsizetype>(paragraph.size())).trimmed();
         if (!trimmed.isEmpty())
             AddParagraph(trimmed);
+        paragraph.clear();
+    };
+    for (size_t start = 0; start < utf8.size();) {
+        const size_t end = std::min(utf8.find_first_of("\r\n\f", start), utf8.size());
+        const std::string_view line = utf8.substr(start, end - start);
+        if (line.find_first_not_of(" \t\f\v") == std::string_view::npos) {
+            endParagraph();
+        } else {
+            if (!paragraph.empty())
+                paragraph += '\n';
+            paragraph += line;
+        }
+        if (end < utf8.size() && utf8[end] == '\f')
+            endParagraph();
+        start = utf8.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     }
+    endParagraph();
 }
 
 std::string PageContent::AddPicture(const std::string& bytes, const std::string& mediaType,

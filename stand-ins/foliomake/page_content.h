@@ -5,9 +5,11 @@
 #include <QString>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book.h"
+#include "content_budget.h"
 
 namespace foliomake {
 
@@ -34,8 +36,9 @@ public:
 
     // One paragraph; line feeds inside it become line breaks.
     void AddParagraph(const QString& text);
-    // Paragraphs separated by blank lines.
-    void AddText(const QString& text);
+    // Paragraphs of UTF-8 text separated by blank lines or form feeds, a paragraph at a time. Its
+    // elements and line breaks are spent from the budget; the text, bounded by its file, is not.
+    void AddText(std::string_view utf8, ContentBudget& budget);
     // Keeps a picture's bytes and gives the path the content refers to it by; "" for it and every
     // later one once the document's pictures together would pass kLargestDocument, with one
     // warning line.

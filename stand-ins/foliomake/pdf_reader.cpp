@@ -76,8 +76,8 @@ void ReadPdf(const std::string& path, PageContent& content)
         throw ConversionError("cannot read the PDF document " + path);
     content.SetTitle(info.title);
     content.SetLanguage(QString::fromStdString(PdfLanguage(readable)));
-    QString body = QString::fromUtf8(text.output.data(), static_cast<qsizetype>(text.output.size()));
-    content.AddText(body.replace('\f', "\n\n"));
+    ContentBudget budget("the PDF document " + path);
+    content.AddText(text.output, budget);
 }
 
 }  // namespace foliomake

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "page_content.h"
-#include "rtf_budget.h"
+#include "content_budget.h"
 #include "rtf_tables.h"
 
 namespace foliomake {

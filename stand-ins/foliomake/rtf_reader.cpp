@@ -11,7 +11,7 @@
 
 #include "errors.h"
 #include "input_file.h"
-#include "rtf_budget.h"
+#include "content_budget.h"
 #include "rtf_code_pages.h"
 #include "rtf_flow.h"
 #include "rtf_language.h"
@@ -122,7 +122,7 @@ std::string_view Trimmed(std::string_view text)
 class RtfDocument {
 public:
     RtfDocument(std::string_view rtf, const std::string& path, PageContent& content)
-        : tokens_(rtf), content_(content), budget_(path), body_(content.body(), budget_)
+        : tokens_(rtf), content_(content), budget_("the RTF document " + path), body_(content.body(), budget_)
     {
         groups_.reserve(kDeepestGroup);
         groups_.emplace_back();

@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "rtf_budget.h"
+#include "content_budget.h"
 
 namespace foliomake {
 

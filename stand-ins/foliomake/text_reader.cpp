@@ -8,8 +8,10 @@ namespace foliomake {
 
 void ReadText(const std::string& path, PageContent& content)
 {
-    const std::string bytes = ReadInputFile(path, kLargestDocument);
-    content.AddText(QString::fromStdString(DecodeDocument(bytes, "", "ISO-8859-1")));
+    // The file's bytes go as soon as they are decoded.
+    const std::string text = DecodeDocument(ReadInputFile(path, kLargestDocument), "", "ISO-8859-1");
+    ContentBudget budget("the text document " + path);
+    content.AddText(text, budget);
 }
 
 }  // namespace foliomake

@@ -128,4 +128,38 @@ TEST(FoliomakeBoundedInputs, MillionsOfEmptyElementsEndWithinTheStatedMemory)
     EXPECT_LT(measured.peakKilobytes, bound);
 }
 
+// A text of millions of short lines would cost a hundred times its size as paragraphs and line
+// breaks (2 GB for 20 MB of one-letter paragraphs, tens of gigabytes within the file limit); its
+// structure is spent from the budget that bounds RTF.
+TEST(FoliomakeBoundedInputs, TextOfMillionsOfLinesIsAnError)
+{
+    constexpr size_t kDocumentBytes = 20 * 1024 * 1024;
+    const struct {
+        const char* label;
+        const char* unit;
+    } kCases[] = {
+        {"one-letter paragraphs", "a\n\n"},
+        {"one paragraph of one-letter lines", "a\n"},
+    };
+    TempFolder folder;
+    for (const auto& hostile : kCases) {
+        SCOPED_TRACE(hostile.label);
+        std::string text;
+        while (text.size() < kDocumentBytes)
+            text += hostile.unit;
+        WriteFileBytes(folder / "lines.txt", text);
+        const MeasuredRun measured = RunFoliomakeMeasured({folder / "lines.txt", folder / "book.epub"});
+        EXPECT_EQ(measured.run.exitCode, 1);
+        EXPECT_EQ(measured.run.errors, "foliomake: cannot read the text document " + folder / "lines.txt" +
+                                           ": its text and structure would take more than 256 MB\n");
+        EXPECT_FALSE(FileExists(folder / "book.epub"));
+        // The budget, the document's bytes and text, and the program itself.
+        long bound = (256 * 1024 * 1024 + 3 * static_cast<long>(kDocumentBytes)) / 1024 + 40 * 1024;
+#ifdef __SANITIZE_ADDRESS__
+        bound *= 4;
+#endif
+        EXPECT_LT(measured.peakKilobytes, bound);
+    }
+}
+
 }  // namespace

@@ -112,6 +112,17 @@ TEST(FoliomakeConversion, EachInputKindBecomesAValidBook)
     EXPECT_EQ(EpubCheckErrors(written), "");
 }
 
+// Old texts mark their pages with form feeds, which XML cannot hold: each ends a paragraph rather
+// than vanish between two words.
+TEST(FoliomakeConversion, FormFeedsEndParagraphs)
+{
+    TempFolder folder;
+    WriteFileBytes(folder / "pages.txt", "End of page one\fPage two begins\r\n\fPage three\n");
+    ASSERT_EQ(RunFoliomake({folder / "pages.txt", folder / "pages.epub"}).exitCode, 0);
+    const std::string page = ReadEpubBook(folder / "pages.epub").entries.at("OEBPS/content.xhtml");
+    EXPECT_NE(page.find("<p>End of page one</p><p>Page two begins</p><p>Page three</p>"), std::string::npos) << page;
+}
+
 TEST(FoliomakeConversion, PicturesOutsideTheCoreFormatsArePng)
 {
     TempFolder folder;

@@ -1,5 +1,7 @@
 #include "conversion/input_folder_file.h"
 
+#include <climits>
+
 #include "common/whole_file.h"
 
 bool writeInputFolderFile(const QString& file, const QString& folder)
@@ -9,5 +11,5 @@ bool writeInputFolderFile(const QString& file, const QString& folder)
 
 QString readInputFolderFile(const QString& file)
 {
-    return QString::fromUtf8(readTextBytes(file)).section('\n', 0, 0);
+    return QString::fromUtf8(readTextBytes(file, PATH_MAX)).section('\n', 0, 0);
 }

@@ -1,10 +1,16 @@
 #include "conversion/input_list_file.h"
 
+#include <climits>
+
 #include "common/whole_file.h"
+#include "conversion/input_names.h"
 
 namespace {
 
 constexpr char kPathEnd = '`';
+// Every path the list can hold, each ended; a larger file, however it came to be, is read no
+// further.
+constexpr qint64 kListFileLimit = qint64{kInputCapacity} * (PATH_MAX + 1);
 
 }  // namespace
 
@@ -21,7 +27,7 @@ bool writeInputListFile(const QString& file, const QStringList& paths)
 QStringList readInputListFile(const QString& file)
 {
     QStringList paths;
-    for (const QString& part : QString::fromUtf8(readTextBytes(file)).split(QChar(kPathEnd))) {
+    for (const QString& part : QString::fromUtf8(readTextBytes(file, kListFileLimit)).split(QChar(kPathEnd))) {
         if (part.isEmpty())
             break;
         paths << part;

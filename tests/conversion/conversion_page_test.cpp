@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 #include "common/program_files.h"
 #include "conversion/input_list_file.h"
@@ -25,6 +26,7 @@ private slots:
     void restoresTheSavedList_data();
     void restoresTheSavedList();
     void restoreStopsAtTheCapacity();
+    void restoreReadsNoFurtherThanTheListCanHold();
     void listFile_data();
     void listFile();
     void savedListComesBack();
@@ -153,6 +155,30 @@ void ConversionPageTest::restoreStopsAtTheCapacity()
     const auto page = fixture.makePage();
     QCOMPARE(page->file_num, kInputCapacity);
     QCOMPARE(fileTable(*page)->rowCount(), kInputCapacity);
+}
+
+// However large `file` has grown, the restore reads no more of it than 1024 paths can take: a
+// list file of gigabytes used to be read whole before the window showed.
+void ConversionPageTest::restoreReadsNoFurtherThanTheListCanHold()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString document = fixture.writeDocument("a.txt");
+    QFile file(fixture.workFile("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(listFileOf({document}).toUtf8()) > 0);
+    // Sparse: four gigabytes of zero bytes that take no room, and end the list where they start.
+    QVERIFY(file.resize(qint64{4} << 30));
+    file.close();
+    const auto peakKilobytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKilobytes();
+    const auto page = fixture.makePage();
+    QCOMPARE(page->file_num, 1);
+    QVERIFY2(peakKilobytes() - before < 512 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
 }
 
 void ConversionPageTest::listFile_data()

@@ -1,7 +1,5 @@
 #include "conversion/settings_file.h"
 
-#include <QFile>
-
 #include "common/whole_file.h"
 
 namespace {
@@ -25,19 +23,6 @@ QString unescaped(QByteArray section)
     return QString::fromUtf8(section.replace(kEscapedValueEnd, kValueEnd));
 }
 
-// Bounded: a huge file would otherwise be read, and split, whole.
-QByteArray readHead(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.read(kSettingsFileLimit);
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return bytes;
-}
-
 }  // namespace
 
 bool writeSettingsFile(const QString& path, const std::array<TextSlot, kSlotCount>& values)
@@ -50,7 +35,8 @@ bool writeSettingsFile(const QString& path, const std::array<TextSlot, kSlotCoun
 
 QStringList readSettingsFile(const QString& path)
 {
-    const QByteArray text = readHead(path);
+    // Bounded: a huge file would otherwise be read, and split, whole.
+    const QByteArray text = readTextBytes(path, kSettingsFileLimit);
     QStringList sections;
     qsizetype start = 0;
     while (sections.size() < kSavedValueCount) {

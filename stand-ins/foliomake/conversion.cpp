@@ -23,7 +23,7 @@
 #include "picture_reader.h"
 #include "progress.h"
 #include "rtf_reader.h"
-#include "text_reader.h"
+#include "text/text_reader.h"
 #include "xhtml_page.h"
 
 namespace foliomake {

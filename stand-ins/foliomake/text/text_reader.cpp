@@ -1,5 +1,5 @@
 // Reads a plain-text file in its own encoding; without a sign of one, as Latin-1.
-#include "text_reader.h"
+#include "text/text_reader.h"
 
 #include "input_file.h"
 #include "text_encoding.h"

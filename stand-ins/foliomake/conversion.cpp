@@ -16,7 +16,7 @@
 #include "docx_reader.h"
 #include "epub_writer.h"
 #include "errors.h"
-#include "html_reader.h"
+#include "html/html_reader.h"
 #include "input_file.h"
 #include "input_kind.h"
 #include "pdf_reader.h"

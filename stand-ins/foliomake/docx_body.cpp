@@ -13,7 +13,7 @@
 
 #include "docx_xml.h"
 #include "errors.h"
-#include "html_links.h"
+#include "html/html_links.h"
 
 namespace foliomake {
 namespace {

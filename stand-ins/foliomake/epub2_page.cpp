@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "character_references.h"
-#include "html_charset.h"
-#include "html_markup.h"
-#include "html_style.h"
+#include "html/html_charset.h"
+#include "html/html_markup.h"
+#include "html/html_style.h"
 #include "text_encoding.h"
 
 namespace foliomake {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "html_markup.h"
+#include "html/html_markup.h"
 #include "xml_text.h"
 
 namespace foliomake {

@@ -1,6 +1,6 @@
 // Addresses are cleaned as the WHATWG URL parser does before they are judged; only then is the
 // scheme read, from an allow-list.
-#include "html_links.h"
+#include "html/html_links.h"
 
 #include <QByteArray>
 #include <cctype>

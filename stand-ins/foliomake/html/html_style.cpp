@@ -1,6 +1,6 @@
 // Lengths, colours and keywords are checked against their plain forms; anything else is dropped
 // rather than passed on for the reading system to make sense of.
-#include "html_style.h"
+#include "html/html_style.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,7 +1,7 @@
 // Rewrites only the digits, so that the parser reads the reference as before, semicolon or not.
 // A reference in markup that the parser reads raw (a script, a comment) changes as well, which
 // nothing in the book shows.
-#include "html_references.h"
+#include "html/html_references.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 // Looks for the declaration where browsers do: in the first 1024 bytes.
-#include "html_charset.h"
+#include "html/html_charset.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,6 +1,6 @@
 // The tables behind the allow-list. Elements missing from them are unwrapped (HTML) or left out
 // (MathML); attributes missing from them are dropped.
-#include "html_markup.h"
+#include "html/html_markup.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,5 +1,5 @@
 // The title is the first title element of the head, as browsers take it.
-#include "html_head.h"
+#include "html/html_head.h"
 
 #include <QString>
 #include <string>

@@ -1,7 +1,7 @@
 // Reads an HTML document as a browser does and copies its body into the book's XHTML through the
 // allow-list: the walk is iterative, since the parser's tree may nest far deeper than the stack
 // allows, and nesting below kDeepest is flattened into its ancestor, text kept.
-#include "html_reader.h"
+#include "html/html_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "content_model.h"
-#include "html_charset.h"
-#include "html_head.h"
-#include "html_links.h"
-#include "html_markup.h"
-#include "html_references.h"
-#include "html_style.h"
-#include "html_tree.h"
+#include "html/html_charset.h"
+#include "html/html_head.h"
+#include "html/html_links.h"
+#include "html/html_markup.h"
+#include "html/html_references.h"
+#include "html/html_style.h"
+#include "html/html_tree.h"
 #include "input_file.h"
 #include "picture_reader.h"
 #include "svg_markup.h"

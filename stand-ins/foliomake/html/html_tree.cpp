@@ -1,6 +1,6 @@
 // Runs gumbo with a counting allocator and a watchdog. Both end the run when the parse goes past
 // its bounds, since gumbo offers no way to stop it half-way; nothing has been written by then.
-#include "html_tree.h"
+#include "html/html_tree.h"
 
 #include <unistd.h>
 

@@ -19,7 +19,7 @@
 #include "html/html_reader.h"
 #include "input_file.h"
 #include "input_kind.h"
-#include "pdf_reader.h"
+#include "pdf/pdf_reader.h"
 #include "picture_reader.h"
 #include "progress.h"
 #include "rtf_reader.h"

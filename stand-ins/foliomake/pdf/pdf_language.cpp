@@ -2,7 +2,7 @@
 // definition of that object is the one in force, either written out ("1 0 obj << ... >>") or
 // packed in an object stream. Only the few dictionaries on that way are read, with a small lexer
 // that never reads past the end of the file.
-#include "pdf_language.h"
+#include "pdf/pdf_language.h"
 
 #include <sys/mman.h>
 #include <zlib.h>

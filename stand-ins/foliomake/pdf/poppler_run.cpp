@@ -1,6 +1,6 @@
 // Reads the tool's output as it comes, so that both bounds hold while it runs, and kills it at
 // either. The tool is also told to die with foliomake, which the conversion page may kill.
-#include "poppler_run.h"
+#include "pdf/poppler_run.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

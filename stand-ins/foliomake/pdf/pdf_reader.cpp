@@ -1,14 +1,14 @@
 // Asks pdfinfo for the title and the page count first: the count sets how long pdftotext may take,
 // since a small PDF can repeat a drawing on its pages enough to keep it busy for minutes.
-#include "pdf_reader.h"
+#include "pdf/pdf_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "errors.h"
 #include "input_file.h"
-#include "pdf_language.h"
-#include "poppler_run.h"
+#include "pdf/pdf_language.h"
+#include "pdf/poppler_run.h"
 
 namespace foliomake {
 namespace {

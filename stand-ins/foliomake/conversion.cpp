@@ -13,7 +13,7 @@
 #include "book_info.h"
 #include "book_style.h"
 #include "cover.h"
-#include "docx_reader.h"
+#include "docx/docx_reader.h"
 #include "epub_writer.h"
 #include "errors.h"
 #include "html/html_reader.h"

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "docx_styles.h"
+#include "docx/docx_styles.h"
 
 namespace foliomake {
 

@@ -1,7 +1,7 @@
 // Walks WordprocessingML as Word shows it: containers the reader has no use for (content
 // controls, smart tags, insertions, math) are read through; deleted and moved-away text and field
 // instructions are not; of markup-compatibility content only the chosen branch is read.
-#include "docx_body.h"
+#include "docx/docx_body.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "docx_xml.h"
+#include "docx/docx_xml.h"
 #include "errors.h"
 #include "html/html_links.h"
 

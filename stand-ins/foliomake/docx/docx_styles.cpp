@@ -1,11 +1,11 @@
 // Reads the style definitions once; a style's properties are looked up along its w:basedOn chain,
 // which a damaged document may make circular, so the walk is bounded.
-#include "docx_styles.h"
+#include "docx/docx_styles.h"
 
 #include <QString>
 #include <algorithm>
 
-#include "docx_xml.h"
+#include "docx/docx_xml.h"
 
 namespace foliomake {
 namespace {

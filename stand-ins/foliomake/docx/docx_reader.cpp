@@ -1,16 +1,16 @@
 // Reads a .docx in two steps: its parts into a model of what a reader sees, then the model into
 // the book's XHTML. Styles and list definitions are read first, since both steps need them.
-#include "docx_reader.h"
+#include "docx/docx_reader.h"
 
 #include <QString>
 #include <utility>
 
-#include "docx_body.h"
-#include "docx_numbering.h"
-#include "docx_package.h"
-#include "docx_styles.h"
-#include "docx_xhtml.h"
-#include "docx_xml.h"
+#include "docx/docx_body.h"
+#include "docx/docx_numbering.h"
+#include "docx/docx_package.h"
+#include "docx/docx_styles.h"
+#include "docx/docx_xhtml.h"
+#include "docx/docx_xml.h"
 #include "errors.h"
 
 namespace foliomake {

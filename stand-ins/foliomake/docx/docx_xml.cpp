@@ -1,6 +1,6 @@
 // Helpers for reading WordprocessingML with pugixml, which knows no namespaces: names are taken
 // by their local part, and a prefix is resolved only where markup compatibility needs its URI.
-#include "docx_xml.h"
+#include "docx/docx_xml.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "docx_model.h"
-#include "docx_package.h"
-#include "docx_styles.h"
+#include "docx/docx_model.h"
+#include "docx/docx_package.h"
+#include "docx/docx_styles.h"
 
 namespace foliomake {
 

@@ -1,7 +1,7 @@
 // Writes the model as XHTML: paragraphs split where a page breaks, consecutive list paragraphs
 // nested by their levels and numbered on from where their list stopped, notes as ePub notes.
 // Links to places are written as they come and checked once every id is known.
-#include "docx_xhtml.h"
+#include "docx/docx_xhtml.h"
 
 #include <QChar>
 #include <QString>

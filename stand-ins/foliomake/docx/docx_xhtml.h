@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "docx_model.h"
-#include "docx_numbering.h"
-#include "docx_reader.h"
+#include "docx/docx_model.h"
+#include "docx/docx_numbering.h"
+#include "docx/docx_reader.h"
 #include "page_content.h"
 #include "picture_reader.h"
 

@@ -1,9 +1,9 @@
 // A paragraph names a numbering instance (w:num), which names an abstract definition
 // (w:abstractNum) and may override its levels or starts; a definition may instead point at a list
 // style, whose own numbering holds the levels.
-#include "docx_numbering.h"
+#include "docx/docx_numbering.h"
 
-#include "docx_xml.h"
+#include "docx/docx_xml.h"
 
 namespace foliomake {
 namespace {

@@ -1,12 +1,12 @@
 // Parts and relationships of a .docx. A relationship's target is a URI relative to the folder of
 // its source part; it becomes the zip entry name of the part it names, within the package.
-#include "docx_package.h"
+#include "docx/docx_package.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include "docx_xml.h"
+#include "docx/docx_xml.h"
 #include "errors.h"
 
 namespace foliomake {

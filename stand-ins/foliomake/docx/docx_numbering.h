@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "docx_styles.h"
+#include "docx/docx_styles.h"
 
 namespace foliomake {
 

@@ -22,7 +22,7 @@
 #include "pdf/pdf_reader.h"
 #include "picture_reader.h"
 #include "progress.h"
-#include "rtf_reader.h"
+#include "rtf/rtf_reader.h"
 #include "text/text_reader.h"
 #include "xhtml_page.h"
 

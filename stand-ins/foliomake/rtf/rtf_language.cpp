@@ -1,6 +1,6 @@
 // A small table of the common language codes, and letters told apart by script: RTF marks East
 // Asian text with \langfe, so a Japanese document is \lang1033\langfe1041 throughout.
-#include "rtf_language.h"
+#include "rtf/rtf_language.h"
 
 #include <QChar>
 #include <algorithm>

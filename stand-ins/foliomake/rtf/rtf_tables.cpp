@@ -1,6 +1,6 @@
 // Tables open as their first content or cell end arrives, each in the cell of the level above,
 // and stay open from row to row until content outside them comes.
-#include "rtf_tables.h"
+#include "rtf/rtf_tables.h"
 
 #include <algorithm>
 

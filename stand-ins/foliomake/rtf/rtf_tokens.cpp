@@ -1,6 +1,6 @@
 // RTF's lexical rules. No token grows with the input: a word longer than any the format defines is
 // cut, a parameter beyond 32 bits is held at the largest, and binary data is passed over.
-#include "rtf_tokens.h"
+#include "rtf/rtf_tokens.h"
 
 #include <algorithm>
 

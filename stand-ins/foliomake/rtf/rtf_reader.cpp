@@ -2,7 +2,7 @@
 // there before. Here that state is one small struct pushed and popped with the groups, so that
 // emphasis, fonts, table depth, the \ucN count and the destination of the text all end with their
 // group. Groups nested deeper than the stack allows are read as part of the group at that depth.
-#include "rtf_reader.h"
+#include "rtf/rtf_reader.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,11 +12,11 @@
 #include "errors.h"
 #include "input_file.h"
 #include "content_budget.h"
-#include "rtf_code_pages.h"
-#include "rtf_flow.h"
-#include "rtf_language.h"
-#include "rtf_tokens.h"
-#include "rtf_words.h"
+#include "rtf/rtf_code_pages.h"
+#include "rtf/rtf_flow.h"
+#include "rtf/rtf_language.h"
+#include "rtf/rtf_tokens.h"
+#include "rtf/rtf_words.h"
 
 namespace foliomake {
 namespace {

@@ -1,6 +1,6 @@
 // Bytes are read in the code page of their font: the font's \cpg, else its \fcharset, else the
 // document's \ansicpg, so that a double-byte character written as two \' escapes is read whole.
-#include "rtf_code_pages.h"
+#include "rtf/rtf_code_pages.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // One hash look-up per control word: an RTF document holds about one for every ten bytes.
-#include "rtf_words.h"
+#include "rtf/rtf_words.h"
 
 #include <unordered_map>
 

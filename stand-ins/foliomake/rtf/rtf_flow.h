@@ -8,7 +8,7 @@
 
 #include "page_content.h"
 #include "content_budget.h"
-#include "rtf_tables.h"
+#include "rtf/rtf_tables.h"
 
 namespace foliomake {
 

@@ -1,6 +1,6 @@
 // Text gathers into runs of one emphasis, which become text nodes inside b, i, u and s elements
 // when the emphasis changes or the paragraph ends: one node per run, not per piece of RTF.
-#include "rtf_flow.h"
+#include "rtf/rtf_flow.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "svg_markup.h"
+#include "pictures/svg_markup.h"
 
 namespace foliomake {
 namespace {

@@ -20,7 +20,7 @@
 #include "input_file.h"
 #include "input_kind.h"
 #include "pdf/pdf_reader.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 #include "progress.h"
 #include "rtf/rtf_reader.h"
 #include "text/text_reader.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "errors.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 namespace foliomake {
 

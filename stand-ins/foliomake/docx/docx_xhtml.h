@@ -9,7 +9,7 @@
 #include "docx/docx_numbering.h"
 #include "docx/docx_reader.h"
 #include "page_content.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 namespace foliomake {
 

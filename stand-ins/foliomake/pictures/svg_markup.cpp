@@ -1,6 +1,6 @@
 // The tables follow SVG 1.1's element modules, which EPUBCheck validates drawings against: an
 // attribute an element does not have, or a keyword outside its list, makes a book invalid.
-#include "svg_markup.h"
+#include "pictures/svg_markup.h"
 
 #include <QRegularExpression>
 #include <QString>

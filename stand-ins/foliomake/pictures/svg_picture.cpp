@@ -1,7 +1,7 @@
 // The drawing is parsed by pugixml and copied element by element into a new document, with the
 // namespaces its prefixes stand for resolved: only SVG elements and XLink references are kept,
 // so Inkscape's and other editors' own markup stays behind.
-#include "svg_picture.h"
+#include "pictures/svg_picture.h"
 
 #include <algorithm>
 #include <map>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "errors.h"
-#include "svg_markup.h"
+#include "pictures/svg_markup.h"
 #include "xhtml_ids.h"
 #include "xml_text.h"
 

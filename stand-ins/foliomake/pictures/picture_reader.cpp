@@ -1,7 +1,7 @@
 // Reads what a picture is and how large from its header through QImageReader: decoding an
 // 8000x6000 photo would take 192 MB for nothing, since JPEG, PNG and GIF go into the book as they
 // are. Only the formats that must become PNG are decoded, within kMostDecodedPixels.
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,7 +9,7 @@
 
 #include "errors.h"
 #include "input_file.h"
-#include "svg_picture.h"
+#include "pictures/svg_picture.h"
 
 namespace foliomake {
 namespace {

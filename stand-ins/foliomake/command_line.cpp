@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QString>
 
-#include "book_info.h"
+#include "book/book_info.h"
 #include "errors.h"
 
 namespace foliomake {

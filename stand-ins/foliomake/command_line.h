@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "book.h"
+#include "book/book.h"
 
 namespace foliomake {
 

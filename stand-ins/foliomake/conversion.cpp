@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "book_file.h"
-#include "book_info.h"
-#include "book_style.h"
-#include "cover.h"
+#include "book/book_file.h"
+#include "book/book_info.h"
+#include "book/book_style.h"
+#include "book/cover.h"
 #include "docx/docx_reader.h"
-#include "epub_writer.h"
+#include "book/epub_writer.h"
 #include "errors.h"
 #include "html/html_reader.h"
 #include "input_file.h"
@@ -24,7 +24,7 @@
 #include "progress.h"
 #include "rtf/rtf_reader.h"
 #include "text/text_reader.h"
-#include "xhtml_page.h"
+#include "book/xhtml_page.h"
 
 namespace foliomake {
 namespace {

@@ -7,7 +7,7 @@
 #include "command_line.h"
 #include "conversion.h"
 #include "errors.h"
-#include "merge.h"
+#include "book/merge.h"
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "book_info.h"
+#include "book/book_info.h"
 #include "input_file.h"
 #include "xml_text.h"
 

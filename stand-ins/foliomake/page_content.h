@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "book.h"
+#include "book/book.h"
 #include "content_budget.h"
 
 namespace foliomake {

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "content_model.h"
+#include "book/content_model.h"
 #include "html/html_charset.h"
 #include "html/html_head.h"
 #include "html/html_links.h"
@@ -22,7 +22,7 @@
 #include "pictures/picture_reader.h"
 #include "pictures/svg_markup.h"
 #include "text_encoding.h"
-#include "xhtml_ids.h"
+#include "book/xhtml_ids.h"
 #include "xml_text.h"
 
 namespace foliomake {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "book_info.h"
+#include "book/book_info.h"
 #include "input_file.h"
 
 namespace foliomake {

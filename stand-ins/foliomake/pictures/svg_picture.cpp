@@ -12,7 +12,7 @@
 
 #include "errors.h"
 #include "pictures/svg_markup.h"
-#include "xhtml_ids.h"
+#include "book/xhtml_ids.h"
 #include "xml_text.h"
 
 namespace foliomake {

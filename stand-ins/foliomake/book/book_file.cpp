@@ -1,5 +1,5 @@
 // Writes a book beside its final name and renames it there.
-#include "book_file.h"
+#include "book/book_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>

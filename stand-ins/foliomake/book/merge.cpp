@@ -1,6 +1,6 @@
 // Joins books: each keeps its files under a folder of its own in the merged book, so that links
 // between its pages still hold, and becomes one entry of the contents list.
-#include "merge.h"
+#include "book/merge.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <map>
 
-#include "book_file.h"
-#include "book_info.h"
-#include "book_style.h"
-#include "cover.h"
-#include "epub_reader.h"
-#include "epub_writer.h"
+#include "book/book_file.h"
+#include "book/book_info.h"
+#include "book/book_style.h"
+#include "book/cover.h"
+#include "book/epub_reader.h"
+#include "book/epub_writer.h"
 #include "errors.h"
 #include "progress.h"
 #include "xml_text.h"

@@ -1,7 +1,7 @@
 // Parses the page without decoding its references, decodes them itself (XHTML 1's named ones have
 // no DTD to come from any more), then turns each XHTML element and attribute that HTML 5 dropped
 // into its modern form or into CSS, or leaves it out. SVG and other islands are left as they are.
-#include "epub2_page.h"
+#include "book/epub2_page.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "character_references.h"
+#include "book/character_references.h"
 #include "html/html_charset.h"
 #include "html/html_markup.h"
 #include "html/html_style.h"

@@ -1,5 +1,5 @@
 // Follows container.xml to the package document and takes the manifest's files in spine order.
-#include "epub_reader.h"
+#include "book/epub_reader.h"
 
 #include <QDir>
 #include <QStringList>
@@ -9,7 +9,7 @@
 #include <set>
 #include <pugixml.hpp>
 
-#include "epub2_page.h"
+#include "book/epub2_page.h"
 #include "errors.h"
 #include "input_file.h"
 #include "zip_archive.h"

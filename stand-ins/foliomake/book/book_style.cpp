@@ -1,6 +1,6 @@
 // Turns margins, spacing, colours and font size into CSS. Sizes are points, as the settings
 // panel labels them; line spacing is the space added between the lines of a paragraph.
-#include "book_style.h"
+#include "book/book_style.h"
 
 #include <sstream>
 

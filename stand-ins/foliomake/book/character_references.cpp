@@ -1,6 +1,6 @@
 // The named references are those of the XHTML 1 DTDs (Latin-1, symbols and specials), the only
 // ones an ePub 2 page may use.
-#include "character_references.h"
+#include "book/character_references.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Lays a Book out as an ePub 3 container: the package document, the navigation document and a
 // cover page are generated here; the zip work is libzip's.
-#include "epub_writer.h"
+#include "book/epub_writer.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "xhtml_page.h"
+#include "book/xhtml_page.h"
 #include "zip_archive.h"
 
 namespace foliomake {

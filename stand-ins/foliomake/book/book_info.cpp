@@ -1,5 +1,5 @@
 // Converts the date and language options and fills in what every book must have.
-#include "book_info.h"
+#include "book/book_info.h"
 
 #include <QDate>
 #include <QRegularExpression>

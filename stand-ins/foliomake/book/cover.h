@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "book.h"
+#include "book/book.h"
 
 namespace foliomake {
 

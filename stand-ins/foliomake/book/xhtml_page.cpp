@@ -1,5 +1,5 @@
 // Builds and serializes an XHTML content document.
-#include "xhtml_page.h"
+#include "book/xhtml_page.h"
 
 #include <sstream>
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "book.h"
+#include "book/book.h"
 
 namespace foliomake {
 

@@ -1,6 +1,6 @@
 // Works bottom-up, so that an element judges its children as they will be written. The depth is
 // bounded by the reader's flattening.
-#include "content_model.h"
+#include "book/content_model.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // XML names as XML 1.0 (fifth edition) defines them; any other character becomes "_".
-#include "xhtml_ids.h"
+#include "book/xhtml_ids.h"
 
 #include <QList>
 #include <QString>

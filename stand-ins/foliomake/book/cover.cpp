@@ -1,5 +1,5 @@
 // Puts the chosen cover picture into the book.
-#include "cover.h"
+#include "book/cover.h"
 
 #include <cstdio>
 

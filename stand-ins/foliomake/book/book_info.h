@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "book.h"
+#include "book/book.h"
 
 namespace foliomake {
 

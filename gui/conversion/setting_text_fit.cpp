@@ -20,12 +20,13 @@ void widenToHint(QWidget* widget)
     widget->resize(qMax(widget->width(), widget->sizeHint().width()), widget->height());
 }
 
-// At least as high as its text, about the same middle.
+// At least as high as its text, about the same middle, but never above the top of its group.
 void heightenToHint(QWidget* widget)
 {
     const int height = widget->sizeHint().height();
     if (height > widget->height())
-        widget->setGeometry(widget->x(), widget->y() - (height - widget->height()) / 2, widget->width(), height);
+        widget->setGeometry(widget->x(), qMax(0, widget->y() - (height - widget->height()) / 2), widget->width(),
+                            height);
 }
 
 // The x in `widget`'s parent that lies `gap` pixels right of `left`.
@@ -77,7 +78,8 @@ void Setting::fit_texts()
     }
     for (QWidget* holder : {ui->layoutWidget, ui->layoutWidget1, ui->layoutWidget2, ui->layoutWidget3,
                             ui->layoutWidget4, ui->layoutWidget5}) {
-        holder->resize(qMax(holder->width(), holder->layout()->sizeHint().width()), holder->height());
+        const QSize needed = holder->layout()->sizeHint();
+        holder->resize(qMax(holder->width(), needed.width()), qMax(holder->height(), needed.height()));
         // At once, not at the next turn of the event loop: the units go where the spin boxes are.
         holder->layout()->activate();
     }
@@ -87,6 +89,7 @@ void Setting::fit_texts()
                  ui->lineEdit_background_back, ui->lineEdit_background_color, ui->pushButton_background});
     keepRightOf(ui->label_font, {ui->comboBox_font});
     widenToHint(ui->comboBox_font);
+    heightenToHint(ui->comboBox_font);
 
     // One "pt" beside each spin box; the form draws two over each spacing box.
     placeUnit(ui->label_11, ui->spinBox_top);

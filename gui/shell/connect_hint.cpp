@@ -6,14 +6,13 @@
 #include <QRegularExpression>
 #include <QtMath>
 
+#include "shell/font_fit.h"
 #include "ui_home.h"
 
 namespace {
 
 // The hint may reach as far right as the title buttons do, in the window's coordinates.
 constexpr int kHintRightEdge = 800;
-constexpr qreal kPointSizeStep = 0.5;
-constexpr qreal kSmallestPointSize = 8;
 // Between the pieces of the last line, as the form spaces them.
 const QString kPieceGap = "  ";
 
@@ -72,9 +71,7 @@ void HOME::fit_connect_hint()
         }
         return lastLine.first()->x() + advance(metrics, joined(lastLine)) <= hint->width();
     };
-    QFont font = ui->label->font();
-    while (font.pointSizeF() > kSmallestPointSize && !fits(font))
-        font.setPointSizeF(font.pointSizeF() - kPointSizeStep);
+    const QFont font = largestFittingFont(ui->label->font(), fits);
 
     const QFontMetricsF metrics(font);
     for (QLabel* line : iconLines)

@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QFontMetrics>
+#include <QLabel>
 
 #include "common/image_button.h"
 #include "common/program_files.h"
@@ -14,17 +15,13 @@
 
 namespace {
 
-// "%1 GB" with as many significant digits as the label has room for; the unit always shows.
-QString availableLegend(double availableGB, const QLabel* label)
+// The text whole where it fits, else cut with "…" and whole in the tool tip. A tool tip takes
+// markup as rich text: there the text is escaped, so that it shows as the device gives it.
+void showDeviceText(QLabel* label, const QString& text)
 {
-    const QFontMetrics metrics(label->font());
-    QString text;
-    for (int digits = 6; digits >= 1; --digits) {
-        text = QString::number(availableGB, 'g', digits) + " GB";
-        if (metrics.horizontalAdvance(text) <= label->width())
-            break;
-    }
-    return text;
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>");
 }
 
 // The bar's segments laid end to end from its left end.
@@ -41,7 +38,7 @@ void showLegend(Ui::HomeForm& ui, const DeviceInfo& info)
     ui.label_Capsacity_size->setText(legendNumber(info.capacityGB) + " GB");
     ui.label_Book_size->setText(legendNumber(info.booksMB) + " MB");
     ui.label_other_size->setText(legendNumber(info.otherMB) + " MB");
-    ui.label_Available_space_size->setText(availableLegend(info.availableGB, ui.label_Available_space_size));
+    ui.label_Available_space_size->setText(legendNumber(info.availableGB) + " GB");
 }
 
 void clearLegend(Ui::HomeForm& ui)
@@ -84,11 +81,11 @@ void HOME::pad_info()
 void HOME::getinfo()
 {
     const DeviceInfo info = parseDeviceInfo(readInfoLines(tempDir + "info.txt"));
-    ui->label_Brix->setText(info.name);
-    ui->label_type->setText(info.type);
-    ui->label_capacity->setText(info.capacityText);
-    ui->label_version->setText(info.version);
-    ui->label_serial->setText(info.serial);
+    showDeviceText(ui->label_Brix, info.name);
+    showDeviceText(ui->label_type, info.type);
+    showDeviceText(ui->label_capacity, info.capacityText);
+    showDeviceText(ui->label_version, info.version);
+    showDeviceText(ui->label_serial, info.serial);
     const QString picture = devicePicture(info.type);
     if (!picture.isEmpty())
         showPicture(ui->label_iphone, imageDir + picture);

@@ -88,6 +88,7 @@ HOME::HOME(QWidget* parent) : QWidget(parent), ui(new Ui::HomeForm)
     showPicture(ui->label_Available_space_color, imageDir + "available.png");
     ui->label_transfer->setGeometry(560, 460, 100, 80);
     fit_connect_hint();
+    fit_device_panel();
     watch_button_leaves();
 }
 

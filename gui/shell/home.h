@@ -76,6 +76,9 @@ private:
     // The connect hint set in the font its labels get on this desktop: whole lines, the page
     // icons over the gaps left for them.
     void fit_connect_hint();
+    // The device panel set in the fonts of this desktop: every caption whole, the name and values
+    // with room for a large device's, each legend column as wide as the room before the next key.
+    void fit_device_panel();
     // Whether the pointer is on one of the four title buttons.
     bool onTitleButton(QPoint pp);
     // Whether the point lies strictly inside the title area.

@@ -1,10 +1,10 @@
 // The connect hint in whatever family its "Arial" becomes: every line whole and inside the window,
-// the page icons over the gaps left for them. ctest runs it three times: with the fonts of
-// scripts/setup, whose "Arial" is Liberation Sans; on a desktop without Liberation, whose "Arial"
-// is whatever fontconfig falls back to there (DejaVu Sans, or URW's Nimbus Sans); and on one whose
-// "Arial" is the much wider DejaVu Sans Mono.
+// the page icons over the gaps left for them. ctest runs it with the desktop's fonts, on a desktop
+// of each sans-serif font a desktop may give, and on one whose "Arial" is the much wider DejaVu
+// Sans Mono.
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include "home_fixture.h"
@@ -33,26 +33,36 @@ QWidget* hint(const HomeFixture& fixture)
 
 }  // namespace
 
-// The hint asks for "Arial" and takes the family the desktop gives for it. ctest's runs on desktops
-// of their own making name that family (HINT_FONT_FAMILY) or one it cannot be (HINT_FONT_REJECTED).
+// The hint asks for "Arial", takes the family the desktop gives for it, and keeps the form's 12 pt
+// unless a line would not fit at that size: then it is the largest size, in half points, at which
+// every line fits.
 void ConnectHintTest::hintIsInTheDesktopsArial()
 {
     HomeFixture fixture(QString(), false);
     const QFont font = fixture.label("label")->font();
+    qInfo("Hint measured in %s at %g pt", qPrintable(QFontInfo(font).family()), font.pointSizeF());
     QCOMPARE(font.family(), QString("Arial"));
-    const QString given = QFontInfo(font).family();
-    const QString expected = qEnvironmentVariable("HINT_FONT_FAMILY");
-    if (!expected.isEmpty())
-        QCOMPARE(given, expected);
-    const QString rejected = qEnvironmentVariable("HINT_FONT_REJECTED");
-    if (!rejected.isEmpty())
-        QVERIFY2(given != rejected, qPrintable(given));
     QVERIFY(font.bold());
     for (const char* name : kHintTexts)
         QCOMPARE(fixture.label(name)->font(), font);
-    // Liberation Sans has Arial's widths: the form's size fits as it stands.
-    if (QFontInfo(font).family() == "Liberation Sans")
-        QCOMPARE(font.pointSizeF(), 12.0);
+    QVERIFY(font.pointSizeF() <= 12.0);
+    if (font.pointSizeF() < 12.0) {
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.5);
+        const QFontMetricsF metrics(larger);
+        const int room = hint(fixture)->width();
+        bool oneTooLong = false;
+        for (const char* name : {"label", "label_7"}) {
+            const QLabel* line = fixture.label(name);
+            oneTooLong = oneTooLong || line->x() + metrics.horizontalAdvance(line->text()) > room;
+        }
+        // The last line's pieces stand two blanks apart.
+        const QString lastLine = QStringList{fixture.label("label_10")->text(), fixture.label("label_9")->text(),
+                                             fixture.label("label_12")->text()}
+                                     .join("  ");
+        oneTooLong = oneTooLong || fixture.label("label_10")->x() + metrics.horizontalAdvance(lastLine) > room;
+        QVERIFY2(oneTooLong, "half a point more would still fit");
+    }
 }
 
 void ConnectHintTest::everyTextShowsWhole_data()

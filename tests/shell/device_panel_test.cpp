@@ -25,6 +25,7 @@ private slots:
     void infoFiles_data();
     void infoFiles();
     void freeSpaceLegendKeepsItsUnit();
+    void deviceTextsShowAsTyped();
     void queryAskedWhileOneRunsIsNotStartedAgain();
     void queryAskedRightAfterAReportRuns();
     void quittingWaitsForARunningQuery();
@@ -95,15 +96,19 @@ void DevicePanelTest::answersOfADevice_data()
     QTest::newRow("14.8 GB is the bar's whole")
         << deviceInfo(15891378995, 7945689498) << 0LL << "14.80GB" << laidOut(0, 300, 300)
         << QStringList{"14.8 GB", "0 MB", "7577.6 MB", "7.4 GB"};
+    // Books or free space beyond the capacity leave no room for other content: never a negative amount.
     QTest::newRow("capacity 0: every segment 0 wide")
         << deviceInfo(0, 0) << 1024LL * 1024 << "0.00GB" << laidOut(0, 0, 0)
-        << QStringList{"0 GB", "1 MB", "-1 MB", "0 GB"};
+        << QStringList{"0 GB", "1 MB", "0 MB", "0 GB"};
     QTest::newRow("books and free space beyond the capacity")
         << deviceInfo(kGiB, kGiB) << kGiB / 2 << "1.00GB" << laidOut(300, 0, 301)
-        << QStringList{"1 GB", "512 MB", "-512 MB", "1 GB"};
+        << QStringList{"1 GB", "512 MB", "0 MB", "1 GB"};
     QTest::newRow("free space larger than the capacity")
         << deviceInfo(16 * kGiB, 20 * kGiB) << kGiB << "16.00GB" << laidOut(37, 0, 564)
-        << QStringList{"16 GB", "1024 MB", "-5120 MB", "20 GB"};
+        << QStringList{"16 GB", "1024 MB", "0 MB", "20 GB"};
+    QTest::newRow("2 TB: a million MB of books without an exponent")
+        << deviceInfo(2000000000000, 100 * kGiB) << 1700 * kGiB << "1862.65GB" << laidOut(548, 20, 32)
+        << QStringList{"1862.65 GB", "1740800 MB", "64153.6 MB", "100 GB"};
 }
 
 void DevicePanelTest::answersOfADevice()
@@ -215,12 +220,16 @@ void DevicePanelTest::infoFiles_data()
     QTest::newRow("infinity and NaN spelt out")
         << pluginLines("nanGB", "infGB") + "BookFolderSize=infMB\n"
         << "iPhone" << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
+    // Numbers no device reports: never shown as negative or as tiny ones.
     QTest::newRow("shares far beyond the bar stay within it")
         << pluginLines("1e300GB", "1e-300GB") + "BookFolderSize=1e300MB\n"
-        << "iPhone" << laidOut(601, 0, 0) << QStringList{"1e-300 GB", "1e+300 MB", "-1.025e+303 MB", "1e+300 GB"};
+        << "iPhone" << laidOut(601, 0, 0) << QStringList{"0 GB", "1e+300 MB", "0 MB", "1e+300 GB"};
     QTest::newRow("free space alone beyond the bar")
         << pluginLines("99GB", "16GB") + "BookFolderSize=4096.00MB\n"
-        << "iPhone" << laidOut(150, 0, 451) << QStringList{"16 GB", "4096 MB", "-89088 MB", "99 GB"};
+        << "iPhone" << laidOut(150, 0, 451) << QStringList{"16 GB", "4096 MB", "0 MB", "99 GB"};
+    QTest::newRow("negative free space")
+        << pluginLines("-2.50GB", "16GB") + "BookFolderSize=0.004MB\n"
+        << "iPhone" << laidOut(0, 601, 0) << QStringList{"16 GB", "0 MB", "18944 MB", "0 GB"};
     QTest::newRow("units too short to cut") << QByteArray("\n\n\nDeviceClass=X\n\n\n\nA B\nC D\nE=F=G\n") << "X"
                                             << laidOut(0, 0, 0) << QStringList{"0 GB", "0 MB", "0 MB", "0 GB"};
     QTest::newRow("empty file: no device: no numbers left for the next device")
@@ -256,6 +265,22 @@ void DevicePanelTest::freeSpaceLegendKeepsItsUnit()
     QLabel* free = fixture.label("label_Available_space_size");
     QVERIFY2(free->text().endsWith(" GB"), qPrintable(free->text()));
     QVERIFY2(free->fontMetrics().horizontalAdvance(free->text()) <= free->width(), qPrintable(free->text()));
+}
+
+// Markup in what the device reports is text like any other: no bold version, no blank name.
+void DevicePanelTest::deviceTextsShowAsTyped()
+{
+    HomeFixture fixture("DeviceName=<h1>Big</h1>\nProductVersion=<b>17</b>\nDeviceClass=iPad\nSerialNumber=<i>S</i>\n");
+    fixture.settle();
+    const QList<QPair<const char*, QString>> shown = {
+        {"label_Brix", "<h1>Big</h1>"}, {"label_version", "<b>17</b>"}, {"label_serial", "<i>S</i>"},
+        {"label_type", "iPad"}, {"label_capacity", fixture.label("label_capacity")->text()}, {"label_format", "Mac"}};
+    for (const auto& [name, text] : shown) {
+        const QLabel* label = fixture.label(name);
+        QCOMPARE(label->text(), text);
+        QVERIFY2(label->textFormat() == Qt::PlainText, name);
+    }
+    QVERIFY(fixture.label("label_capacity")->text().endsWith("GB"));
 }
 
 void DevicePanelTest::queryAskedWhileOneRunsIsNotStartedAgain()

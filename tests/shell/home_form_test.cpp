@@ -129,15 +129,17 @@ void HomeFormTest::objects_data()
     QTest::newRow("help") << "label_buy" << QRect(690, 8, 20, 20) << none << "Help" << none << plain << false
                           << Qt::PointingHandCursor;
     // Device panel.
-    QTest::newRow("device name") << "label_Brix" << QRect(320, 230, 211, 21) << none << none << none << 14 << true
+    // Device panel: names, captions and values placed, and captions sized, for the desktop's fonts at
+    // run time, as device_texts_test checks; 0 stands for that size.
+    QTest::newRow("device name") << "label_Brix" << QRect() << none << none << none << 14 << true
                                  << Qt::ArrowCursor;
-    QTest::newRow("type caption") << "label_2" << QRect(300, 261, 120, 16) << "Type:" << none << "Arial" << 12 << true
+    QTest::newRow("type caption") << "label_2" << QRect() << "Type:" << none << "Arial" << 0 << true
                                   << Qt::ArrowCursor;
-    QTest::newRow("serial caption") << "label_5" << QRect(300, 320, 120, 16) << "Serial Number:" << none << "Arial"
-                                    << 12 << true << Qt::ArrowCursor;
-    QTest::newRow("type value") << "label_type" << QRect(453, 261, 91, 16) << none << none << none << plain << false
+    QTest::newRow("serial caption") << "label_5" << QRect() << "Serial Number:" << none << "Arial" << 0 << true
+                                    << Qt::ArrowCursor;
+    QTest::newRow("type value") << "label_type" << QRect() << none << none << none << plain << false
                                 << Qt::ArrowCursor;
-    QTest::newRow("format value") << "label_format" << QRect(453, 340, 81, 16) << none << none << none << plain << false
+    QTest::newRow("format value") << "label_format" << QRect() << none << none << none << plain << false
                                   << Qt::ArrowCursor;
     QTest::newRow("device picture") << "label_iphone" << QRect(340, 60, 151, 171) << none << none << none << plain
                                     << false << Qt::ArrowCursor;
@@ -145,18 +147,18 @@ void HomeFormTest::objects_data()
                          << Qt::ArrowCursor;
     QTest::newRow("zero-width leftover") << "label_video" << QRect(200, 340, 0, 20) << "ideo" << none << none << plain
                                          << false << Qt::ArrowCursor;
-    // Connect hint: set in its font at run time, placed as connect_hint_test checks.
+    // Connect hint: set in its font at run time, placed and sized as connect_hint_test checks.
     QTest::newRow("hint line 1") << "label" << QRect()
                                  << "Please click              to convert unlimited files to ePub(s) or merge files "
                                     "to an ePub."
-                                 << none << "Arial" << 12 << true << Qt::ArrowCursor;
+                                 << none << "Arial" << 0 << true << Qt::ArrowCursor;
     QTest::newRow("hint line 2") << "label_7" << QRect()
                                  << "Please click               to transfer ePubs/PDFs between PC and "
                                     "iPhone/iPad/iPod."
-                                 << none << "Arial" << 12 << true << Qt::ArrowCursor;
+                                 << none << "Arial" << 0 << true << Qt::ArrowCursor;
     QTest::newRow("hint device") << "label_9" << QRect() << "connect your iPad/iPhone/iPod Touch"
-                                 << none << "Arial" << 12 << true << Qt::ArrowCursor;
-    QTest::newRow("hint end") << "label_12" << QRect() << "to PC." << none << "Arial" << 12 << true
+                                 << none << "Arial" << 0 << true << Qt::ArrowCursor;
+    QTest::newRow("hint end") << "label_12" << QRect() << "to PC." << none << "Arial" << 0 << true
                               << Qt::ArrowCursor;
     QTest::newRow("conversion icon") << "label_to" << QRect() << none << none << "Arial" << 12 << true
                                      << Qt::ArrowCursor;
@@ -192,7 +194,8 @@ void HomeFormTest::objects()
     QCOMPARE(label->toolTip(), toolTip);
     if (!family.isEmpty())
         QCOMPARE(label->font().family(), family);
-    QCOMPARE(label->font().pointSize(), pointSize);
+    if (pointSize > 0)
+        QCOMPARE(label->font().pointSize(), pointSize);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->cursor().shape(), cursor);
 }

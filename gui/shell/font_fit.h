@@ -1,0 +1,10 @@
+// Fonts brought down to the room their texts have on this desktop.
+#pragma once
+
+#include <QFont>
+
+#include <functional>
+
+// `font` at its own size when `fits` holds for it, else at the largest smaller size, in half
+// points, for which it holds, but never below 8 pt.
+QFont largestFittingFont(QFont font, const std::function<bool(const QFont&)>& fits);

@@ -41,8 +41,11 @@ void Transfer::read_ping()
                 notFoundBox->show();
         }
     } else if (!noDeviceSupport) {
-        // Finding the device brings the reminder back for the next time it goes missing.
+        // Finding the device brings the reminder back for the next time it goes missing, and
+        // ends a reminder still open, which would hold every click of the page.
         dontRemindBox->setChecked(false);
+        if (notFoundBox->isVisible())
+            notFoundBox->done(QMessageBox::Ok);
         if (!deviceConnected) {
             emit conncetOn();
             if (pageShown)

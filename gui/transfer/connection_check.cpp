@@ -69,6 +69,7 @@ void Transfer::warn_missing_device_support()
     auto* box = new QMessageBox(QMessageBox::Warning, "warn",
                                 "Please intall iTunes. After the installation,please reconnect your device to the PC.",
                                 QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
     connect(box, &QMessageBox::finished, this, [] { QDesktopServices::openUrl(QUrl(kItunesDownloadPage)); });

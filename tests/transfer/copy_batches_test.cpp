@@ -339,16 +339,16 @@ void CopyBatchesTest::deleteTakesOnlyTheBooksOfItsTable()
 void CopyBatchesTest::deleteQuestionNamesTheCheckedBooks()
 {
     QStringList names;
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= 13; ++i)
         names << QString("Book %1").arg(i, 2, 10, QChar('0'));
-    putBooks(names + QStringList{"Clicked"});
+    putBooks(names);
     const auto page = listedPage();
     clickLabel(*page, label(*page, "label_pdf"));
     QTableWidget* pdf = table(*page, "tableWidget_pdf");
-    const int clicked = static_cast<int>(columnTexts(pdf, 1).indexOf("Clicked"));
-    for (int row = page->devic_pdf_file_num - 1; row >= 0; --row)
-        if (row != clicked)
-            page->pdfCheckItems[row]->setCheckState(Qt::Checked);
+    // The last row, which lies below the table's sight until it is scrolled to.
+    const int clicked = page->devic_pdf_file_num - 1;
+    for (int row = clicked - 1; row >= 0; --row)
+        page->pdfCheckItems[row]->setCheckState(Qt::Checked);
     const QStringList checked = page->choose_file_name.mid(0, page->checkedDeviceCount);
     QCOMPARE(checked.size(), 12);
     QSignalSpy started(page->deviceProcess, &QProcess::started);
@@ -366,15 +366,15 @@ void CopyBatchesTest::deleteQuestionNamesTheCheckedBooks()
     // One book checked and another right-clicked: the one checked is named, and it is the one deleted.
     for (int row = 0; row < page->devic_pdf_file_num; ++row)
         page->pdfCheckItems[row]->setCheckState(Qt::Unchecked);
-    const int doomed = static_cast<int>(columnTexts(pdf, 1).indexOf("Book 03"));
-    page->pdfCheckItems[doomed]->setCheckState(Qt::Checked);
+    page->pdfCheckItems[0]->setCheckState(Qt::Checked);
+    const QString doomed = page->pdfBooks[0].name;
     const QuestionAnswer yes(QMessageBox::Yes);
     chooseFromRowMenu(pdf, clicked, "Delete");
-    QCOMPARE(yes.text, QString("Do you want to delete 1 book from the device?\n\nBook 03.pdf"));
+    QCOMPARE(yes.text, "Do you want to delete 1 book from the device?\n\n" + doomed + ".pdf");
     QVERIFY(waitForBatchEnd(*page));
     QVERIFY(waitForLists(*page));
-    QStringList kept = names + QStringList{"Clicked"};
-    kept.removeOne("Book 03");
+    QStringList kept = names;
+    kept.removeOne(doomed);
     QCOMPARE(sorted(columnTexts(pdf, 1)), sorted(kept));
 }
 

@@ -138,7 +138,9 @@ void chooseFromRowMenu(QTableWidget* table, int row, const QString& entry)
         QTest::keyClick(menu, Qt::Key_Return);
     });
     poll.start(10);
+    // The row is scrolled into sight first, as the user's wheel does: the tables show no scroll bar.
     // The press selects the row and opens the menu, which returns once its entry has run.
+    table->scrollToItem(table->item(row, 1));
     const QPoint cell = table->visualItemRect(table->item(row, 1)).center();
     QTest::mouseClick(table->window()->windowHandle(), Qt::RightButton, {},
                       table->viewport()->mapTo(table->window(), cell));

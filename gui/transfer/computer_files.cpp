@@ -3,6 +3,25 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace {
+
+// The text after the last "/" or backslash.
+QString lastPart(const QString& path)
+{
+    return path.mid(qMax(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+}
+
+// The name without the leading dots that would hide its file.
+QString visible(const QString& name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && name[start] == '.')
+        ++start;
+    return name.mid(start);
+}
+
+}  // namespace
+
 QString cleanedPath(const QString& path)
 {
     static const QRegularExpression slashes("/{2,}");
@@ -22,17 +41,25 @@ QString sizeInKiB(qint64 bytes)
 
 bool isDroppedBook(const QString& path)
 {
-    const qsizetype dot = path.lastIndexOf('.');
-    if (dot < 0)
-        return false;
-    const QString extension = path.mid(dot);
-    return extension == ".pdf" || extension == ".epub" || extension == ".PDF" || extension == ".EPUB";
+    return path.endsWith(".pdf", Qt::CaseInsensitive) || path.endsWith(".epub", Qt::CaseInsensitive);
 }
 
-QString downloadedFileName(const QString& catalogueFileName)
+QString unreadableReason(const QString& path)
 {
-    const qsizetype separator = qMax(catalogueFileName.lastIndexOf('/'), catalogueFileName.lastIndexOf('\\'));
-    return catalogueFileName.mid(separator + 1);
+    const QFileInfo file(path);
+    if (file.isDir())
+        return "a folder";
+    return file.exists() ? "cannot be read" : "not found";
+}
+
+QString downloadedFileName(const QString& catalogueFileName, const QString& devicePath)
+{
+    const qsizetype dot = catalogueFileName.lastIndexOf('.');
+    const qsizetype nameEnd = dot < 0 ? catalogueFileName.size() : dot;
+    const QString name = visible(lastPart(catalogueFileName.left(nameEnd)));
+    if (name.isEmpty())
+        return visible(lastPart(devicePath));
+    return name + catalogueFileName.mid(nameEnd);
 }
 
 QString freeFilePath(const QString& folder, const QString& fileName)

@@ -14,7 +14,9 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include "common/failure_summary.h"
 #include "common/image_button.h"
+#include "common/plain_tool_tip.h"
 #include "transfer/computer_files.h"
 #include "transfer/size_column.h"
 #include "ui_transfer.h"
@@ -38,14 +40,10 @@ void Transfer::add_slot()
         path.getPcFile = chosen.first().left(chosen.first().lastIndexOf('/') + 1);
         save_remembered_folders();
     }
-    for (const QString& file : chosen) {
-        if (listed(file))
-            continue;
-        if (!append_pc_file(file, true))
-            break;
-    }
-    append_pc_rows();
-    update_to_device_button();
+    QStringList refused;
+    for (const QString& file : chosen)
+        offer_pc_file(file, refused);
+    end_adding(refused, chosen.size());
 }
 
 void Transfer::dragEnterEvent(QDragEnterEvent* event)
@@ -58,17 +56,36 @@ void Transfer::dragEnterEvent(QDragEnterEvent* event)
 
 void Transfer::dropEvent(QDropEvent* event)
 {
-    if (event->mimeData()->hasUrls() && !batchRunning) {
-        for (const QUrl& url : event->mimeData()->urls()) {
-            const QString file = url.toLocalFile();
-            if (!isDroppedBook(url.path()) || file.isEmpty() || listed(file))
-                continue;
-            if (!append_pc_file(file, true))
-                break;
-            update_to_device_button();
-        }
+    if (!event->mimeData()->hasUrls() || batchRunning)
+        return;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    QStringList refused;
+    for (const QUrl& url : urls) {
+        const QString file = url.toLocalFile();
+        if (file.isEmpty())
+            refused << url.toDisplayString() + " (not a file on this computer)";
+        else if (!isDroppedBook(file))
+            refused << fileNameOf(file) + " (not a PDF or ePub file)";
+        else
+            offer_pc_file(file, refused);
     }
+    end_adding(refused, urls.size());
+}
+
+void Transfer::offer_pc_file(const QString& file, QStringList& refused)
+{
+    // A file that cannot be listed keeps none after it out: each is tried.
+    if (!listed(file) && !append_pc_file(file, true))
+        refused << fileNameOf(file) + " (" + unreadableReason(file) + ")";
+}
+
+void Transfer::end_adding(const QStringList& refused, qsizetype offered)
+{
     append_pc_rows();
+    update_to_device_button();
+    if (refused.isEmpty())
+        return;
+    open_warning("notAddedBox", failureSummary(refused, static_cast<int>(offered), "file", "could not be added"));
 }
 
 bool Transfer::listed(const QString& file) const
@@ -81,7 +98,7 @@ bool Transfer::append_pc_file(const QString& file, bool mustBeReadable)
     if (mustBeReadable) {
         QFile readable(file);
         if (!readable.open(QIODevice::ReadOnly)) {
-            qDebug() << "add: cannot read" << file << "so the adding ends there";
+            qDebug() << "add: cannot read" << file;
             return false;
         }
     }
@@ -127,7 +144,7 @@ void Transfer::build_pc_row(int i)
     pcCheckItems[i]->setCheckState(Qt::Unchecked);
     table->setItem(i, 0, pcCheckItems[i]);
     auto* name = new QTableWidgetItem(pcFileNames[i]);
-    name->setToolTip(file_path[i]);
+    name->setToolTip(plainToolTip(file_path[i]));
     table->setItem(i, 1, name);
     table->setItem(i, 2, new QTableWidgetItem(sizeInKiB(QFileInfo(file_path[i]).size())));
 }

@@ -41,8 +41,11 @@ void Transfer::read_ping()
                 notFoundBox->show();
         }
     } else if (!noDeviceSupport) {
-        // Finding the device brings the reminder back for the next time it goes missing.
+        // Finding the device brings the reminder back for the next time it goes missing, and
+        // ends a reminder still open, which would hold every click of the page.
         dontRemindBox->setChecked(false);
+        if (notFoundBox->isVisible())
+            notFoundBox->done(QMessageBox::Ok);
         if (!deviceConnected) {
             emit conncetOn();
             if (pageShown)
@@ -66,6 +69,7 @@ void Transfer::warn_missing_device_support()
     auto* box = new QMessageBox(QMessageBox::Warning, "warn",
                                 "Please intall iTunes. After the installation,please reconnect your device to the PC.",
                                 QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
     connect(box, &QMessageBox::finished, this, [] { QDesktopServices::openUrl(QUrl(kItunesDownloadPage)); });

@@ -14,6 +14,7 @@
 
 #include "common/failure_summary.h"
 #include "common/image_button.h"
+#include "common/name_list.h"
 #include "common/program_files.h"
 #include "common/program_runner.h"
 #include "transfer/computer_files.h"
@@ -76,11 +77,14 @@ void Transfer::del_ios_file(DeviceTable table)
     }
     if (paths.isEmpty())
         return;
-    const auto answer = QMessageBox::question(
-        this, "Question",
-        QString("Do you want to delete %1 from the device?").arg(books(static_cast<int>(paths.size()))),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes)
+    // Named, because the rows checked need not be the row the menu was opened on.
+    QMessageBox question(QMessageBox::Question, "Question",
+                         QString("Do you want to delete %1 from the device?\n\n%2")
+                             .arg(books(static_cast<int>(paths.size())), nameLines(names)),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes)
         start_batch(BatchKind::Delete, paths, names);
 }
 
@@ -130,7 +134,7 @@ bool Transfer::start_run(int index)
 {
     // Chosen only now, so that a book of the same name copied earlier in the batch counts too.
     if (modeToComputer)
-        batchTargets[index] = freeFilePath(path.iosToPcSave, downloadedFileName(batchNames[index]));
+        batchTargets[index] = freeFilePath(path.iosToPcSave, downloadedFileName(batchNames[index], batchPaths[index]));
     runFailed = false;
     const QString program = appDir + kBookferryProgram;
     const QStringList arguments = run_arguments(index);
@@ -222,11 +226,7 @@ void Transfer::report_failures()
     const QString outcome = modeToDevice     ? "could not be copied to the device"
                             : modeToComputer ? "could not be copied to the computer"
                                              : "could not be deleted from the device";
-    auto* box = new QMessageBox(QMessageBox::Warning, "warn", failureSummary(failedNames, batchTotal, "book", outcome),
-                                QMessageBox::Ok, this);
-    box->setObjectName("failureBox");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    open_warning("failureBox", failureSummary(failedNames, batchTotal, "book", outcome));
 }
 
 void Transfer::topc_OK_slot(int i)
@@ -337,6 +337,7 @@ void Transfer::ask_cancel()
         return;
     cancelBox = new QMessageBox(QMessageBox::Question, "Question", QString(), QMessageBox::Yes | QMessageBox::No, this);
     cancelBox->setDefaultButton(QMessageBox::NoButton);
+    cancelBox->setTextFormat(Qt::PlainText);
     cancelBox->setAttribute(Qt::WA_DeleteOnClose);
     update_cancel_question();
     QMessageBox* box = cancelBox;

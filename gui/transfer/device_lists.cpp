@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "common/image_button.h"
+#include "common/plain_tool_tip.h"
 #include "common/program_files.h"
 #include "common/program_runner.h"
 #include "transfer/size_column.h"
@@ -48,7 +49,7 @@ void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWid
 QTableWidgetItem* textItem(const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
-    item->setToolTip(text);
+    item->setToolTip(plainToolTip(text));
     return item;
 }
 

@@ -88,6 +88,8 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
     ui->label_cancel->resize(0, 0);
     ui->label_load->hide();
     ui->widget_rat->hide();
+    // The progress text holds names, which must show as they stand, never as markup.
+    ui->label_rat->setTextFormat(Qt::PlainText);
     ratBarFullWidth = ui->label_ratBar->width();
     progressTimer = new QTimer(this);
     progressTimer->setSingleShot(true);
@@ -101,6 +103,7 @@ Transfer::Transfer(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
 
     notFoundBox =
         new QMessageBox(QMessageBox::Warning, "warn", "Device is not found. Please connect it to PC.", QMessageBox::Ok);
+    notFoundBox->setTextFormat(Qt::PlainText);
     notFoundBox->setModal(true);
     dontRemindBox = new QCheckBox("Don't remind me", notFoundBox);
     notFoundBox->addButton(dontRemindBox, QMessageBox::ActionRole);
@@ -155,4 +158,14 @@ bool Transfer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Leave && picture_buttons().contains(watched))
         show_buttons_at_rest();
     return QWidget::eventFilter(watched, event);
+}
+
+void Transfer::open_warning(const QString& objectName, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, "warn", text, QMessageBox::Ok, this);
+    box->setObjectName(objectName);
+    // Names in it show as they stand, never as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -225,9 +225,17 @@ private:
                       int& tableChecked);
     // The "Transfer to computer" button after a change of the checked device books.
     void show_checked_books();
+    // Opens a warning box of the page, named `objectName`, with the text as it stands; does not wait.
+    void open_warning(const QString& objectName, const QString& text);
     // The warning that Apple's device support is missing, then its download page.
     void warn_missing_device_support();
 
+    // Lists the file unless it is listed already; one that cannot be read joins `refused`, named
+    // with the reason in brackets.
+    void offer_pc_file(const QString& file, QStringList& refused);
+    // Builds the rows of the files just listed, and names in one message those of the `offered`
+    // that were refused.
+    void end_adding(const QStringList& refused, qsizetype offered);
     // Whether the computer list holds the path.
     bool listed(const QString& file) const;
     // Appends a computer file to the list, after testing that it can be read unless told not to;

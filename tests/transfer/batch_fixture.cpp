@@ -1,5 +1,6 @@
 #include "batch_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -53,6 +54,16 @@ QString cancelQuestion(const QString& name)
     return "Processing the file " + name + ". Do you want to cancel the conversion?";
 }
 
+QString shownText(const QLabel* label)
+{
+    return QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name);
+}
+
+QString shownText(const QMessageBox* box)
+{
+    return shownText(box->findChild<QLabel*>("qt_msgbox_label"));
+}
+
 QuestionAnswer::QuestionAnswer(QMessageBox::StandardButton button)
 {
     answerNextDialog([this, button](QWidget* dialog) {
@@ -60,6 +71,7 @@ QuestionAnswer::QuestionAnswer(QMessageBox::StandardButton button)
         if (box == nullptr)
             return;
         text = box->text();
+        shown = shownText(box);
         noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
         box->button(button)->click();
         answered = true;

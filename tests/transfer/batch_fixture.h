@@ -38,10 +38,19 @@ QString cancelQuestion(const QString& name);
 // The controls as every batch leaves them.
 void verifyControlsBack(const Transfer& page);
 
-// Answers the next question box with the button, keeping its text and whether No was its default.
+// The text as the label shows it: with its markup read when the label reads it as markup, as a
+// screen reader gets it.
+QString shownText(const QLabel* label);
+
+// The text as the message box shows it.
+QString shownText(const QMessageBox* box);
+
+// Answers the next question box with the button, keeping its text, the text as it shows it, and
+// whether No was its default.
 struct QuestionAnswer {
     explicit QuestionAnswer(QMessageBox::StandardButton button);
     QString text;
+    QString shown;
     bool noIsDefault = false;
     bool answered = false;
 };

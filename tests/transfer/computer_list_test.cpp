@@ -90,8 +90,8 @@ void ComputerListTest::init()
     work = std::make_unique<WorkingFolder>();
     computer = std::make_unique<QTemporaryDir>();
     QVERIFY(work->isValid() && computer->isValid());
-    for (const char* name :
-         {"a.pdf", "b.epub", "Smith, John.pdf", "x.PDF", "y.epub", "z.Pdf", "w.txt", "c.pdf", "d.pdf", "e.pdf"})
+    for (const char* name : {"a.pdf", "b.epub", "Smith, John.pdf", "x.PDF", "y.epub", "z.Pdf", "Mixed Case.Pdf",
+                             "w.txt", "c.pdf", "d.pdf", "e.pdf"})
         QVERIFY(writeFile(file(name), QByteArray("%PDF-1.4 ") + name));
 }
 
@@ -201,24 +201,41 @@ void ComputerListTest::droppedFiles_data()
 {
     QTest::addColumn<QStringList>("dropped");  // file names; one starting "//" names the file with a doubled slash
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("message");  // the one message naming what was not added; empty: none
 
     QTest::newRow("upper-case PDF and lower-case ePub")
-        << QStringList{"x.PDF", "y.epub"} << QStringList{"x.PDF", "y.epub"};
-    // The extension is compared exactly.
-    QTest::newRow("other extensions") << QStringList{"z.Pdf", "w.txt"} << QStringList();
-    QTest::newRow("mixed") << QStringList{"z.Pdf", "a.pdf", "w.txt", "b.epub"} << QStringList{"a.pdf", "b.epub"};
-    QTest::newRow("the same file twice") << QStringList{"a.pdf", "a.pdf"} << QStringList{"a.pdf"};
-    QTest::newRow("a doubled slash") << QStringList{"//a.pdf", "a.pdf"} << QStringList{"a.pdf"};
-    QTest::newRow("unreadable file ends the adding")
-        << QStringList{"a.pdf", "gone.pdf", "b.epub"} << QStringList{"a.pdf"};
+        << QStringList{"x.PDF", "y.epub"} << QStringList{"x.PDF", "y.epub"} << QString();
+    // The extension is compared in any case, as the dialog compares it.
+    QTest::newRow("mixed-case extension") << QStringList{"Mixed Case.Pdf", "w.txt"} << QStringList{"Mixed Case.Pdf"}
+                                          << "1 of 2 files could not be added:\n\nw.txt (not a PDF or ePub file)";
+    QTest::newRow("mixed") << QStringList{"z.Pdf", "a.pdf", "w.txt", "b.epub"}
+                           << QStringList{"z.Pdf", "a.pdf", "b.epub"}
+                           << "1 of 4 files could not be added:\n\nw.txt (not a PDF or ePub file)";
+    QTest::newRow("the same file twice") << QStringList{"a.pdf", "a.pdf"} << QStringList{"a.pdf"} << QString();
+    QTest::newRow("a doubled slash") << QStringList{"//a.pdf", "a.pdf"} << QStringList{"a.pdf"} << QString();
+    // What cannot be added keeps nothing after it out, wherever it lies in the drop.
+    QTest::newRow("a folder first") << QStringList{"Folder Book.pdf", "a.pdf", "b.epub"}
+                                    << QStringList{"a.pdf", "b.epub"}
+                                    << "1 of 3 files could not be added:\n\nFolder Book.pdf (a folder)";
+    QTest::newRow("a folder last") << QStringList{"a.pdf", "b.epub", "Folder Book.pdf"}
+                                   << QStringList{"a.pdf", "b.epub"}
+                                   << "1 of 3 files could not be added:\n\nFolder Book.pdf (a folder)";
+    QTest::newRow("all kinds, named in drop order")
+        << QStringList{"Folder Book.pdf", "w.txt", "Mixed Case.Pdf", "gone.epub", "a.pdf"}
+        << QStringList{"Mixed Case.Pdf", "a.pdf"}
+        << "3 of 5 files could not be added:\n\nFolder Book.pdf (a folder)\nw.txt (not a PDF or ePub file)\n"
+           "gone.epub (not found)";
 }
 
 void ComputerListTest::droppedFiles()
 {
     QFETCH(QStringList, dropped);
     QFETCH(QStringList, names);
-    QVERIFY(QDir().mkdir(file("gone.pdf")));
+    QFETCH(QString, message);
+    QVERIFY(QDir().mkdir(file("Folder Book.pdf")));
     const auto page = makePage();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
 
     QStringList paths;
     for (const QString& name : dropped)
@@ -229,6 +246,15 @@ void ComputerListTest::droppedFiles()
         expected << file(name);
     QCOMPARE(listedPaths(*page), expected);
     QCOMPARE(columnTexts(pcTable(*page), 1), names);
+
+    const QList<QMessageBox*> boxes = page->findChildren<QMessageBox*>("notAddedBox");
+    if (message.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    QCOMPARE(boxes.first()->text(), message);
 }
 
 void ComputerListTest::checkOrderAndTheToDeviceButton()

@@ -46,6 +46,7 @@ private slots:
     void deviceStates();
     void missingDeviceSupportWarnsOncePerRun();
     void reminderComesBackOnceTheDeviceWasFound();
+    void reminderClosesWhenTheDeviceReturns();
     void checksNeverOverlap();
 };
 
@@ -213,6 +214,34 @@ void ConnectionCheckTest::reminderComesBackOnceTheDeviceWasFound()
     QVERIFY(runCheck(*page));
     QVERIFY(page->notFoundBox->isVisible());
     page->notFoundBox->hide();
+}
+
+// The reminder holds every click of the page while it is open; once the device is back it closes
+// itself, and the next click reaches the page.
+void ConnectionCheckTest::reminderClosesWhenTheDeviceReturns()
+{
+    WorkingFolder work;
+    DeviceRoot device;
+    QVERIFY(work.isValid() && device.isValid());
+    const auto page = makePage();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    page->pageShown = true;
+    const QPoint pdfTab = page->findChild<QLabel*>("label_pdf")->geometry().center();
+    const auto clickPdfTab = [&page, pdfTab] { QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, pdfTab); };
+
+    device.attach(false);
+    QVERIFY(runCheck(*page));
+    QVERIFY(page->notFoundBox->isVisible());
+    clickPdfTab();
+    QVERIFY(!page->pdfTabActive);
+
+    device.attach(true);
+    QVERIFY(runCheck(*page));
+    QVERIFY(!page->notFoundBox->isVisible());
+    QVERIFY(waitForLists(*page));
+    clickPdfTab();
+    QVERIFY(page->pdfTabActive);
 }
 
 void ConnectionCheckTest::checksNeverOverlap()

@@ -30,9 +30,11 @@ private slots:
     void copyToTheComputer();
     void copyBackKeepsTheFilesThere_data();
     void copyBackKeepsTheFilesThere();
+    void copyBackNamesAreVisible();
     void cancelledFolderDialogChangesNothing();
     void deleteFromTheDevice();
     void deleteTakesOnlyTheBooksOfItsTable();
+    void deleteQuestionNamesTheCheckedBooks();
     void forgedIdentifierNamesOnlyItsOwnBook();
     void namesThatLookLikeOutput();
     void refreshDuringADownloadKeepsItsNames();
@@ -198,6 +200,32 @@ void CopyBatchesTest::copyBackKeepsTheFilesThere()
     QCOMPARE(listedPaths(*page), QStringList{arrived});
 }
 
+// Catalogue names that would arrive hidden, or as an extension alone, arrive under a visible name:
+// without their leading dots, or else the device file's own name.
+void CopyBatchesTest::copyBackNamesAreVisible()
+{
+    const QStringList files{"AAAA000000000000.pdf", "BBBB000000000000.pdf", "CCCC000000000000.pdf"};
+    writeCatalogue({{"Q3/Reports/", files[0], "AAAA000000000000"},
+                    {"..", files[1], "BBBB000000000000"},
+                    {".profile", files[2], "CCCC000000000000"}});
+    const auto page = listedPage();
+    QCOMPARE(sorted(columnTexts(table(*page, "tableWidget_pdf"), 1)), sorted({"Q3/Reports/", "..", ".profile"}));
+    checkAll(*page, Transfer::DeviceTable::Pdf);
+    QTemporaryDir target;
+
+    downloadInto(*page, target.path());
+    QVERIFY(waitForBatchEnd(*page));
+    QCOMPARE(failureBox(*page), nullptr);
+    const QStringList arrived{files[0], files[1], "profile.pdf"};
+    QCOMPARE(entriesOf(target.path()), sorted(arrived));
+    QStringList expected;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(contentOf(target.filePath(arrived[i])), contentOf(device->file("Books/" + files[i])));
+        expected << target.filePath(arrived[i]);
+    }
+    QCOMPARE(sorted(listedPaths(*page)), sorted(expected));
+}
+
 void CopyBatchesTest::cancelledFolderDialogChangesNothing()
 {
     putBooks({"Alpha"});
@@ -235,7 +263,7 @@ void CopyBatchesTest::deleteFromTheDevice()
 
     const QuestionAnswer yes(QMessageBox::Yes);
     page->pdfDeleteAction->trigger();
-    QCOMPARE(yes.text, QString("Do you want to delete 5 books from the device?"));
+    QCOMPARE(yes.text, "Do you want to delete 5 books from the device?\n\n" + names.join('\n'));
     QVERIFY(page->modeDelete);
     QCOMPARE(label(*page, "label_rat")->text(), "deleting 1/5, " + names[0]);
     QVERIFY(!page->findChild<QWidget*>("widget_rat")->isHidden());
@@ -259,7 +287,7 @@ void CopyBatchesTest::deleteFromTheDevice()
 }
 
 // PDFs checked and copied to the computer stay checked; on the ePub tab one ePub is checked and
-// "Delete" chosen: the question counts that one book, No changes nothing, and Yes deletes only it.
+// "Delete" chosen: the question names that one book, No changes nothing, and Yes deletes only it.
 void CopyBatchesTest::deleteTakesOnlyTheBooksOfItsTable()
 {
     putBooks({"Paper 1", "Paper 2"});
@@ -285,7 +313,7 @@ void CopyBatchesTest::deleteTakesOnlyTheBooksOfItsTable()
         const QuestionAnswer no(QMessageBox::No);
         page->epubDeleteAction->trigger();
         QVERIFY(no.answered);
-        QCOMPARE(no.text, QString("Do you want to delete 1 book from the device?"));
+        QCOMPARE(no.text, "Do you want to delete 1 book from the device?\n\n" + page->choose_file_name.last());
         QVERIFY(no.noIsDefault);
     }
     QCOMPARE(started.count(), 0);
@@ -304,6 +332,50 @@ void CopyBatchesTest::deleteTakesOnlyTheBooksOfItsTable()
     QCOMPARE(sorted(columnTexts(table(*page, "tableWidget_pdf"), 1)), sorted({"Paper 1", "Paper 2"}));
     QCOMPARE(columnTexts(table(*page, "tableWidget_epub"), 1), QStringList{kept});
     QCOMPARE(failureBox(*page), nullptr);
+}
+
+// The question before a deletion names the books it deletes: those checked, not the row the menu
+// was opened on; the first ten, in the order they were checked, and how many more.
+void CopyBatchesTest::deleteQuestionNamesTheCheckedBooks()
+{
+    QStringList names;
+    for (int i = 1; i <= 13; ++i)
+        names << QString("Book %1").arg(i, 2, 10, QChar('0'));
+    putBooks(names);
+    const auto page = listedPage();
+    clickLabel(*page, label(*page, "label_pdf"));
+    QTableWidget* pdf = table(*page, "tableWidget_pdf");
+    // The last row, which lies below the table's sight until it is scrolled to.
+    const int clicked = page->devic_pdf_file_num - 1;
+    for (int row = clicked - 1; row >= 0; --row)
+        page->pdfCheckItems[row]->setCheckState(Qt::Checked);
+    const QStringList checked = page->choose_file_name.mid(0, page->checkedDeviceCount);
+    QCOMPARE(checked.size(), 12);
+    QSignalSpy started(page->deviceProcess, &QProcess::started);
+
+    {
+        const QuestionAnswer no(QMessageBox::No);
+        chooseFromRowMenu(pdf, clicked, "Delete");
+        QVERIFY(no.answered);
+        QCOMPARE(pdf->currentRow(), clicked);
+        QCOMPARE(no.text, "Do you want to delete 12 books from the device?\n\n" + checked.mid(0, 10).join('\n') +
+                              "\nand 2 more.");
+    }
+    QCOMPARE(started.count(), 0);
+
+    // One book checked and another right-clicked: the one checked is named, and it is the one deleted.
+    for (int row = 0; row < page->devic_pdf_file_num; ++row)
+        page->pdfCheckItems[row]->setCheckState(Qt::Unchecked);
+    page->pdfCheckItems[0]->setCheckState(Qt::Checked);
+    const QString doomed = page->pdfBooks[0].name;
+    const QuestionAnswer yes(QMessageBox::Yes);
+    chooseFromRowMenu(pdf, clicked, "Delete");
+    QCOMPARE(yes.text, "Do you want to delete 1 book from the device?\n\n" + doomed + ".pdf");
+    QVERIFY(waitForBatchEnd(*page));
+    QVERIFY(waitForLists(*page));
+    QStringList kept = names;
+    kept.removeOne(doomed);
+    QCOMPARE(sorted(columnTexts(pdf, 1)), sorted(kept));
 }
 
 // A catalogue identifier that spells out another book's size and path: its row shows its own

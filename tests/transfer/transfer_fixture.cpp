@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
@@ -121,6 +122,28 @@ void answerNextDialog(std::function<void(QWidget* dialog)> answer)
             answer(dialog);
     });
     poll->start(10);
+}
+
+void chooseFromRowMenu(QTableWidget* table, int row, const QString& entry)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&poll, entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        poll.stop();
+        for (QAction* action : menu->actions())
+            if (action->text() == entry)
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start(10);
+    // The row is scrolled into sight first, as the user's wheel does: the tables show no scroll bar.
+    // The press selects the row and opens the menu, which returns once its entry has run.
+    table->scrollToItem(table->item(row, 1));
+    const QPoint cell = table->visualItemRect(table->item(row, 1)).center();
+    QTest::mouseClick(table->window()->windowHandle(), Qt::RightButton, {},
+                      table->viewport()->mapTo(table->window(), cell));
 }
 
 void chooseInDialog(QWidget* dialog, const QStringList& paths)

@@ -76,6 +76,10 @@ bool showsPicture(const QLabel* label, const QString& fileName);
 // within 30 s is given up on.
 void answerNextDialog(std::function<void(QWidget* dialog)> answer);
 
+// Right-clicks the row of the table through the window system, as the user does, and chooses the
+// entry of the context menu that opens.
+void chooseFromRowMenu(QTableWidget* table, int row, const QString& entry);
+
 // Answers a file dialog with the files, or a folder dialog with the folder (one path).
 void chooseInDialog(QWidget* dialog, const QStringList& paths);
 

@@ -649,7 +649,7 @@ void ConversionRunsTest::cancelDuringTheMergeRun()
     QVERIFY(fixture.isValid());
     const CommandLines commands;
     const auto page = fixture.makePageListing({"a.txt", "b.txt"});
-    const DelayFrom slowLast(*page, 2, askedDuringTheLastDocument ? 1500 : 0);
+    const DelayFrom slowLast(*page, 2, askedDuringTheLastDocument ? 3000 : 0);
     const DelayFrom slowMerge(*page, 3, 60000);
     page->merge();
     if (askedDuringTheLastDocument)

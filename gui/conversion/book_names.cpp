@@ -1,6 +1,9 @@
 #include "conversion/book_names.h"
 
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -9,18 +12,34 @@ QString singleSlashes(QString path)
     return path.replace("//", "/");
 }
 
+// Any entry under the name is taken, a link whose target is gone included: the book would replace it.
+bool taken(const QString& path)
+{
+    struct stat entry { };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
 }  // namespace
+
+std::optional<QString> outputFolderPath(const QString& typed)
+{
+    if (typed.isEmpty() || typed.startsWith('/'))
+        return typed;
+    if (typed == "~" || typed.startsWith("~/"))
+        return QDir::homePath() + typed.mid(1);
+    return std::nullopt;
+}
 
 QString bookPath(const QString& folder, const QString& baseName, bool firstInput)
 {
     const QString first = folder + "/" + baseName + ".epub";
-    if (!QFileInfo::exists(first))
+    if (!taken(first))
         return first;
     for (int j = 0;; ++j) {
         QString candidate = folder + "/" + baseName + QString::number(j) + ".epub";
         if (!firstInput)
             candidate = singleSlashes(candidate);
-        if (!QFileInfo::exists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }
@@ -28,11 +47,11 @@ QString bookPath(const QString& folder, const QString& baseName, bool firstInput
 QString mergedBookPath(const QString& folder)
 {
     const QString first = singleSlashes(folder + "/merge.epub");
-    if (!QFileInfo::exists(first))
+    if (!taken(first))
         return first;
     for (int j = 0;; ++j) {
         const QString candidate = folder + "/merge" + QString::number(j) + ".epub";
-        if (!QFileInfo::exists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }

@@ -2,10 +2,11 @@
 // per input or, for a merge, every input into the work folder and then one run that joins them.
 //
 // States: idle; converting (idle false); merge preparation (idle false, mergeMode); final merge
-// (idle, mergeStepRunning, the list closed to changes). A cancel or the home window's close kills
-// the run, and its end then returns the page to idle. A run that does not end normally with 0, or
-// leaves no book where it was to write one, failed: its row is marked so, and the batch ends with
-// one message naming every failure.
+// (idle false, mergeStepRunning). A cancel or the home window's close kills the run, and its end
+// then returns the page to idle; a cancelled merge keeps the books made for it, as a failed one
+// does. A run that does not end normally with 0, or leaves no book where it was to write one,
+// failed: its row is marked so, and the batch ends with one message naming every failure and
+// every book the converter wrote without its cover.
 #include <QAction>
 #include <QDebug>
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 
 #include "common/failure_summary.h"
 #include "common/image_button.h"
+#include "common/plain_text.h"
 #include "common/product_info.h"
 #include "common/program_files.h"
 #include "common/whole_file.h"
@@ -51,18 +53,27 @@ void ToePub::build()
     // The final merge run of the last batch still works: one run at a time.
     if (converterProcess->state() != QProcess::NotRunning || file_num == 0)
         return;
+    const std::optional<QString> typed = typed_output_folder();
+    if (!typed) {
+        mergeMode = false;
+        return;
+    }
+    const QString folder = typed->isEmpty() ? folderOf(inputPaths[0]) : *typed;
     setting->fill_set();
     batchOptions = optionPart(appDir, setting->set, setting->optionArguments, setting->useOriginalColor,
                               setting->useOriginalFont);
     failedInputs.clear();
+    booksWritten = coverlessBooks = 0;
+    coverProblems.clear();
     QString book;
     if (mergeMode) {
         // Books left by a cancelled or interrupted merge would be joined into this one.
         clear_work_folder();
         outputDir = tempDir + "temp/";
+        mergeFolder = folder;
         book = workBookPath(outputDir, 0);
     } else {
-        outputDir = outputFolder().isEmpty() ? folderOf(inputPaths[0]) : outputFolder();
+        outputDir = folder;
         book = bookPath(outputDir, inputBaseNames[0], true);
     }
     const ConverterCommand command = conversionCommand(appDir, batchOptions, outputDir, coverPath, inputPaths[0], book);
@@ -87,34 +98,42 @@ void ToePub::start_input_run(int i)
     idle = false;
     show_busy_look();
     cancelRequested = false;
-    start_converter(conversionCommand(appDir, batchOptions, outputDir, coverPath, inputPaths[entry], runBook), false);
     ui->label_process->setText("processing  " + inputFileNames[entry]);
     // An open cancel question names the document that runs now.
     if (cancelQuestion)
         cancelQuestion->setText(cancel_question_text());
+    start_converter(conversionCommand(appDir, batchOptions, outputDir, coverPath, inputPaths[entry], runBook), false);
 }
 
 void ToePub::start_merge_run()
 {
-    const QString folder = outputFolder().isEmpty() ? folderOf(inputPaths[0]) : outputFolder();
     outputDir = folderOf(inputPaths[0]);
     // The converter writes the merged book into a folder that is there; the runs before made theirs.
-    if (!QDir().mkpath(folder)) {
+    if (!QDir().mkpath(mergeFolder)) {
         show_idle_look();
         end_batch(QString("The folder %1 could not be made, so the merged book was not written. The books made "
                           "for it are kept in %2 until the next merge.")
-                      .arg(folder, tempDir + "temp/"));
+                      .arg(mergeFolder, tempDir + "temp/"));
         return;
     }
-    runBook = mergedBookPath(folder);
+    runBook = mergedBookPath(mergeFolder);
     mergeStepRunning = true;
-    show_idle_look();
+    idle = false;
+    show_busy_look();
+    show_wait(true);
+    ui->label_process->setText("merging  " + inputFileName(runBook));
+    // An open cancel question now asks about the merge.
+    if (cancelQuestion)
+        cancelQuestion->setText(cancel_question_text());
     start_converter(mergeCommand(appDir, tempDir, coverPath, runBook), false);
 }
 
 void ToePub::start_converter(const ConverterCommand& command, bool waitAndLog)
 {
     qDebug().noquote() << "foliomaker" << command.text;
+    // Nothing of the run before counts for this one.
+    currentPage = 0;
+    coverWarning = CoverWarning();
     converterProcess->start(command.program, command.arguments, QIODevice::ReadWrite);
     if (!waitAndLog)
         return;
@@ -138,14 +157,12 @@ void ToePub::converter_not_started(const QString& reason)
     mergeStepRunning = false;
     show_idle_look();
     show_empty_progress();
-    // Shown once the converter's signal has returned: the box waits in an event loop of its own.
-    const QString message = QString("The converter %1 could not be started: %2").arg(appDir + kConverterProgram, reason);
-    QMetaObject::invokeMethod(
-        this, [this, message] { QMessageBox::warning(this, "warn", message); }, Qt::QueuedConnection);
+    warn_later(QString("The converter %1 could not be started: %2").arg(appDir + kConverterProgram, reason));
 }
 
 void ToePub::process_finished(int exitCode, QProcess::ExitStatus exitStatus)
 {
+    const std::optional<QString> noCover = coverWarning.finish();
     if (cancelRequested) {
         show_empty_progress();
         idle = true;
@@ -160,10 +177,14 @@ void ToePub::process_finished(int exitCode, QProcess::ExitStatus exitStatus)
     idle = true;
     const int k = ++currentIndex;
     if (mergeStepRunning) {
+        note_cover(bookWritten, noCover);
         finish_merge(bookWritten);
         return;
     }
 
+    // The books a merge joins are the user's only through the merged book, which takes its own cover.
+    if (!mergeMode)
+        note_cover(bookWritten, noCover);
     mark_input(k - 1, bookWritten);
     if (k < n) {
         start_input_run(k);
@@ -183,11 +204,12 @@ void ToePub::process_finished(int exitCode, QProcess::ExitStatus exitStatus)
         return;
     }
     show_idle_look();
-    end_batch(QString());
+    end_batch(cover_note());
 }
 
 void ToePub::finish_merge(bool bookWritten)
 {
+    const QString coverNote = cover_note();
     mergeStepRunning = false;
     show_idle_look();
     show_empty_progress();
@@ -199,7 +221,12 @@ void ToePub::finish_merge(bool bookWritten)
         return;
     }
     clear_work_folder();
-    end_batch(failedInputs.isEmpty() ? QString() : QString("The merged book %1 holds the others.").arg(runBook));
+    QStringList notes;
+    if (!failedInputs.isEmpty())
+        notes << QString("The merged book %1 holds the others.").arg(runBook);
+    if (!coverNote.isEmpty())
+        notes << coverNote;
+    end_batch(notes.join("\n\n"));
 }
 
 void ToePub::mark_input(int row, bool bookWritten)
@@ -213,24 +240,57 @@ void ToePub::mark_input(int row, bool bookWritten)
     officeAddinMissing = false;
 }
 
-void ToePub::end_batch(const QString& mergeNote)
+void ToePub::note_cover(bool bookWritten, const std::optional<QString>& noCover)
+{
+    if (!bookWritten)
+        return;
+    ++booksWritten;
+    if (!noCover)
+        return;
+    ++coverlessBooks;
+    if (!coverProblems.contains(*noCover))
+        coverProblems << *noCover;
+}
+
+QString ToePub::cover_note() const
+{
+    if (coverlessBooks == 0)
+        return QString();
+    QString books;
+    if (mergeStepRunning)
+        books = QString("The merged book %1 has").arg(runBook);
+    else if (coverlessBooks < booksWritten)
+        books = QString("%1 of %2 books %3")
+                    .arg(coverlessBooks)
+                    .arg(booksWritten)
+                    .arg(coverlessBooks == 1 ? "has" : "have");
+    else
+        books = coverlessBooks == 1 ? "The book has" : "The books have";
+    return QString("%1 no cover:\n\n%2").arg(books, coverProblems.join('\n'));
+}
+
+void ToePub::end_batch(const QString& note)
 {
     QStringList parts;
     if (!failedInputs.isEmpty())
         parts << failureSummary(failedInputs, file_num, "document", "could not be converted");
-    if (!mergeNote.isEmpty())
-        parts << mergeNote;
-    if (parts.isEmpty())
-        return;
-    // Shown once the converter's signal has returned: the box waits in an event loop of its own.
-    const QString message = parts.join("\n\n");
+    if (!note.isEmpty())
+        parts << note;
+    if (!parts.isEmpty())
+        warn_later(parts.join("\n\n"));
+}
+
+void ToePub::warn_later(const QString& message)
+{
     QMetaObject::invokeMethod(
-        this, [this, message] { QMessageBox::warning(this, "warn", message); }, Qt::QueuedConnection);
+        this, [this, message] { showPlainMessage(this, QMessageBox::Warning, "warn", message); }, Qt::QueuedConnection);
 }
 
 void ToePub::read_rat_slot()
 {
-    const ConverterOutput output = readConverterOutput(converterProcess->readAll());
+    const QByteArray block = converterProcess->readAll();
+    coverWarning.read(block);
+    const ConverterOutput output = readConverterOutput(block);
     if (!mergeMode && output.totalPages)
         totalPages = *output.totalPages;
     if (!mergeMode && !cancelRequested && output.currentPage)
@@ -324,10 +384,8 @@ void ToePub::show_idle_look()
     buildButtonImage = imageDir + "build";
     ui->label_build->setToolTip("Convert each file to an ePub.");
     showPicture(ui->label_set, imageDir + "set.png");
-    // The final merge run takes the books of the list as it stands: no changes until it ends.
-    show_add_button(mergeStepRunning ? AddLook::Off : AddLook::Normal);
+    show_add_button(AddLook::Normal);
     for (QAction* action : {actionAdd, actionDelete, actionClear, actionMoveUp, actionMoveDown})
-        action->setEnabled(!mergeStepRunning);
-    // Convert and merge as the list allows: it may have been emptied while the final merge ran.
+        action->setEnabled(true);
     show_list_buttons();
 }

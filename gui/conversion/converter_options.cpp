@@ -117,8 +117,7 @@ void Setting::apply_values()
     if (given(7))
         ui->textEdit_description->setPlainText(values[7]);
 
-    const std::array<QSpinBox*, 6> spinBoxes = {ui->spinBox_top,   ui->spinBox_bottom,       ui->spinBox_left,
-                                                ui->spinBox_right, ui->spinBox_line_spacing, ui->spinBox_paragraph};
+    const std::array<QSpinBox*, 6> spinBoxes = spin_boxes();
     for (int k = 8; k <= 13; ++k) {
         if (given(k))
             spinBoxes[k - 8]->setValue(values[k].toInt());

@@ -1,11 +1,14 @@
 #include "conversion/converter_output.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString kTotalKey = QStringLiteral("pagenum:");
 const QString kCurrentKey = QStringLiteral("curpage:");
+// The phrase and a reason naming a picture by the longest path: what is kept of a line.
+constexpr qsizetype kLineLimit = 8192;
 
 int numberAtStart(const QString& text)
 {
@@ -43,4 +46,33 @@ std::optional<int> progressPercent(int currentPage, int totalPages)
         return std::nullopt;
     const long long percent = static_cast<long long>(currentPage) * 100 / totalPages;
     return static_cast<int>(std::clamp(percent, 10LL, 100LL));
+}
+
+void CoverWarning::read(const QByteArray& block)
+{
+    qsizetype start = 0;
+    for (qsizetype end = block.indexOf('\n'); end >= 0; end = block.indexOf('\n', start)) {
+        take_line(partialLine + block.mid(start, end - start));
+        partialLine.clear();
+        start = end + 1;
+    }
+    partialLine += block.mid(start, qMax(qsizetype{0}, kLineLimit - partialLine.size()));
+}
+
+std::optional<QString> CoverWarning::finish()
+{
+    if (!partialLine.isEmpty())
+        take_line(partialLine);
+    partialLine.clear();
+    return std::exchange(reason, std::nullopt);
+}
+
+void CoverWarning::take_line(const QByteArray& line)
+{
+    QString text = QString::fromUtf8(line.left(kLineLimit));
+    if (!text.startsWith(kNoCoverPhrase))
+        return;
+    if (text.endsWith('\r'))
+        text.chop(1);
+    reason = text.mid(kNoCoverPhrase.size());
 }

@@ -17,6 +17,7 @@
 
 #include "common/column_width.h"
 #include "common/image_button.h"
+#include "common/plain_text.h"
 #include "conversion/input_folder_file.h"
 #include "conversion/toepub.h"
 #include "ui_toepub.h"
@@ -115,7 +116,7 @@ void ToePub::setFileTable()
         if (row < file_num) {
             const auto i = static_cast<size_t>(row);
             setCell(fileTable, row, 0, QString("%1").arg(row + 1));
-            setCell(fileTable, row, 1, inputFileNames[i], inputPaths[i]);
+            setCell(fileTable, row, 1, inputFileNames[i], plainToolTip(inputPaths[i]));
             setCell(fileTable, row, 2, QString("%1KB").arg(inputFiles[i].size() / 1024));
         } else {
             for (int column = 0; column < 3; ++column)

@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include "common/image_button.h"
+#include "common/plain_text.h"
+#include "conversion/book_names.h"
 #include "conversion/setting.h"
 #include "conversion/toepub.h"
 #include "ui_toepub.h"
@@ -176,8 +178,7 @@ void ToePub::open_settings()
 {
     ui->label_set->setMargin(kNormalMargin);
     fileTable->hide();
-    setting->get_set();
-    setting->show();
+    setting->open_panel();
     dropsEnabled = false;
 }
 
@@ -185,8 +186,9 @@ void ToePub::ask_cancel()
 {
     QMessageBox question(QMessageBox::Question, "Question", cancel_question_text(), QMessageBox::Yes | QMessageBox::No,
                          this);
-    // While it is open the batch goes on: the next run renames the question, the end of the batch
-    // leaves its answer unheard, and the final merge run is not cancelled.
+    question.setTextFormat(Qt::PlainText);
+    // While it is open the batch goes on: the next run, the final merge run included, renames the
+    // question, and the end of the batch leaves its answer unheard.
     cancelQuestion = &question;
     if (question.exec() != QMessageBox::Yes || idle)
         return;
@@ -200,13 +202,29 @@ void ToePub::ask_cancel()
 
 QString ToePub::cancel_question_text() const
 {
+    if (mergeStepRunning)
+        return QString("Merging the books into %1. Do you want to cancel the merge?").arg(inputFileName(runBook));
     return QString("Processing the file %1. Do you want to cancel the conversion?")
         .arg(inputBaseNames[static_cast<size_t>(currentIndex)]);
 }
 
+std::optional<QString> ToePub::typed_output_folder()
+{
+    const std::optional<QString> folder = outputFolderPath(outputFolder());
+    if (!folder)
+        showPlainMessage(this, QMessageBox::Warning, "warn",
+                         QString("The output path %1 is not a whole path. Start it with / or, for a folder in your "
+                                 "home folder, with ~/.")
+                             .arg(outputFolder()));
+    return folder;
+}
+
 void ToePub::open_output_folder()
 {
-    QString folder = outputFolder();
+    const std::optional<QString> typed = typed_output_folder();
+    if (!typed)
+        return;
+    QString folder = *typed;
     if (folder.isEmpty())
         folder = outputDir.isEmpty() ? QDir::homePath() : outputDir;
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

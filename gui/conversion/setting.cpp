@@ -28,6 +28,8 @@ Setting::Setting(QWidget* parent) : QWidget(parent), ui(new Ui::SettingForm)
     init_style();
     backgroundColor = Qt::yellow;
     textColor = Qt::black;
+    // What Cancel brings back until the page first opens the panel.
+    openedWith = fields();
 
     // No text codec to set: the 8-bit texts of the tables and of za are UTF-8.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::AnyTerritory));

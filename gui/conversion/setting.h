@@ -2,7 +2,9 @@
 // values built from them.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@
 #include "conversion/setting_tables.h"
 
 class QLineEdit;
+class QSpinBox;
 
 namespace Ui {
 class SettingForm;
@@ -31,6 +34,8 @@ public:
     void save_set();
     // Reads za into `values` and applies them to the fields, the colours and the mode slots.
     void get_set();
+    // get_set, then shows the panel; Cancel brings back what it holds now.
+    void open_panel();
 
     QColor backgroundColor;                        // sent with -bcolor
     QColor textColor;                              // sent with -tcolor
@@ -63,6 +68,29 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the panel's fields, colours and modes hold.
+    struct Fields {
+        QStringList texts;  // title, author, subject, identifier, publisher
+        QString description;
+        QDate date;
+        int language = 0;
+        QList<int> numbers;  // the spin boxes, in the order of spin_boxes()
+        bool ignoreImages = false;
+        bool ignoreLinks = false;
+        int fontSize = 0;
+        bool originalColor = true;
+        bool originalFont = true;
+        QColor background;
+        QColor text;
+        QByteArray colorModeSlot;
+        QByteArray fontModeSlot;
+    };
+    Fields fields() const;
+    void show_fields(const Fields& shown);
+    // The fields of texts and the spin boxes, in the order of the values they show.
+    std::array<QLineEdit*, 5> text_fields() const;
+    std::array<QSpinBox*, 6> spin_boxes() const;
+
     // Transparent fields, the colour previews and the colour widgets off.
     void init_style();
     // Every text whole and apart from the others in the fonts of this desktop.
@@ -90,4 +118,5 @@ private:
     bool textsFitted = false;    // fit_texts has run
     QString tempDir;             // the working folder, with "/": za lies here
     QString imageDir;            // the picture folder, with "/"
+    Fields openedWith;           // what the panel held when it was last opened, for Cancel
 };

@@ -125,6 +125,7 @@ void Setting::mouseReleaseEvent(QMouseEvent* event)
     if (releasedOnImageButton(pp, ui->label_cancel, cancelPressed)) {
         ui->label_cancel->setMargin(kNormalMargin);
         hide();
+        show_fields(openedWith);
         emit table_show();
     }
     okPressed = false;

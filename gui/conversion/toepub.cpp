@@ -6,6 +6,7 @@
 #include <QMovie>
 #include <QTableWidget>
 
+#include "common/failure_summary.h"
 #include "common/image_button.h"
 #include "common/program_files.h"
 #include "common/working_folder.h"
@@ -57,6 +58,8 @@ ToePub::ToePub(QWidget* parent) : QWidget(parent), imageDir(pictureFolder())
     for (QWidget* widget : std::initializer_list<QWidget*>{this, ui->label_background, ui->label_build, ui->label_add})
         widget->setMouseTracking(true);
     ui->lineEdit_output->setStyleSheet("QLineEdit{background-color:rgba(0,0,0,0)}");
+    // It names documents and books: a name is never markup.
+    ui->label_process->setTextFormat(Qt::PlainText);
 
     connect(setting, &Setting::table_show, this, &ToePub::table_slot);
     connect(fileTable, &QTableWidget::cellDoubleClicked, this, &ToePub::show_file);
@@ -125,10 +128,18 @@ void ToePub::save_file_list()
 void ToePub::load_file_list()
 {
     const QStringList paths = readInputListFile(tempDir + "file");
+    QStringList unreadable;
     for (qsizetype k = 0; k < paths.size() && file_num < kInputCapacity; ++k) {
-        if (!append_input(paths[k]))
-            break;
+        if (!append_input(paths[k])) {
+            unreadable << paths[k];
+            continue;
+        }
         qDebug() << "pc_file[i].size()" << inputFiles[static_cast<size_t>(file_num - 1)].size();
     }
     setFileTable();
+    // Named once: the next save keeps only what was listed.
+    if (!unreadable.isEmpty())
+        warn_later(
+            failureSummary(unreadable, static_cast<int>(paths.size()), "saved document", "could not be read") +
+            (unreadable.size() == 1 ? "\n\nThe list goes on without it." : "\n\nThe list goes on without them."));
 }

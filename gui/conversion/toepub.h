@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 #include "conversion/converter_command.h"
+#include "conversion/converter_output.h"
 #include "conversion/input_names.h"
 
 class QAction;
@@ -55,7 +57,7 @@ public:
     bool dropsEnabled = true;   // false while the settings panel is open
 
     // The batch: see conversion_runs.cpp.
-    bool idle = true;               // no batch converts its inputs
+    bool idle = true;               // no batch is under way, its final merge run included
     bool mergeMode = false;         // the batch merges every input into one book
     bool mergeStepRunning = false;  // the final merge run works
     bool officeAddinMissing = false;  // the current input needs the Office add-in; its row stays unmarked
@@ -63,6 +65,7 @@ public:
     int totalPages = 0;             // the converter's page count of the current input
     int currentPage = 0;
     QString outputDir;              // the folder of the batch's books
+    QString mergeFolder;            // the folder of a merge batch's merged book
     QString runBook;                // the book the running run is to write
     QStringList failedInputs;       // the file names of the batch's inputs that were not converted
 
@@ -112,7 +115,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Restores the list from `file`, up to the first document that cannot be read.
+    // Restores the list from `file`; documents that cannot be read are left out and named once.
     void load_file_list();
     // The table, its context menu and its first rows.
     void init_file_table();
@@ -125,7 +128,7 @@ private:
     // Exchanges entries a and b.
     void swap_inputs(int a, int b);
     // Whether the list takes changes: not during a batch, its final merge run included.
-    bool listOpen() const { return idle && !mergeStepRunning; }
+    bool listOpen() const { return idle; }
     // hasFiles and the pictures of convert and merge, which act only on a list that is not empty.
     void show_list_buttons();
     // The same, and the table.
@@ -144,6 +147,9 @@ private:
     void show_bar(int width);
     // The percentage text and the bar for it.
     void show_percent(int percent);
+    // The output path with "~" made the home folder, empty when none is given; none, once the user
+    // has been told, for a path that is not whole.
+    std::optional<QString> typed_output_folder();
     // The cover part, options and output name of input i, then starts its run.
     void start_input_run(int i);
     // Makes the merged book's folder and starts the run that joins the work folder's books into it.
@@ -152,8 +158,15 @@ private:
     void finish_merge(bool bookWritten);
     // A row green when its run wrote its book, marked failed when not.
     void mark_input(int row, bool bookWritten);
-    // The message a batch ends with when a document, or the merged book, failed.
-    void end_batch(const QString& mergeNote);
+    // Counts a book the batch gave the user, and notes why it has no cover when it has none.
+    void note_cover(bool bookWritten, const std::optional<QString>& noCover);
+    // Which of the batch's books have no cover, and why; empty when they all have theirs.
+    QString cover_note() const;
+    // The message a batch ends with: the documents that failed, then the note on the merged book or the
+    // covers, if any.
+    void end_batch(const QString& note);
+    // A warning shown once the signal being handled has returned: the box waits in an event loop of its own.
+    void warn_later(const QString& message);
     // No file name, no percentage, an empty bar and no wait animation.
     void show_empty_progress();
     // Starts the converter; with `waitAndLog`, waits for its start and writes the command-line log.
@@ -215,6 +228,10 @@ private:
     QString lastOutputFolder;
     QFile inputFolderFile;  // .imput
     OptionPart batchOptions;  // the options of the running batch, taken when it started
+    CoverWarning coverWarning;             // the running run's word on its book's cover
+    int booksWritten = 0;                  // the books the batch gave the user: its documents', or the merged one
+    int coverlessBooks = 0;                // of those, the ones without a cover
+    QStringList coverProblems;             // why, each reason once
     QPointer<QMessageBox> cancelQuestion;  // the cancel question while it is open
     double progressFullWidth = 0;
     QString buildButtonImage;  // label_build's picture without ".png": build, or cancel while converting

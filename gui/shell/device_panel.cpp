@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "common/image_button.h"
+#include "common/plain_text.h"
 #include "common/program_files.h"
 #include "common/program_runner.h"
 #include "shell/device_info.h"
@@ -21,7 +22,7 @@ void showDeviceText(QLabel* label, const QString& text)
 {
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>");
+    label->setToolTip(shown == text ? QString() : plainToolTip(text));
 }
 
 // The bar's segments laid end to end from its left end.

@@ -16,7 +16,7 @@
 
 #include "common/failure_summary.h"
 #include "common/image_button.h"
-#include "common/plain_tool_tip.h"
+#include "common/plain_text.h"
 #include "transfer/computer_files.h"
 #include "transfer/size_column.h"
 #include "ui_transfer.h"

@@ -8,7 +8,7 @@
 #include <QTableWidget>
 
 #include "common/image_button.h"
-#include "common/plain_tool_tip.h"
+#include "common/plain_text.h"
 #include "common/program_files.h"
 #include "common/program_runner.h"
 #include "transfer/size_column.h"

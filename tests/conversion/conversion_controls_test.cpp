@@ -1,18 +1,24 @@
 // The conversion page's picture buttons: when each reacts, its looks, and its action: convert,
 // merge, add, settings, back home, the output folder, the cover, the scroll arrows and thumb.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include "common/program_files.h"
 #include "conversion/setting.h"
 #include "conversion/toepub.h"
 #include "page_fixture.h"
+#include "shell/home.h"
 
 class ConversionControlsTest : public QObject {
     Q_OBJECT
@@ -29,6 +35,7 @@ private slots:
     void chooseCover();
     void cancelledCoverDialogKeepsTheCover();
     void settingsPanel();
+    void cancelledPanelKeepsNoEdit();
     void backHome();
     void scrollArrows();
     void thumbDrag();
@@ -178,6 +185,9 @@ void ConversionControlsTest::showOutputFolder_data()
     QTest::newRow("the field") << "/srv/my books" << false << "/srv/my books";
     QTest::newRow("empty field after a batch") << "" << true << "<documents>";
     QTest::newRow("empty field, no batch yet") << "" << false << QDir::homePath();
+    QTest::newRow("a folder in the home folder") << "~/my books" << false << QDir::homePath() + "/my books";
+    // Refused with a message: it would be taken from wherever the program was started.
+    QTest::newRow("a relative path") << "my books" << false << "";
 }
 
 void ConversionControlsTest::showOutputFolder()
@@ -195,9 +205,11 @@ void ConversionControlsTest::showOutputFolder()
         QVERIFY(waitUntilIdle(*page));
     }
     const UrlCatcher catcher;
+    const ModalAnswer answer(pressButton(QMessageBox::Ok));
     click(*page, centreOf(*page, "label_open"));
     opened.replace("<documents>", fixture.documentsFolder());
-    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(opened)});
+    QCOMPARE(catcher.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(opened)});
+    QCOMPARE(answer.titles, opened.isEmpty() ? QStringList{"warn"} : QStringList());
     QCOMPARE(::field<QLabel>(*page, "label_open")->margin(), 2);
 }
 
@@ -299,6 +311,77 @@ void ConversionControlsTest::settingsPanel()
     QVERIFY(fileTable(*page)->isVisible());
     dropFiles(*page, {fixture.writeDocument("a.txt")});
     QCOMPARE(page->file_num, 1);
+}
+
+// Cancel brings back what the panel held when it opened: the next books, and the settings the home
+// window's close button saves, are as if it had never been opened.
+void ConversionControlsTest::cancelledPanelKeepsNoEdit()
+{
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    qunsetenv("QUAYLINK_ROOT");
+    QVERIFY(writeFile(fixture.workFile("za"), zaOf(blankValues({{0, "Saved title"}, {8, "12"}, {15, "-iglinks"}}))));
+    const CommandLines commands;
+    HOME home;
+    home.show();
+    ToePub& page = *home.findChild<ToePub*>();
+    page.show();
+    Setting& panel = *page.setting;
+    dropFiles(page, {fixture.writeDocument("a.txt")});
+    field<QLineEdit>(page, "lineEdit_output")->setText(fixture.outputFolder());
+
+    click(page, centreOf(page, "label_set"));
+    QVERIFY(panel.isVisible());
+    QTest::keyClicks(field<QLineEdit>(panel, "lineEdit_title"), ", typed");
+    QTest::keyClicks(field<QLineEdit>(panel, "lineEdit_author"), "Typed Author");
+    QTest::keyClicks(field<QTextEdit>(panel, "textEdit_description"), "A typed description");
+    field<QSpinBox>(panel, "spinBox_top")->setValue(40);
+    field<QComboBox>(panel, "comboBox_languge")->setCurrentIndex(2);
+    field<QComboBox>(panel, "comboBox_font")->setCurrentIndex(6);
+    for (const char* name :
+         {"checkBox_ignor_images", "checkBox_ignor_hyperlinks", "radioButton_customize", "radioButton_customizeFont"})
+        QTest::mouseClick(field<QWidget>(panel, name), Qt::LeftButton);
+    QVERIFY(!panel.useOriginalColor);
+    const QPoint onCancel = field<QLabel>(panel, "label_cancel")->geometry().center();
+    QTest::mousePress(&panel, Qt::LeftButton, {}, onCancel);
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, onCancel);
+    QVERIFY(panel.isHidden());
+
+    QCOMPARE(field<QLineEdit>(panel, "lineEdit_title")->text(), QString("Saved title"));
+    QCOMPARE(field<QLineEdit>(panel, "lineEdit_author")->text(), QString());
+    QCOMPARE(field<QTextEdit>(panel, "textEdit_description")->toPlainText(), QString());
+    QCOMPARE(field<QSpinBox>(panel, "spinBox_top")->value(), 12);
+    QCOMPARE(field<QComboBox>(panel, "comboBox_languge")->currentText(), QString("English"));
+    QCOMPARE(field<QComboBox>(panel, "comboBox_font")->currentIndex(), 0);
+    QVERIFY(!field<QCheckBox>(panel, "checkBox_ignor_images")->isChecked());
+    QVERIFY(field<QCheckBox>(panel, "checkBox_ignor_hyperlinks")->isChecked());
+    QVERIFY(field<QRadioButton>(panel, "radioButton_original")->isChecked());
+    QVERIFY(field<QRadioButton>(panel, "radioButton_originalFont")->isChecked());
+    QVERIFY(panel.useOriginalColor);
+    QVERIFY(panel.useOriginalFont);
+    QVERIFY(!field<QWidget>(panel, "pushButton_customize")->isEnabled());
+    QVERIFY(!field<QWidget>(panel, "comboBox_font")->isEnabled());
+
+    page.build();
+    QVERIFY(waitUntilIdle(page));
+    const QString run = commands.converterRuns().value(0);
+    for (const char* kept : {"-title \"Saved title\"", "-language \"English\"", "-mt  12 ", "-iglinks"})
+        QVERIFY2(run.contains(kept), qPrintable(run));
+    for (const char* dropped : {"typed", "-author", "-description", "-igimages", "-tcolor", "-fontsize"})
+        QVERIFY2(!run.contains(dropped), qPrintable(run));
+
+    QTest::mouseClick(&home, Qt::LeftButton, {}, QPoint(790, 18));
+    QVERIFY(!home.isVisible());
+    const QList<QByteArray> saved = fileBytes(fixture.workFile("za")).split('`');
+    QCOMPARE(saved.size(), 24);
+    QCOMPARE(saved[0], QByteArray("Saved title"));
+    QCOMPARE(saved[1], QByteArray());
+    QCOMPARE(saved[3], QByteArray("English"));
+    QCOMPARE(saved[8], QByteArray("12"));
+    QCOMPARE(saved[14], QByteArray());
+    QCOMPARE(saved[15], QByteArray("-iglinks"));
+    QCOMPARE(saved[21], QByteArray());
+    QCOMPARE(saved[22], QByteArray());
 }
 
 void ConversionControlsTest::backHome()

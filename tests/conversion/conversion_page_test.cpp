@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -109,20 +110,34 @@ void ConversionPageTest::restoresTheSavedList_data()
     QTest::addColumn<QStringList>("saved");
     QTest::addColumn<QStringList>("missing");  // deleted from the disk before the start
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("message");  // <docs> is the documents folder
 
-    QTest::newRow("both present") << QStringList{"a.pdf", "b.doc"} << QStringList() << QStringList{"a.pdf", "b.doc"};
-    QTest::newRow("first missing") << QStringList{"a.pdf", "b.doc"} << QStringList{"a.pdf"} << QStringList();
-    // The restore ends at the first document it cannot read.
-    QTest::newRow("middle missing") << QStringList{"a.pdf", "b.doc", "c.txt"} << QStringList{"b.doc"}
-                                    << QStringList{"a.pdf"};
-    QTest::newRow("a folder") << QStringList{"a.pdf", "folder.pdf/", "c.txt"} << QStringList() << QStringList{"a.pdf"};
+    QTest::newRow("both present") << QStringList{"a.pdf", "b.doc"} << QStringList() << QStringList{"a.pdf", "b.doc"}
+                                  << QString();
+    QTest::newRow("first missing") << QStringList{"a.pdf", "b.doc"} << QStringList{"a.pdf"} << QStringList{"b.doc"}
+                                   << "1 of 2 saved documents could not be read:\n\n<docs>/a.pdf\n\n"
+                                      "The list goes on without it.";
+    QTest::newRow("second missing") << QStringList{"a.pdf", "b.doc", "c.txt", "d.rtf"} << QStringList{"b.doc"}
+                                    << QStringList{"a.pdf", "c.txt", "d.rtf"}
+                                    << "1 of 4 saved documents could not be read:\n\n<docs>/b.doc\n\n"
+                                       "The list goes on without it.";
+    QTest::newRow("a folder") << QStringList{"a.pdf", "folder.pdf/", "c.txt"} << QStringList()
+                              << QStringList{"a.pdf", "c.txt"}
+                              << "1 of 3 saved documents could not be read:\n\n<docs>/folder.pdf\n\n"
+                                 "The list goes on without it.";
+    QTest::newRow("all missing") << QStringList{"a.pdf", "b.doc"} << QStringList{"a.pdf", "b.doc"} << QStringList()
+                                 << "2 of 2 saved documents could not be read:\n\n<docs>/a.pdf\n<docs>/b.doc\n\n"
+                                    "The list goes on without them.";
 }
 
+// Documents that cannot be read are left out and named once; the others stay listed, and the next
+// close saves them.
 void ConversionPageTest::restoresTheSavedList()
 {
     QFETCH(QStringList, saved);
     QFETCH(QStringList, missing);
     QFETCH(QStringList, names);
+    QFETCH(QString, message);
     PageFixture fixture;
     QVERIFY(fixture.isValid());
     QStringList paths;
@@ -134,15 +149,24 @@ void ConversionPageTest::restoresTheSavedList()
         QVERIFY(QFile::remove(fixture.documentsFolder() + "/" + name));
     QVERIFY(writeFile(fixture.workFile("file"), listFileOf(paths).toUtf8()));
 
+    const ModalAnswer answer(pressButton(QMessageBox::Ok));
     const auto page = fixture.makePage();
     QCOMPARE(page->file_num, static_cast<int>(names.size()));
     QCOMPARE(columnTexts(*page, 1).mid(0, names.size()), names);
     QCOMPARE(page->hasFiles, !names.isEmpty());
     QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), names.isEmpty() ? "build_false.png" : "build.png"));
-    if (!names.isEmpty()) {
-        QCOMPARE(page->inputBaseNames[0], QString("a"));
-        QCOMPARE(page->inputPaths[0], paths[0]);
-    }
+    QStringList listed;
+    for (int i = 0; i < page->file_num; ++i)
+        listed << page->inputPaths[static_cast<size_t>(i)];
+    QCOMPARE(listed.size(), names.size());
+    for (int i = 0; i < listed.size(); ++i)
+        QCOMPARE(listed[i], fixture.documentsFolder() + "/" + names[i]);
+
+    QTest::qWait(100);
+    QCOMPARE(answer.texts,
+             message.isNull() ? QStringList() : QStringList{message.replace("<docs>", fixture.documentsFolder())});
+    page->save_file_list();
+    QCOMPARE(readInputListFile(fixture.workFile("file")), listed);
 }
 
 void ConversionPageTest::restoreStopsAtTheCapacity()

@@ -48,7 +48,9 @@ private slots:
     void mergeIntoANewFolder();
     void mergeThatFails_data();
     void mergeThatFails();
-    void finalMergeRunsAlone();
+    void finalMergeLooksBusy();
+    void cancelDuringTheMergeRun_data();
+    void cancelDuringTheMergeRun();
     void cancelQuestionNamesTheRunningDocument();
     void cancelAnswerAfterTheBatchIsIgnored();
     void cancel_data();
@@ -63,9 +65,6 @@ private:
 
 namespace {
 
-const QColor kGreen(141, 179, 52);
-const QColor kFailed(232, 110, 96);
-
 // What the page shows each time a run has ended and the page has handled it.
 struct RunEnds {
     explicit RunEnds(ToePub& page)
@@ -76,32 +75,6 @@ struct RunEnds {
     }
     QStringList percents;
 };
-
-// Sets the converter's delay for the runs started from the `run`-th start on (1 for the first).
-class DelayFrom : public QObject {
-public:
-    DelayFrom(ToePub& page, int run, int delayMs)
-    {
-        if (run <= 1)
-            qputenv("FOLIOMAKE_DELAY_MS", QByteArray::number(delayMs));
-        // The start of run `run - 1` comes before `run` takes its environment.
-        connect(page.converterProcess, &QProcess::started, this, [this, run, delayMs] {
-            if (++starts == run - 1)
-                qputenv("FOLIOMAKE_DELAY_MS", QByteArray::number(delayMs));
-        });
-    }
-    ~DelayFrom() override { qunsetenv("FOLIOMAKE_DELAY_MS"); }
-
-private:
-    int starts = 0;
-};
-
-// An ePub container: a zip archive whose first entry is the stored mimetype.
-bool isEpub(const QString& path)
-{
-    const QByteArray bytes = fileBytes(path);
-    return bytes.startsWith("PK\x03\x04") && bytes.mid(30, 28) == "mimetypeapplication/epub+zip";
-}
 
 // One entry of a book, through 7-Zip.
 QByteArray bookEntry(const QString& book, const QString& entry)
@@ -143,11 +116,6 @@ void checkIdleLook(const ToePub& page)
         QVERIFY2(action->isEnabled(), qPrintable(action->text()));
 }
 
-QColor rowColor(const ToePub& page, int row)
-{
-    return fileTable(page)->item(row, 1)->background().color();
-}
-
 // A PDF whose body no reader makes sense of.
 QString writeDamagedPdf(const PageFixture& fixture, const QString& name)
 {
@@ -166,21 +134,6 @@ QStringList workFolderNames(const PageFixture& fixture)
 {
     return QDir(fixture.workFile("temp")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
-
-// Calls `act` once the run numbered `run` (1 for the first) has started.
-class OnRunStart : public QObject {
-public:
-    OnRunStart(ToePub& page, int run, std::function<void()> act)
-    {
-        connect(page.converterProcess, &QProcess::started, this, [this, run, act] {
-            if (++starts == run)
-                act();
-        });
-    }
-
-private:
-    int starts = 0;
-};
 
 }  // namespace
 
@@ -629,9 +582,9 @@ void ConversionRunsTest::mergeThatFails()
     QCOMPARE(workFolderNames(fixture), QStringList());
 }
 
-// While the final merge run works the page looks idle, but it starts no batch and its list stays
-// as the batch took it.
-void ConversionRunsTest::finalMergeRunsAlone()
+// While the final merge run works the page looks busy: it starts no batch, its list stays as the
+// batch took it, and its convert button is the cancel button.
+void ConversionRunsTest::finalMergeLooksBusy()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
@@ -640,10 +593,16 @@ void ConversionRunsTest::finalMergeRunsAlone()
     const DelayFrom delay(*page, 3, 500);
     page->merge();
     QTRY_VERIFY_WITH_TIMEOUT(page->mergeStepRunning, 20000);
-    QVERIFY(page->idle);
-    QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "build.png"));
-    click(*page, centreOf(*page, "label_build"));
+    QVERIFY(!page->idle);
+    QVERIFY(showsPicture(field<QLabel>(*page, "label_build"), "cancel.png"));
+    QCOMPARE(field<QLabel>(*page, "label_build")->toolTip(), QString("Cancel the conversion."));
+    QVERIFY(showsPicture(field<QLabel>(*page, "label_merge"), "merge_false.png"));
+    QVERIFY(showsPicture(field<QLabel>(*page, "label_set"), "set_disable.png"));
+    QVERIFY(field<QLabel>(*page, "label_wait")->isVisible());
+    QCOMPARE(field<QLabel>(*page, "label_process")->text(), QString("merging  merge.epub"));
     click(*page, centreOf(*page, "label_merge"));
+    click(*page, centreOf(*page, "label_set"));
+    QVERIFY(page->setting->isHidden());
     QCOMPARE(commands.converterRuns().size(), 3);
     QVERIFY(page->converterProcess->arguments().contains("-merge"));
     QVERIFY(!page->mergeMode);
@@ -671,6 +630,63 @@ void ConversionRunsTest::finalMergeRunsAlone()
     dropFiles(*page, {fixture.documentsFolder() + "/dropped.txt"});
     QCOMPARE(page->file_num, 3);
     checkIdleLook(*page);
+}
+
+void ConversionRunsTest::cancelDuringTheMergeRun_data()
+{
+    QTest::addColumn<bool>("askedDuringTheLastDocument");
+    QTest::newRow("asked during the merge run") << false;
+    // Answered once the merge run has taken over: the question has become the merge's.
+    QTest::newRow("asked during the last document") << true;
+}
+
+// Yes stops the merge run; the books made for it are kept until the next merge, as when the merge
+// fails, and the page is at rest.
+void ConversionRunsTest::cancelDuringTheMergeRun()
+{
+    QFETCH(bool, askedDuringTheLastDocument);
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    const CommandLines commands;
+    const auto page = fixture.makePageListing({"a.txt", "b.txt"});
+    const DelayFrom slowLast(*page, 2, askedDuringTheLastDocument ? 3000 : 0);
+    const DelayFrom slowMerge(*page, 3, 60000);
+    page->merge();
+    if (askedDuringTheLastDocument)
+        QTRY_COMPARE_WITH_TIMEOUT(commands.converterRuns().size(), 2, 20000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(page->mergeStepRunning, 20000);
+
+    QStringList asked;
+    {
+        const ModalAnswer question([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr)
+                return;
+            if (!asked.contains(box->text()))
+                asked << box->text();
+            if (page->mergeStepRunning)
+                box->button(QMessageBox::Yes)->click();
+        });
+        click(*page, centreOf(*page, "label_build"));
+    }
+    const QString mergeQuestion = "Merging the books into merge.epub. Do you want to cancel the merge?";
+    QStringList expected{mergeQuestion};
+    if (askedDuringTheLastDocument)
+        expected.prepend("Processing the file b. Do you want to cancel the conversion?");
+    QCOMPARE(asked, expected);
+    QVERIFY(waitUntilIdle(*page, 10000));
+    QVERIFY(page->cancelRequested);
+    checkIdleLook(*page);
+    QCOMPARE(commands.converterRuns().size(), 3);
+    QCOMPARE(QDir(fixture.outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(workFolderNames(fixture), (QStringList{"0000.epub", "0001.epub"}));
+    QCOMPARE(rowColor(*page, 0), kGreen);
+    QCOMPARE(rowColor(*page, 1), kGreen);
+    // A cancel says nothing more.
+    const ModalAnswer anyBox(pressButton(QMessageBox::Ok));
+    QTest::qWait(200);
+    QVERIFY(anyBox.titles.isEmpty());
 }
 
 // The question is asked while the first document runs; answered while the second does, it names

@@ -66,11 +66,6 @@ QStringList numbered(int count, const QString& pattern = "doc%1.txt")
     return names;
 }
 
-QColor rowColor(const ToePub& page, int row)
-{
-    return fileTable(page)->item(row, 0)->background().color();
-}
-
 bool rowIsPlain(const ToePub& page, int row)
 {
     return fileTable(page)->item(row, 0)->background().style() == Qt::NoBrush;

@@ -137,6 +137,41 @@ QStringList columnTexts(const ToePub& page, int column)
     return texts;
 }
 
+QColor rowColor(const ToePub& page, int row)
+{
+    return fileTable(page)->item(row, 0)->background().color();
+}
+
+bool isEpub(const QString& path)
+{
+    const QByteArray bytes = fileBytes(path);
+    return bytes.startsWith("PK\x03\x04") && bytes.mid(30, 28) == "mimetypeapplication/epub+zip";
+}
+
+DelayFrom::DelayFrom(ToePub& page, int run, int delayMs)
+{
+    if (run <= 1)
+        qputenv("FOLIOMAKE_DELAY_MS", QByteArray::number(delayMs));
+    // The start of run `run - 1` comes before `run` takes its environment.
+    connect(page.converterProcess, &QProcess::started, this, [this, run, delayMs] {
+        if (++starts == run - 1)
+            qputenv("FOLIOMAKE_DELAY_MS", QByteArray::number(delayMs));
+    });
+}
+
+DelayFrom::~DelayFrom()
+{
+    qunsetenv("FOLIOMAKE_DELAY_MS");
+}
+
+OnRunStart::OnRunStart(ToePub& page, int run, std::function<void()> act)
+{
+    connect(page.converterProcess, &QProcess::started, this, [this, run, act] {
+        if (++starts == run)
+            act();
+    });
+}
+
 CommandLines::CommandLines()
 {
     commandLines.clear();
@@ -165,8 +200,10 @@ ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer)
         if (modal == nullptr || !modal->isVisible())
             return;
         titles << modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             texts << box->text();
+            formats << box->textFormat();
+        }
         answer(modal);
     });
     poll.start(10);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -73,6 +74,35 @@ bool waitUntilIdle(const ToePub& page, int ms = 60000);
 QStringList columnTexts(const ToePub& page, int column);
 QTableWidget* fileTable(const ToePub& page);
 
+// The background of a row of the page's file table.
+QColor rowColor(const ToePub& page, int row);
+// What a row turns to when its document gave a book, and when it did not.
+inline const QColor kGreen(141, 179, 52);
+inline const QColor kFailed(232, 110, 96);
+
+// An ePub container: a zip archive whose first entry is the stored mimetype.
+bool isEpub(const QString& path);
+
+// Sets the converter's delay for the runs started from the `run`-th start on (1 for the first),
+// while it lives.
+class DelayFrom : public QObject {
+public:
+    DelayFrom(ToePub& page, int run, int delayMs);
+    ~DelayFrom() override;
+
+private:
+    int starts = 0;
+};
+
+// Calls `act` once the run numbered `run` (1 for the first) has started.
+class OnRunStart : public QObject {
+public:
+    OnRunStart(ToePub& page, int run, std::function<void()> act);
+
+private:
+    int starts = 0;
+};
+
 // The command lines the page writes to the debug stream, after "foliomaker", while it lives.
 class CommandLines {
 public:
@@ -83,12 +113,13 @@ public:
 };
 
 // Answers the modal dialogs and boxes that open while it lives, each with `answer`, noting the title
-// and the text of each.
+// of each, and the text of each message box with the format it is shown in.
 class ModalAnswer : public QObject {
 public:
     explicit ModalAnswer(std::function<void(QWidget*)> answer);
     QStringList titles;
     QStringList texts;
+    QList<Qt::TextFormat> formats;
 
 private:
     QTimer poll;

@@ -235,8 +235,9 @@ void SettingControlsTest::okAndCancel()
     QCOMPARE(!fixture.za().isNull(), saves);
     if (saves)
         QVERIFY(fixture.za().startsWith("Typed before closing`"));
-    // Neither button resets a field.
-    QCOMPARE(field<QLineEdit>(*panel, "lineEdit_title")->text(), "Typed before closing");
+    // OK keeps what was typed; Cancel brings back what the panel held before, here nothing.
+    const bool cancelled = closes && !saves;
+    QCOMPARE(field<QLineEdit>(*panel, "lineEdit_title")->text(), cancelled ? "" : "Typed before closing");
     // A press left unanswered keeps its label pushed in until the pointer moves.
     QCOMPARE(field<QLabel>(*panel, "label_OK")->margin(), pushedIn == "OK" ? 4 : 2);
     QCOMPARE(field<QLabel>(*panel, "label_cancel")->margin(), pushedIn == "Cancel" ? 4 : 2);

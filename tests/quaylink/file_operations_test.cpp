@@ -30,7 +30,7 @@ TEST_F(QuaylinkTest, MkDirGivesTheFolderThePermissionsOfItsParent)
         EXPECT_EQ(chmod(device("/Books").c_str(), mode), 0);
         const std::string made = "/Books/made" + std::to_string(mode);
         EXPECT_EQ(fs.FsMkDir(made.c_str()), 1);
-        struct stat status{};
+        struct stat status = {};
         EXPECT_EQ(stat(device(made).c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, mode);
     }

@@ -185,14 +185,13 @@ DeviceLock::DeviceLock(const std::string& deviceName, Wait wait) : name_(LockFil
     path_ = folder + "/" + name_;
     while (folderFd_ >= 0 && !CancelRequested()) {
         const Try found = TryLockFile(folderFd_, name_, fd_);
-        if (found == Try::Failed || (found == Try::Busy && wait == Wait::Not))
-            return;
+        if (found == Try::Held || found == Try::Failed || (found == Try::Busy && wait == Wait::Not))
+            break;
         if (found == Try::Busy)
             PauseBeforeRetry();
-        if (found == Try::Held)
-            break;
     }
-    if (fd_ >= 0 && CancelRequested())
+    // A run cancelled while it took the lock does not use it.
+    if (CancelRequested())
         Release();
     if (fd_ >= 0)
         heldLock = this;

@@ -90,7 +90,7 @@ TEST(KilledUpload, ARootRunKilledHalfWayLocksNoOtherUserOut)
         const mode_t umaskBefore = umask(022);
         const ToolRun killed = device.Run({"-putfile", "-pcfile", local / row.book});
         umask(umaskBefore);
-        ASSERT_EQ(killed.exitCode, -1000) << "the run was not killed:\n" << killed.output;
+        EXPECT_EQ(killed.exitCode, -1000) << "the run was not killed:\n" << killed.output;
         std::remove((device.root() + "/.kill-at").c_str());
 
         const std::map<std::string, std::string> environment = {{"QUAYLINK_ROOT", device.root()},

@@ -100,10 +100,16 @@ bool AnswerQuery()
 
 // Runs on one computer take turns at a device's catalogues: two runs that read the same catalogue
 // and upload it again one after the other would lose the first one's entry. The turn is also the
-// moment to set right what runs stopped on the way left: none is at work now.
+// moment to set right what runs stopped on the way left: none is at work now. A run that cannot
+// tell its device cannot tell which lock guards it, and does nothing.
 template <typename Edit> void WithCatalogsLocked(Edit edit)
 {
-    DeviceLock lock(DeviceSerialNumber(), DeviceLock::Wait::UntilFree);
+    const std::string serialNumber = DeviceSerialNumber();
+    if (serialNumber.empty()) {
+        PrintError("The device's serial number cannot be read.\n");
+        return;
+    }
+    DeviceLock lock(serialNumber, DeviceLock::Wait::UntilFree);
     if (!lock.held()) {
         if (!CancelRequested())
             PrintError("Failed to lock '%s' file.\n", lock.path().c_str());

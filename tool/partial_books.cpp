@@ -106,7 +106,11 @@ void SetRightStoppedRuns()
 
 bool SetRightStoppedRunsIfDeviceFree()
 {
-    const DeviceLock lock(DeviceSerialNumber(), DeviceLock::Wait::Not);
+    // Without it, the run cannot tell which lock guards the device.
+    const std::string serialNumber = DeviceSerialNumber();
+    if (serialNumber.empty())
+        return false;
+    const DeviceLock lock(serialNumber, DeviceLock::Wait::Not);
     if (!lock.held())
         return false;
     SetRightStoppedRuns();

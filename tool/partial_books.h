@@ -40,5 +40,6 @@ bool NameBook(const std::string& partialPath, const std::string& devicePath);
 void SetRightStoppedRuns();
 
 // The same for a run that takes no turn at the device (a list), when it can take the lock at once;
-// false when another run holds it, and may be at work on the partial books.
+// false when another run holds it, and may be at work on the partial books, or when the device's
+// serial number, which names its lock, cannot be read.
 bool SetRightStoppedRunsIfDeviceFree();

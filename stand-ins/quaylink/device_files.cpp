@@ -37,6 +37,17 @@ bool Logged(bool done, const char* operation, const char* path)
     return done;
 }
 
+// A device knows no users: a folder made on it takes the permissions of the folder it is made in,
+// whatever the caller's umask, so that every user who may write the one may write the other and
+// set right what another user's killed run left there. Sticky only where its parent is.
+bool GiveFolderModeOfParent(int parentFd, const std::string& name)
+{
+    struct stat parent;
+    UniqueFd folder(openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return folder.valid() && fstat(parentFd, &parent) == 0 &&
+           fchmod(folder.get(), parent.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISGID | S_ISVTX)) == 0;
+}
+
 }  // namespace
 
 int GetFile(const char* remoteName, const char* localName, bool overwrite)
@@ -114,8 +125,8 @@ bool MakeFolder(const char* path)
     auto entry = root ? root->Entry(path) : std::nullopt;
     if (!entry)
         return Logged(false, "MkDir", path);
-    if (mkdirat(entry->folder.get(), entry->name.c_str(), 0777) == 0)
-        return Logged(true, "MkDir", path);
+    if (mkdirat(entry->folder.get(), entry->name.c_str(), 0700) == 0)
+        return Logged(GiveFolderModeOfParent(entry->folder.get(), entry->name), "MkDir", path);
     // A folder that is already there counts as made, as on the device.
     struct stat status;
     bool isFolder = errno == EEXIST &&

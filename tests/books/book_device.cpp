@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <boost/any.hpp>
 #include <ctime>
 #include <filesystem>
@@ -180,6 +182,27 @@ std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::st
         if (IsNewBookName(name, ""))
             names.push_back(name);
     return names;
+}
+
+std::multiset<std::string> CataloguedTitles(const DeviceFixture& device)
+{
+    std::multiset<std::string> titles;
+    std::set<std::string> named;
+    const PlistDict catalog = LoadDeviceCatalog(device, "/Books/Books.plist");
+    for (const PlistValue& entry : CatalogBooks(catalog)) {
+        titles.insert(TextOf(entry, "Name"));
+        named.insert(TextOf(entry, "Path"));
+        EXPECT_TRUE(FileExists(device.devicePath("/Books/" + TextOf(entry, "Path"))))
+            << "an entry without its book: " << TextOf(entry, "Path");
+    }
+    for (const std::string& name : FolderNames(device.devicePath("/Books"))) {
+        const std::string extension = fs::path(name).extension().string();
+        if (extension == ".pdf" || extension == ".epub") {
+            EXPECT_EQ(named.count(name), 1u) << "a book without its entry: " << name;
+        }
+    }
+    EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
+    return titles;
 }
 
 std::vector<std::string> PartialBookNames(const DeviceFixture& device, const std::string& folder)

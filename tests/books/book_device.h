@@ -4,6 +4,7 @@
 #include <ctime>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ std::string BackupMadeBetween(const DeviceFixture& device, const std::string& fo
 bool IsNewBookName(const std::string& name, const std::string& extension);
 // The names in a device folder that look like a new book.
 std::vector<std::string> NewBookNames(const DeviceFixture& device, const std::string& folder);
+// The titles the catalogue of /Books holds, once the test has checked that every entry names a
+// book there and every book there (a name ending in ".pdf" or ".epub") has its entry, and that
+// nothing is left part-way.
+std::multiset<std::string> CataloguedTitles(const DeviceFixture& device);
 // What a device folder holds of books copied or moved aside part-way: the names in its
 // ".bookferry-partial" folder, or that folder's own name when it is left empty.
 std::vector<std::string> PartialBookNames(const DeviceFixture& device, const std::string& folder);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -24,6 +25,8 @@ namespace {
 
 const char kStatusLine[] = "[OK] iOS Status: IPOD_ERR_OK\n";
 const uid_t kNobody = 65534;
+// A user with no name, neither root nor nobody.
+const uid_t kThirdUser = 65533;
 
 // Removes what a test put into the shared folder for locks, whatever it is.
 class Planted {
@@ -61,10 +64,10 @@ std::map<std::string, std::string> EnvironmentOfRun(const DeviceFixture& device,
 }
 
 // Uploads of new books and deletions of old ones on one device, all at once: without turns a run
-// uploads its catalogue over the entries of the runs that read it before it.
-void RunConcurrently(bool asTwoUsers)
+// uploads its catalogue over the entries of the runs that read it before it. Every run ends well:
+// one that opens the lock's file just as the run before it removes it tries again.
+void RunConcurrently(int runs, bool asTwoUsers, const std::string& delayMs)
 {
-    const int runs = 20;
     DeviceFixture device;
     TempFolder local;
     PlistArray books;
@@ -91,7 +94,7 @@ void RunConcurrently(bool asTwoUsers)
     std::vector<std::thread> threads;
     for (int i = 0; i < runs; ++i) {
         std::map<std::string, std::string> environment = EnvironmentOfRun(device, i);
-        environment["QUAYLINK_DELAY_MS"] = "5";
+        environment["QUAYLINK_DELAY_MS"] = delayMs;
         environment["QUAYLINK_ROOT"] = device.root();
         if (environment.count("TMPDIR") == 0)
             environment["TMPDIR"] = device.tempDir();
@@ -123,14 +126,21 @@ void RunConcurrently(bool asTwoUsers)
 
 TEST(CatalogueLock, ConcurrentRunsFromEveryEnvironmentKeepEveryChange)
 {
-    RunConcurrently(false);
+    RunConcurrently(20, false, "5");
 }
 
 TEST(CatalogueLock, ConcurrentRunsOfTwoUsersKeepEveryChange)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can run bookferry as another user";
-    RunConcurrently(true);
+    RunConcurrently(20, true, "5");
+}
+
+// Hundreds of short turns, one after the other without a pause: the lock's file is removed and made
+// again hundreds of times while other runs open it.
+TEST(CatalogueLock, HundredsOfConcurrentRunsAllEndWell)
+{
+    RunConcurrently(300, false, "0");
 }
 
 bool StillRunning(const RunningProgram& program)
@@ -250,19 +260,15 @@ struct PlantedCase {
 TEST(CatalogueLock, ALockThatCannotBeHadChangesNothing)
 {
     const PlantedCase cases[] = {
-        {"a folder",
-         [](const std::string& lock, const std::string&, const std::string&) {
-             ASSERT_EQ(mkdir(lock.c_str(), 0755), 0);
-         }},
+        {"a folder", [](const std::string& lock, const std::string&,
+                        const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }},
         {"a link to a file",
          [](const std::string& lock, const std::string& elsewhere, const std::string&) {
              WriteFileBytes(elsewhere + "/target", "");
              ASSERT_EQ(symlink((elsewhere + "/target").c_str(), lock.c_str()), 0);
          }},
-        {"a FIFO",
-         [](const std::string& lock, const std::string&, const std::string&) {
-             ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0);
-         }},
+        {"a FIFO", [](const std::string& lock, const std::string&,
+                      const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0); }},
         {"a hard link to another file",
          [](const std::string& lock, const std::string&, const std::string& beside) {
              WriteFileBytes(beside, "mine");
@@ -332,6 +338,171 @@ TEST(CatalogueLock, AnotherUsersLockFile)
             EXPECT_TRUE(NewBookNames(device, "/Books").empty());
         }
     }
+}
+
+// Another user makes the device's lock file before a run starts, and tries to remove it while the
+// run is at work, just before a second run starts: whatever they do, both runs keep their change,
+// and no entry stands without its book.
+TEST(CatalogueLock, ALockFileItsMakerRemovesMidRunCostsNoChange)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    for (const bool deletion : {false, true}) {
+        SCOPED_TRACE(deletion ? "a deletion at work" : "an upload at work");
+        DeviceFixture device;
+        const std::string serial = UniqueSerial(deletion ? "removed-deletion" : "removed-upload");
+        GiveSerialNumber(device, serial);
+        WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
+        SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
+        TempFolder local;
+        WriteFileBytes(local / "first.pdf", std::string(12 * 1024 * 1024, 'f'));
+        WriteFileBytes(local / "second.pdf", "%PDF second");
+        const Planted planted(DeviceLockPath(serial));
+        const ChildResult made = RunInChild(
+            [&planted] { return open(planted.path().c_str(), O_RDONLY | O_CREAT | O_EXCL, 0644) >= 0 ? 0 : 1; }, true);
+        if (!made.ran || made.exitCode != 0)
+            GTEST_SKIP() << "the user \"nobody\" cannot make a file in " << DeviceLockFolder();
+
+        // Each copied block waits: the first run is long at work on the device.
+        const std::vector<std::string> first =
+            deletion ? std::vector<std::string>{"-debug", "-delfile", "-iosfile", "/Books/OLD.pdf"}
+                     : std::vector<std::string>{"-debug", "-putfile", "-pcfile", local / "first.pdf"};
+        RunningProgram run = StartProgram(
+            BookferryPath(), first,
+            {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"QUAYLINK_DELAY_MS", "300"}});
+        std::string line, output;
+        std::optional<std::thread> second;
+        ToolRun secondRun{};
+        bool removed = false;
+        while (ReadLine(run, line, 20000)) {
+            output += line + "\n";
+            if (!second && line.rfind("ProgressProc: [1] [0] ", 0) == 0) {
+                removed =
+                    RunInChild([&planted] { return unlink(planted.path().c_str()) == 0 ? 0 : 1; }, true).exitCode == 0;
+                second.emplace([&device, &local, &secondRun] {
+                    secondRun = device.Run({"-putfile", "-pcfile", local / "second.pdf"});
+                });
+            }
+        }
+        EXPECT_EQ(WaitProgram(run), 0) << output;
+        ASSERT_TRUE(second) << output;
+        second->join();
+        EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
+        EXPECT_FALSE(removed) << "a run at work held a lock file another user could remove";
+        const std::multiset<std::string> expected =
+            deletion ? std::multiset<std::string>{"second"} : std::multiset<std::string>{"Old", "first", "second"};
+        EXPECT_EQ(CataloguedTitles(device), expected);
+    }
+}
+
+struct ForeignEntryCase {
+    const char* behaviour;
+    bool runAsNobody;
+    // Puts an entry of another user's under the lock's name.
+    std::function<void(const std::string& lockPath)> plant;
+};
+
+// While an entry of another user stands under the lock's name, a run waits: that user could remove
+// it at any moment. Once it is gone, the run goes ahead.
+TEST(CatalogueLock, ARunWaitsWhileAnotherUsersEntryHasTheLocksName)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make an entry another user's";
+    const ForeignEntryCase cases[] = {
+        {"a file of a third user, a run of nobody", true,
+         [](const std::string& lock) {
+             WriteFileBytes(lock, "");
+             ASSERT_EQ(chown(lock.c_str(), kThirdUser, kThirdUser), 0);
+         }},
+        {"a folder of nobody, a run of root", false,
+         [](const std::string& lock) {
+             ASSERT_EQ(mkdir(lock.c_str(), 0755), 0);
+             ASSERT_EQ(chown(lock.c_str(), kNobody, kNobody), 0);
+         }},
+    };
+    for (const ForeignEntryCase& row : cases) {
+        SCOPED_TRACE(row.behaviour);
+        DeviceFixture device;
+        const std::string serial = UniqueSerial("foreign");
+        GiveSerialNumber(device, serial);
+        TempFolder local;
+        WriteFileBytes(local / "new.pdf", "%PDF new");
+        for (const std::string& folder :
+             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()})
+            chmod(folder.c_str(), 0777);
+        const std::string why = WhyUnprivilegedCannotRead(
+            {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), local / "new.pdf"});
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        std::optional<Planted> planted;
+        planted.emplace(DeviceLockPath(serial));
+        row.plant(planted->path());
+
+        std::atomic<bool> ended{false};
+        ToolRun result{};
+        std::thread waiting([&] {
+            const std::vector<std::string> arguments = {"-putfile", "-pcfile", local / "new.pdf"};
+            const std::map<std::string, std::string> environment = {{"QUAYLINK_ROOT", device.root()},
+                                                                    {"TMPDIR", device.tempDir()}};
+            result = row.runAsNobody ? RunProgramUnprivileged(BookferryPath(), arguments, environment, device.workDir())
+                                     : RunProgramCapture(BookferryPath(), arguments, environment, device.workDir());
+            ended = true;
+        });
+        // However slow the machine, the run cannot end while the entry stands: the pause only gives
+        // it time to reach the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended) << "a run went ahead with another user's lock file";
+        EXPECT_TRUE(NewBookNames(device, "/Books").empty());
+        planted.reset();
+        waiting.join();
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(CataloguedTitles(device), std::multiset<std::string>{"new"});
+    }
+}
+
+// Without a usable temporary folder a run cannot read the device's serial number, which names the
+// lock: it must not take another. An upload or a deletion refuses before it touches anything, and
+// a list beside an upload leaves that upload's partial book alone.
+TEST(CatalogueLock, RunsThatCannotTellTheirDeviceTouchNothing)
+{
+    DeviceFixture device;
+    GiveSerialNumber(device, UniqueSerial("unusable-temp"));
+    WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
+    TempFolder local;
+    WriteFileBytes(local / "big.pdf", std::string(12 * 1024 * 1024, 'b'));
+    WriteFileBytes(local / "small.pdf", "%PDF small");
+    WriteFileBytes(local / "a file", "");
+    const std::string unusableTemps[] = {local / "missing", local / "a file"};
+
+    RunningProgram upload =
+        StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", local / "big.pdf"},
+                     {{"QUAYLINK_ROOT", device.root()}, {"TMPDIR", device.tempDir()}, {"QUAYLINK_DELAY_MS", "500"}});
+    std::string line, output;
+    bool copying = false;
+    while (ReadLine(upload, line, 20000)) {
+        output += line + "\n";
+        if (copying || line.rfind("ProgressProc: [1] [0] \"/Books/.bookferry-partial/", 0) != 0)
+            continue;
+        copying = true;
+        for (const std::string& temp : unusableTemps) {
+            SCOPED_TRACE("TMPDIR " + temp);
+            const ToolRun list = device.Run({"-list"}, {{"TMPDIR", temp}});
+            EXPECT_EQ(list.exitCode, 1);
+            EXPECT_NE(list.output.find("[ERROR] "), std::string::npos) << list.output;
+            for (const std::vector<std::string>& arguments :
+                 {std::vector<std::string>{"-putfile", "-pcfile", local / "small.pdf"},
+                  std::vector<std::string>{"-delfile", "-iosfile", "/Books/OLD.pdf"}}) {
+                const ToolRun run = device.Run(arguments, {{"TMPDIR", temp}});
+                EXPECT_EQ(run.output,
+                          kStatusLine + std::string("[ERROR] The device's serial number cannot be read.\n"));
+                EXPECT_EQ(run.exitCode, 1);
+            }
+        }
+    }
+    EXPECT_TRUE(copying) << output;
+    EXPECT_EQ(WaitProgram(upload), 0) << output;
+    EXPECT_EQ(CataloguedTitles(device), (std::multiset<std::string>{"Old", "big"}));
 }
 
 // The folder of the locks is taken only when no other user can change it anywhere on its path.

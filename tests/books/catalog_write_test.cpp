@@ -108,7 +108,13 @@ TEST(CatalogueWrite, CopyThatCannotBeWrittenWholeChangesNothingOnTheDevice)
         WriteFileBytes(device.devicePath(std::string("/Books/") + kOldBook), "old book");
         MakeFolders(device.devicePath(std::string("/Books/") + kOldEpub + "/OEBPS"));
         WriteFileBytes(device.devicePath(std::string("/Books/") + kOldEpub + "/OEBPS/a.xhtml"), "a");
-        long long limit = 100;
+        // The run must still write the device's information, whose serial number names its lock:
+        // short values let it fit where the template does not.
+        long long limit = 200;
+        WriteFileBytes(device.root() + "/.device-info",
+                       "UniqueDeviceID=1\nProductType=i\nProductVersion=1\nDeviceClass=i\nDeviceName=d\n"
+                       "SerialNumber=" +
+                           UniqueSerial("write") + "\nCPUArchitecture=a\nTotalCapacity=1\nFreeSpace=1\n");
         if (row.limit != Limit::BelowEmptyTemplate) {
             WriteFileBytes(device.devicePath("/Books/Books.plist"), compact);
             limit = row.limit == Limit::BelowDeviceCatalogue ? compact.size() / 2 : (compact.size() + written) / 2;

@@ -2,6 +2,8 @@
 // the callers bind but never call: FsGetDefRootName, FsSetDefaultParams, FsExecuteFile.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <functional>
 
@@ -15,6 +17,24 @@ TEST_F(QuaylinkTest, MkDirMakesAFolder)
     EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1);
     EXPECT_EQ(FolderNames(device("/Books/book.epub")), std::vector<std::string>{});
     EXPECT_EQ(fs.FsMkDir("/Books/book.epub"), 1) << "an existing folder counts as made";
+}
+
+// As on a device, which knows no users: whoever may write a folder may write the folders made in
+// it, whatever the umask of the program that made them.
+TEST_F(QuaylinkTest, MkDirGivesTheFolderThePermissionsOfItsParent)
+{
+    const mode_t kModes[] = {0777, 01777, 0775, 0755};
+    const mode_t umaskBefore = umask(077);
+    for (const mode_t mode : kModes) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        EXPECT_EQ(chmod(device("/Books").c_str(), mode), 0);
+        const std::string made = "/Books/made" + std::to_string(mode);
+        EXPECT_EQ(fs.FsMkDir(made.c_str()), 1);
+        struct stat status = {};
+        EXPECT_EQ(stat(device(made).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+    }
+    umask(umaskBefore);
 }
 
 TEST_F(QuaylinkTest, MkDirFailsWhereNoFolderCanBeMade)

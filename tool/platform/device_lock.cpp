@@ -28,8 +28,6 @@ const long kRetryNanoseconds = 20 * 1000 * 1000;
 
 std::string LockFileName(const std::string& deviceName)
 {
-    if (deviceName.empty())
-        return "bookferry.lock";
     std::string name = "bookferry-";
     for (size_t i = 0; i < deviceName.size() && i < kNameBytes; ++i) {
         const unsigned char byte = static_cast<unsigned char>(deviceName[i]);
@@ -85,28 +83,12 @@ int OpenSafeFolder(const std::string& path)
 
 namespace {
 
-// The lock file of that name, opened for locking only; made, readable by every user, when it is
-// missing. -1 when what lies under the name is no plain file of its own (a hard link of another).
-int OpenLockFile(int folderFd, const std::string& name)
+// A file that no other user can remove from the sticky folder, nor put another in its place: root's
+// or this user's. Another user's lock file could be removed by them while a run holds it, and the
+// next run would then make a new one and go ahead beside it.
+bool OwnedByTrustedUser(const struct stat& status)
 {
-    for (;;) {
-        int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            fd =
-                openat(folderFd, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-            if (fd < 0 && errno == EEXIST)
-                continue;
-            // Whatever this user's umask: runs of every user open it.
-            if (fd >= 0)
-                fchmod(fd, 0644);
-        }
-        struct stat status;
-        if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)) {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    return status.st_uid == 0 || status.st_uid == geteuid();
 }
 
 // Whether the name in the folder is still the open file: a run that held the lock before removed
@@ -118,19 +100,75 @@ bool StillNamed(int folderFd, const std::string& name, int fd)
            named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
 }
 
-// Waits for the lock on the open file, unless told not to; false when the run was cancelled
-// meanwhile, or the lock is not free and the run does not wait.
-bool WaitForLock(int fd, DeviceLock::Wait wait)
+// What one try at the lock found.
+enum class Try {
+    Held,
+    Again,   // what lay under the name changed meanwhile: try at once
+    Busy,    // another run holds it, or another user's entry stands there: try later
+    Failed,  // what lies there can never be this run's lock
+};
+
+// For an entry under the lock's name that this user cannot open.
+Try Unopenable(int folderFd, const std::string& name)
 {
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || wait == DeviceLock::Wait::Not)
-            return false;
-        if (CancelRequested())
-            return false;
-        const timespec pause = {0, kRetryNanoseconds};
-        nanosleep(&pause, nullptr);
+    struct stat status;
+    if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Try::Again : Try::Failed;
+    return OwnedByTrustedUser(status) ? Try::Failed : Try::Busy;
+}
+
+// What an open entry under the lock's name is to this run, before it is locked.
+Try Examine(const struct stat& status)
+{
+    if (status.st_nlink == 0)
+        return Try::Again;  // removed by the run that held it, just after it was opened
+    const bool plainFile = S_ISREG(status.st_mode) && status.st_nlink == 1;
+    if (!OwnedByTrustedUser(status))
+        return plainFile && geteuid() == 0 ? Try::Held : Try::Busy;
+    // A folder, a FIFO or a hard link of another file is no lock.
+    return plainFile ? Try::Held : Try::Failed;
+}
+
+// Once it is locked: another user's file becomes root's (only root gets this far with one), so
+// that its maker can no longer remove it, and a file left by their killed run keeps no one
+// waiting. Every user's runs must open it, whatever the umask or mode it was made with.
+bool MakeOwn(int fd, const struct stat& status)
+{
+    if (status.st_uid == 0 && geteuid() != 0)
+        return true;
+    return (status.st_uid == geteuid() || fchown(fd, 0, 0) == 0) && fchmod(fd, 0644) == 0;
+}
+
+// Opens the file under the lock's name, or makes it when it is missing, and locks it.
+Try TryLockFile(int folderFd, const std::string& name, int& lockedFd)
+{
+    int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = openat(folderFd, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST)
+            return Try::Again;
     }
-    return !CancelRequested();
+    if (fd < 0)
+        return Unopenable(folderFd, name);
+    struct stat status;
+    Try found = fstat(fd, &status) == 0 ? Examine(status) : Try::Failed;
+    if (found == Try::Held && flock(fd, LOCK_EX | LOCK_NB) != 0)
+        found = Try::Busy;
+    if (found == Try::Held && !MakeOwn(fd, status))
+        found = Try::Failed;
+    if (found == Try::Held && !StillNamed(folderFd, name, fd))
+        found = Try::Again;
+    if (found == Try::Held)
+        lockedFd = fd;
+    else
+        close(fd);
+    return found;
+}
+
+void PauseBeforeRetry()
+{
+    const timespec pause = {0, kRetryNanoseconds};
+    nanosleep(&pause, nullptr);
 }
 
 }  // namespace
@@ -145,34 +183,38 @@ DeviceLock::DeviceLock(const std::string& deviceName, Wait wait) : name_(LockFil
             break;
     }
     path_ = folder + "/" + name_;
-    while (folderFd_ >= 0) {
-        const int fd = OpenLockFile(folderFd_, name_);
-        if (fd < 0 || !WaitForLock(fd, wait)) {
-            if (fd >= 0)
-                close(fd);
-            return;
-        }
-        if (StillNamed(folderFd_, name_, fd)) {
-            fd_ = fd;
-            heldLock = this;
-            return;
-        }
-        close(fd);
+    while (folderFd_ >= 0 && !CancelRequested()) {
+        const Try found = TryLockFile(folderFd_, name_, fd_);
+        if (found == Try::Held || found == Try::Failed || (found == Try::Busy && wait == Wait::Not))
+            break;
+        if (found == Try::Busy)
+            PauseBeforeRetry();
     }
+    // A run cancelled while it took the lock does not use it.
+    if (CancelRequested())
+        Release();
+    if (fd_ >= 0)
+        heldLock = this;
 }
 
 DeviceLock::~DeviceLock()
 {
     if (heldLock == this)
         heldLock = nullptr;
-    if (fd_ >= 0) {
-        // A user may remove only the files they made there: another user's stays, which is harmless.
-        if (StillNamed(folderFd_, name_, fd_))
-            unlinkat(folderFd_, name_.c_str(), 0);
-        close(fd_);
-    }
+    Release();
     if (folderFd_ >= 0)
         close(folderFd_);
+}
+
+void DeviceLock::Release()
+{
+    if (fd_ < 0)
+        return;
+    // Only root may remove root's file from another user's run: it stays, and keeps no one waiting.
+    if (StillNamed(folderFd_, name_, fd_))
+        unlinkat(folderFd_, name_.c_str(), 0);
+    close(fd_);
+    fd_ = -1;
 }
 
 bool DeviceLock::HeldIntact()

@@ -16,15 +16,16 @@ public:
     enum class Wait { UntilFree, Not };
 
     // Waits until the device's lock is held, or until the run is cancelled, or takes it only when
-    // it is free at once (Wait::Not); check held(). The
+    // it is free at once (Wait::Not); check held(). The device's name must not be empty. The
     // file's name: bytes of the device name other than letters, digits, ".", "-" and "_" written
-    // as "%XX"; "bookferry.lock" for a device without a name. The folder is opened with
-    // OpenSafeFolder, so that no other user can move it or put another file in its place. The
-    // file itself may be any user's: a run of another user made it, readable by all, and it is
-    // locked, never written.
+    // as "%XX". The folder is opened with OpenSafeFolder, so that no other user can move it. The
+    // file, readable by all and locked, never written, is taken only when root or this user owns
+    // it: no other user can then remove it while the run holds it. While another user's entry
+    // stands under its name, the run waits; a root run makes another user's file its own once it
+    // holds it.
     DeviceLock(const std::string& deviceName, Wait wait);
     // Removes the file while still holding it, so that the folder does not fill up with the
-    // locks of devices long gone, then releases it.
+    // locks of devices long gone, then releases it. Root's file stays in another user's run.
     ~DeviceLock();
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -32,12 +33,14 @@ public:
     bool held() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
 
-    // Whether the lock this run holds is still the file of its name: a run whose file another user
-    // removed, or put another in its place, cannot be sure that no other run is at work. False
-    // when the run holds none.
+    // Whether the lock this run holds is still the file of its name: a run whose file was removed,
+    // or another put in its place (by root, or by its own user: no other can), cannot be sure that
+    // no other run is at work. False when the run holds none.
     static bool HeldIntact();
 
 private:
+    void Release();
+
     std::string path_;
     std::string name_;
     int folderFd_ = -1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text_encoding.h"
 #include "tool_settings.h"
 
 namespace {
@@ -53,13 +54,22 @@ std::string OnOneLine(std::string_view text)
 {
     std::string line;
     line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size();) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c1)
+        if (byte < 0x80) {
+            line += byte < 0x20 || byte == 0x7F ? ' ' : text[i];
             ++i;
-        line += byte < 0x20 || byte == 0x7F || c1 ? ' ' : text[i];
+            continue;
+        }
+        const size_t start = i;
+        const char32_t code = DecodeUtf8(text, i);
+        // A byte of 0x80 to 0x9F never begins a UTF-8 character: alone, it is that control in an
+        // 8-bit character set.
+        const bool control = byte <= 0x9F || (code >= 0x80 && code <= 0x9F);
+        if (control)
+            line += ' ';
+        else
+            line.append(text.substr(start, i - start));
     }
     return line;
 }

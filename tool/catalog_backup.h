@@ -14,5 +14,4 @@ int BackupIOSFile(const std::string& devicePath, const std::string& localCopy);
 // uploaded, so that a nearly full device takes the next edit too. 1 when it was made, else 0
 // after a "[WARNING]" line. The catalogue's folder must hold its folder of partial books
 // (partial_books.h), as it does while a book of that folder is deleted.
-int BackupIOSFileLeavingRoom(const std::string& devicePath, const std::string& localCopy,
-                             const std::string& nextCopy);
+int BackupIOSFileLeavingRoom(const std::string& devicePath, const std::string& localCopy, const std::string& nextCopy);

@@ -54,7 +54,8 @@ bool RootFileHasLineWhere(const DeviceRoot& root, const char* name, const std::f
 
 bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line)
 {
-    return line != nullptr && RootFileHasLineWhere(root, name, [line](std::string_view candidate) { return candidate == line; });
+    return line != nullptr &&
+           RootFileHasLineWhere(root, name, [line](std::string_view candidate) { return candidate == line; });
 }
 
 bool RootFileHasLineMatching(const DeviceRoot& root, const char* name, const std::string& text)

@@ -108,10 +108,10 @@ void PutThreeBooks(const DeviceFixture& device)
     WriteFileBytes(epub + "/mimetype", "application/epub+zip");
     WriteFileBytes(epub + "/OEBPS/a.xhtml", "a");
     WriteFileBytes(epub + "/OEBPS/b.xhtml", "b");
-    SaveDeviceCatalog(device, "/Books/Books.plist",
-                      CatalogOf({BookEntryOf("PDF", "00000000000000AA.pdf", "AA"),
-                                 BookEntryOf("ePub", "00000000000000BB.epub", "BB"),
-                                 BookEntryOf("Keep", "KEEP.pdf", "KEEP")}));
+    SaveDeviceCatalog(
+        device, "/Books/Books.plist",
+        CatalogOf({BookEntryOf("PDF", "00000000000000AA.pdf", "AA"), BookEntryOf("ePub", "00000000000000BB.epub", "BB"),
+                   BookEntryOf("Keep", "KEEP.pdf", "KEEP")}));
 }
 
 std::vector<std::string> EntriesWithoutBooks(const DeviceFixture& device)

@@ -39,26 +39,30 @@ const DoubleFault kFaults[] = {
     {"a PDF that cannot be removed, whose entry cannot go back",
      {"-delfile", "-iosfile", kPdf},
      {{".delete-fails", kPdfAside + "\n"}, {".nth-put-fails", kSecondCatalogueUpload}},
-     "[ERROR] Failed to delete '" + kPdf + "' file, nor could its entry be put back: the next run on the device "
-                                           "removes it.",
+     "[ERROR] Failed to delete '" + kPdf +
+         "' file, nor could its entry be put back: the next run on the device "
+         "removes it.",
      {"Keep", "ePub"}},
     {"an ePub removed in part, whose entry cannot go back",
      {"-delfile", "-iosfile", kEpub},
      {{".delete-fails", kEpubAside + "/OEBPS/b.xhtml\n"}, {".nth-put-fails", kSecondCatalogueUpload}},
-     "[ERROR] Failed to delete '" + kEpub + "' file, nor could its entry be put back: the next run on the device "
-                                            "removes it.",
+     "[ERROR] Failed to delete '" + kEpub +
+         "' file, nor could its entry be put back: the next run on the device "
+         "removes it.",
      {"Keep", "PDF"}},
     {"a PDF that cannot be removed, whose entry went back but which cannot take its name",
      {"-delfile", "-iosfile", kPdf},
      {{".delete-fails", kPdfAside + "\n"}, {".rename-fails", kPdfAside + "\n"}},
-     "[ERROR] Failed to delete '" + kPdf + "' file, nor could it take its name again: the next run on the device "
-                                           "names it again.",
+     "[ERROR] Failed to delete '" + kPdf +
+         "' file, nor could it take its name again: the next run on the device "
+         "names it again.",
      {"Keep", "PDF", "ePub"}},
     {"a PDF whose entry cannot be taken out, and which cannot take its name",
      {"-delfile", "-iosfile", kPdf},
      {{".put-fails", "/Books/Books.plist\n"}, {".rename-fails", kPdfAside + "\n"}},
-     "[ERROR] Failed to delete '" + kPdf + "' file, nor could it take its name again: the next run on the device "
-                                           "sets it right.",
+     "[ERROR] Failed to delete '" + kPdf +
+         "' file, nor could it take its name again: the next run on the device "
+         "sets it right.",
      {"Keep", "PDF", "ePub"}},
     {"an uploaded PDF that cannot take its name, whose entry cannot be taken out",
      {"-putfile", "-pcfile", "@/new.pdf"},

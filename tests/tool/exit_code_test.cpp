@@ -145,8 +145,11 @@ const ExitCase exitCases[] = {
      -4,
      PLUGIN_WITHOUT_EXECUTE_FILE},
     {"PluginCannotStart", {"-list"}, "[ERROR] Can find or connect to IPad properly.", {{"/.init-fails", ""}}, -5},
-    {"PingWithAPluginThatCannotStart", {"-ping"}, "[ERROR] Can find or connect to IPad properly.",
-     {{"/.init-fails", ""}}, -5},
+    {"PingWithAPluginThatCannotStart",
+     {"-ping"},
+     "[ERROR] Can find or connect to IPad properly.",
+     {{"/.init-fails", ""}},
+     -5},
 };
 
 std::string InFolder(std::string text, const std::string& folder, char mark = '@')
@@ -197,7 +200,8 @@ TEST_P(ExitCode, IsTheCodeOfTheFailureWithItsErrorLine)
         EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
         EXPECT_EQ(run.exitCode, 0);
     } else {
-        const std::string errorLine = InFolder(InFolder(c.errorLine, device.workDir()), copy ? copy->folder() : "", '#');
+        const std::string errorLine =
+            InFolder(InFolder(c.errorLine, device.workDir()), copy ? copy->folder() : "", '#');
         EXPECT_NE(("\n" + run.output).find("\n" + errorLine + "\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.exitCode, c.exitCode);
     }

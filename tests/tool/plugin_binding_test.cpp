@@ -61,8 +61,7 @@ TEST_P(RequiredEntryPoint, LackingItEndsWithMinusFourNamingIt)
     const ProgramCopy copy;
     copy.InstallPlugin(GetParam().library);
     const ToolRun run = copy.Run(device, {"-ping"});
-    EXPECT_EQ(run.output,
-              "[ERROR] '" + copy.pluginPath() + "' file lacks the entry point " + GetParam().name + ".\n");
+    EXPECT_EQ(run.output, "[ERROR] '" + copy.pluginPath() + "' file lacks the entry point " + GetParam().name + ".\n");
     EXPECT_EQ(run.exitCode, -4);
 }
 

@@ -71,6 +71,36 @@ int DeleteBookFromCatalog(const std::string& catalogPath, const std::string& fil
     return result;
 }
 
+// Gives a book moved aside its name again; when it cannot take it, says what the next run on the
+// device does with the book it finds aside, and returns false.
+bool NameBookAgain(const std::string& path, const std::string& partial, const char* nextRun)
+{
+    if (NameBook(partial, path))
+        return true;
+    PrintError("Failed to delete '%s' file, nor could it take its name again: the next run on the device %s.\n",
+               path.c_str(), nextRun);
+    return false;
+}
+
+// Lists a book that could not be removed again, whole or in part, so that its deletion can be
+// tried again: its entry goes back up first, and only then does the book take its name, so that
+// a run stopped between the two leaves it where the next run names it. An entry that cannot go
+// back up leaves the book aside, where the next run removes it, as no entry names it.
+void PutBackUnremovedBook(const std::string& path, const std::string& partial, const std::string& catalogPath,
+                          const RemovedBook* removed)
+{
+    if (removed && EditCatalog({catalogPath, false, false}, [removed](PlistDict& catalog) {
+                       return RestoreBook(catalog, *removed) != 0;
+                   }).outcome != EditOutcome::Uploaded) {
+        PrintError("Failed to delete '%s' file, nor could its entry be put back: the next run on the device "
+                   "removes it.\n",
+                   path.c_str());
+        return;
+    }
+    if (NameBookAgain(path, partial, removed ? "names it again" : "removes it"))
+        PrintError("Failed to delete '%s' file.\n", path.c_str());
+}
+
 // A PDF or an ePub in a catalogued folder. Returns 1 when both the entry and the book went.
 int DeleteCatalogedBook(const std::string& path, const std::string& catalogPath, bool isEpub, int& count)
 {
@@ -85,20 +115,16 @@ int DeleteCatalogedBook(const std::string& path, const std::string& catalogPath,
     EditResult edit;
     const int catalogResult = DeleteBookFromCatalog(catalogPath, fileName, removed, edit);
     if (edit.outcome == EditOutcome::Failed) {
-        NameBook(partial, path);
+        // The catalogue is as it was, and the book must be too.
+        NameBookAgain(path, partial, "sets it right");
         return 0;
     }
     if (!RemoveBook(partial, isEpub, count)) {
-        // Whole or in part, the book is listed again, so that its deletion can be tried again.
-        NameBook(partial, path);
-        if (catalogResult)
-            EditCatalog({catalogPath, false, false},
-                        [&removed](PlistDict& catalog) { return RestoreBook(catalog, removed) != 0; });
-        PrintError("Failed to delete '%s' file.\n", path.c_str());
+        PutBackUnremovedBook(path, partial, catalogPath, catalogResult ? &removed : nullptr);
         return 0;
     }
     if (catalogResult)
-        BackupIOSFile(catalogPath, edit.deviceCopy, BackupNeed::Wanted);
+        BackupIOSFileLeavingRoom(catalogPath, edit.deviceCopy, edit.editedCopy);
     return catalogResult;
 }
 

@@ -8,6 +8,8 @@
 // book went, else 0. A catalogued book is moved aside to its partial name first, its entry taken
 // out, and only then removed (partial_books.h): a run stopped at any step leaves the book listed,
 // or a partial book that the next run removes. A book that cannot be removed is put back under its
-// name and into its catalogue, listed again, after an "[ERROR]" line. The catalogue is backed up
-// last, when the book has made room for the backup.
+// name and into its catalogue, listed again, after an "[ERROR]" line; when that cannot be done
+// either, the line says what the next run does with the book left aside. The catalogue is backed
+// up last, when the book has made room for the backup, and only when the device keeps room for
+// the next catalogue beside it.
 int DeleteIOSFile(const std::string& devicePath);

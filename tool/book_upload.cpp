@@ -47,7 +47,7 @@ NewBook MakeNewBook(const std::string& folder, const std::string& localFile, boo
 // the next run removes, or one that its entry names, which the next run names. Returns the
 // plug-in's result for the catalogue's upload (0 = done), FS_FILE_WRITEERROR when the catalogue
 // could not be edited or the book could not take its name, or 0 when the catalogue has nowhere to
-// put the entry; the partial book goes when the book is not catalogued.
+// put the entry; the partial book goes when the book is not catalogued, and stays when it is.
 int CatalogueAndName(const std::string& catalogPath, const std::string& localFile, const NewBook& book,
                      bool backUpFirst)
 {
@@ -65,11 +65,19 @@ int CatalogueAndName(const std::string& catalogPath, const std::string& localFil
     }
     if (NameBook(book.partialPath, book.devicePath))
         return FS_FILE_OK;
-    // The entry would name no book: it goes again with the copy.
+    // The entry would name no book: it goes again with the copy. An entry that cannot be taken
+    // out keeps the copy, which the next run names, rather than name a book that is gone.
     const std::string fileName = FileName(book.devicePath);
     RemovedBook removed;
-    EditCatalog({catalogPath, false, false},
-                [&](PlistDict& catalog) { return RemoveBookByPath(catalog, fileName, removed) != 0; });
+    const EditResult takenOut = EditCatalog({catalogPath, false, false}, [&](PlistDict& catalog) {
+        return RemoveBookByPath(catalog, fileName, removed) != 0;
+    });
+    if (takenOut.outcome == EditOutcome::Failed) {
+        PrintError("Failed to upload '%s' file, nor could its entry be taken out: the next run on the device "
+                   "gives the book its name.\n",
+                   localFile.c_str());
+        return FS_FILE_WRITEERROR;
+    }
     RemoveQuietly(book.partialPath, book.isFolder);
     PrintError("Failed to upload '%s' file.\n", localFile.c_str());
     return FS_FILE_WRITEERROR;

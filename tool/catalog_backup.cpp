@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "output.h"
+#include "partial_books.h"
 #include "platform/local_date.h"
 #include "plugin/plugin_api.h"
 
@@ -18,15 +19,29 @@ std::string BackupName(const std::string& devicePath, const std::tm& localDate)
 
 }  // namespace
 
-int BackupIOSFile(const std::string& devicePath, const std::string& localCopy, BackupNeed need)
+int BackupIOSFile(const std::string& devicePath, const std::string& localCopy)
 {
     const std::string backupName = BackupName(devicePath, LocalDateToday());
     const int result = gPlugin.FsPutFile(localCopy.c_str(), backupName.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result == FS_FILE_OK)
         return 1;
-    if (need == BackupNeed::Required)
-        PrintError("Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
-    else
-        PrintLine("[WARNING] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
+    PrintError("Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
+    return 0;
+}
+
+int BackupIOSFileLeavingRoom(const std::string& devicePath, const std::string& localCopy, const std::string& nextCopy)
+{
+    const std::string backupName = BackupName(devicePath, LocalDateToday());
+    // A plug-in tells no free space: a copy of the next catalogue holds its room while the backup
+    // is written, and the backup is made only if it fits beside it. That copy waits among the
+    // partial books, which the next run clears should this one stop.
+    const std::string roomHolder = PartialBookPath(devicePath);
+    int result = gPlugin.FsPutFile(nextCopy.c_str(), roomHolder.c_str(), FS_COPYFLAGS_OVERWRITE);
+    if (result == FS_FILE_OK)
+        result = gPlugin.FsPutFile(localCopy.c_str(), backupName.c_str(), FS_COPYFLAGS_OVERWRITE);
+    gPlugin.FsDeleteFile(roomHolder.c_str());
+    if (result == FS_FILE_OK)
+        return 1;
+    PrintLine("[WARNING] Failed to Backup '%s' file, ErrorCode = %d.\n", backupName.c_str(), result);
     return 0;
 }

@@ -66,17 +66,17 @@ EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDi
         result.outcome = EditOutcome::NothingToChange;
         return result;
     }
-    const std::string edited = SaveCatalogCopy(catalog);
+    result.editedCopy = SaveCatalogCopy(catalog);
     KeepCatalogUntilExit(catalog);
-    if (edited.empty() || CancelRequested())
+    if (result.editedCopy.empty() || CancelRequested())
         return result;
     if (!DeviceLock::HeldIntact()) {
         PrintError("The device's lock was taken away: '%s' was not changed.\n", path.c_str());
         return result;
     }
-    if (edit.backUpFirst && read == Read::Loaded && !BackupIOSFile(path, download.localCopy, BackupNeed::Required))
+    if (edit.backUpFirst && read == Read::Loaded && !BackupIOSFile(path, download.localCopy))
         return result;
-    result.uploadResult = gPlugin.FsPutFile(edited.c_str(), path.c_str(), FS_COPYFLAGS_OVERWRITE);
+    result.uploadResult = gPlugin.FsPutFile(result.editedCopy.c_str(), path.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result.uploadResult != FS_FILE_OK) {
         PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", path.c_str(), result.uploadResult);
         return result;

@@ -25,6 +25,8 @@ struct EditResult {
     int uploadResult = -1;  // the plug-in's result for the catalogue's upload; -1 when not tried
     // The catalogue as the device held it when it was read: a local file, "" when it had none.
     std::string deviceCopy;
+    // The changed catalogue as written for upload: a local file, "" when none was written.
+    std::string editedCopy;
 };
 
 // change is applied to the loaded catalogue and tells whether it changed it; unchanged, the

@@ -126,6 +126,8 @@ void PutFile()
         WithCatalogsLocked([] { PutPdfToIOS("/Books", "/Books/Books.plist", gSettings.pcfile); });
     else if (EqualsNoCase(extension, ".epub"))
         WithCatalogsLocked([] { PutEpubToIOS("/Books", "/Books/Books.plist", gSettings.pcfile); });
+    else
+        PrintError("Failed to upload '%s' file: only PDF and ePub books can be copied.\n", gSettings.pcfile);
 }
 
 // An exception skips the operations that had not run yet; the run still ends cleanly. So does a
@@ -184,7 +186,7 @@ int main(int argc, char** argv)
     const std::string programDir = ProgramDir();
     const std::string pluginPath = programDir + "quaylink.so";
     if (programDir.empty() || !PathExists(pluginPath)) {
-        PrintLine("Can find '%s' file.\n", pluginPath.c_str());
+        PrintError("Can find '%s' file.\n", pluginPath.c_str());
         return EXIT_PLUGIN_MISSING;
     }
     TRACE_LINE();
@@ -196,7 +198,7 @@ int main(int argc, char** argv)
     if (gSettings.debug)
         gPlugin.FsSetValue("debug", "1");
     if (gPlugin.FsInit(1, ProgressProc, LogProc, RequestProc) != 0) {
-        DebugLog("[Error] Can find or connect to IPad properly.\n");
+        PrintError("Can find or connect to IPad properly.\n");
         return EXIT_PLUGIN_INIT_FAILED;
     }
 

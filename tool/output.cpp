@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text_encoding.h"
 #include "tool_settings.h"
 
 namespace {
@@ -53,13 +54,30 @@ std::string OnOneLine(std::string_view text)
 {
     std::string line;
     line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c1)
+    for (size_t i = 0; i < text.size();) {
+        // Printable ASCII, nearly all of a line, goes across a run at a time.
+        const size_t printable = i;
+        while (i < text.size() && text[i] >= 0x20 && text[i] < 0x7F)
             ++i;
-        line += byte < 0x20 || byte == 0x7F || c1 ? ' ' : text[i];
+        line.append(text.substr(printable, i - printable));
+        if (i == text.size())
+            break;
+        // A control below 0x80: the printable ones went across above.
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            line += ' ';
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        const char32_t code = DecodeUtf8(text, i);
+        // A byte of 0x80 to 0x9F never begins a UTF-8 character: alone, it is that control in an
+        // 8-bit character set. Encoded, U+0080 to U+009F are the same controls.
+        const bool control = byte <= 0x9F || code <= 0x9F;
+        if (control)
+            line += ' ';
+        else
+            line.append(text.substr(start, i - start));
     }
     return line;
 }

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-// The text with every control character (those below 0x20, DEL, and Unicode's C1 range in UTF-8)
-// a blank: nothing a device or a file name holds can start a line, move the cursor or ring.
+// The text with every control character (those below 0x20, DEL, Unicode's C1 range in UTF-8, and
+// a byte of that range that is no part of a UTF-8 character) a blank: nothing a device or a file
+// name holds can start a line, move the cursor or ring.
 std::string OnOneLine(std::string_view text);
 
 // Prints a report line on standard output.

@@ -32,9 +32,10 @@ bool IsPartialFolderName(const std::string& name);
 // Gives a book copied or moved aside its own name; true when done. That name must be free.
 bool NameBook(const std::string& partialPath, const std::string& devicePath);
 
-// Sets right what stopped runs left in "/Books" and "/Books/Purchases". A partial book whose name
-// its catalogue holds, while no book has that name, was whole when its run stopped (an upload had
-// catalogued it, a deletion had not yet uncatalogued it), and takes its name; every other goes. A
+// Sets right what stopped runs left in "/Books" and "/Books/Purchases", and what failed runs could
+// not take back. A partial book whose name its catalogue holds, while no book has that name, was
+// whole when its run stopped (an upload had catalogued it, a deletion had not yet uncatalogued it),
+// or its entry went back up after its deletion failed, and takes its name; every other goes. A
 // folder whose catalogue cannot be read is left as it is. Only for a run that holds the device's
 // lock: no other run can then be at work on a partial book.
 void SetRightStoppedRuns();

@@ -28,8 +28,8 @@ size_t Utf8SequenceLength(unsigned char lead)
     return 0;
 }
 
-// Decodes one character at text[pos] and moves pos past it. A malformed sequence
-// gives U+FFFD and is passed over one byte at a time, as the system conversion does.
+}  // namespace
+
 char32_t DecodeUtf8(std::string_view text, size_t& pos)
 {
     const unsigned char lead = static_cast<unsigned char>(text[pos]);
@@ -59,6 +59,8 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos)
     pos += length;
     return code;
 }
+
+namespace {
 
 void EncodeUtf8(char32_t code, std::string& out)
 {

@@ -4,10 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Has the first conversion take the character set of the environment's locale, so that a run
 // that converts nothing (-ping, every few seconds) never reads the locale's files.
 void UseEnvironmentLocaleWhenNeeded();
+
+// Decodes the UTF-8 character at text[pos] and moves pos past it. A malformed sequence gives
+// U+FFFD and is passed over one byte at a time, as the system conversion does.
+char32_t DecodeUtf8(std::string_view text, size_t& pos);
 
 std::optional<std::u16string> Utf8ToWide(const char* utf8);
 // Writes a UTF-8 book name to standard output.

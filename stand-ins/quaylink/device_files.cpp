@@ -75,13 +75,14 @@ int PutFile(const char* localName, const char* remoteName, bool overwrite)
     if (!root)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
     KillIfAsked(*root, "FsPutFile", remoteName);
+    const bool refusedThisTime = NthPutRefused(*root, remoteName);
     UniqueFd source = OpenRegularFile(localName);
     if (!source.valid())
         return Logged(OpenFailure(), "PutFile", localName, remoteName);
     auto target = root->Entry(remoteName);
     if (!target)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
-    if (RootFileHasLine(*root, ".put-fails", remoteName))
+    if (refusedThisTime || RootFileHasLine(*root, ".put-fails", remoteName))
         return Logged(FS_FILE_WRITEERROR, "PutFile", localName, remoteName);
     int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName},
                                 RoomLeft(*root));

@@ -8,6 +8,7 @@
 #include "device_listing.h"
 #include "device_root.h"
 #include "device_status.h"
+#include "failure_controls.h"
 #include "fs_plugin.h"
 #include "plugin_state.h"
 
@@ -20,6 +21,7 @@ extern "C" {
 QUAYLINK_EXPORT int FsInit(int pluginNr, ProgressProcFn progress, LogProcFn log, RequestProcFn)
 {
     StoreCallbacks(pluginNr, progress, log);
+    ForgetPutCounts();
     auto root = DeviceRoot::Find();
     if (root && root->Holds(".init-fails")) {
         Log(FS_MSGTYPE_IMPORTANTERROR, "FsInit: the device root holds .init-fails");

@@ -32,10 +32,7 @@ std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name
     return contents;
 }
 
-namespace {
-
-// Whether a line of the root file of that name passes the test.
-template <typename Test> bool AnyLine(const DeviceRoot& root, const char* name, Test test)
+bool RootFileHasLineWhere(const DeviceRoot& root, const char* name, const std::function<bool(std::string_view)>& test)
 {
     constexpr size_t kMaxBytes = 1 << 20;
     auto contents = ReadRootFile(root, name, kMaxBytes);
@@ -55,16 +52,15 @@ template <typename Test> bool AnyLine(const DeviceRoot& root, const char* name, 
     return false;
 }
 
-}  // namespace
-
 bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line)
 {
-    return line != nullptr && AnyLine(root, name, [line](std::string_view candidate) { return candidate == line; });
+    return line != nullptr &&
+           RootFileHasLineWhere(root, name, [line](std::string_view candidate) { return candidate == line; });
 }
 
 bool RootFileHasLineMatching(const DeviceRoot& root, const char* name, const std::string& text)
 {
-    return AnyLine(root, name, [&text](std::string_view pattern) {
+    return RootFileHasLineWhere(root, name, [&text](std::string_view pattern) {
         return fnmatch(std::string(pattern).c_str(), text.c_str(), 0) == 0;
     });
 }

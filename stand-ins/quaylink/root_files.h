@@ -2,6 +2,7 @@
 // size limit.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ std::optional<std::string> ReadRootFile(const DeviceRoot& root, const char* name
 
 // Whether the root file of that name has a line that is exactly `line`.
 bool RootFileHasLine(const DeviceRoot& root, const char* name, const char* line);
+
+// Whether a line of the root file of that name passes the test.
+bool RootFileHasLineWhere(const DeviceRoot& root, const char* name, const std::function<bool(std::string_view)>& test);
 
 // Whether a line of the root file of that name, taken as a shell pattern (fnmatch: "*" stands for
 // any text, "/" included), matches the text.

@@ -101,6 +101,33 @@ void SaveDeviceCatalog(const DeviceFixture& device, const std::string& devicePat
         throw std::runtime_error("cannot write " + device.devicePath(devicePath));
 }
 
+void PutThreeBooks(const DeviceFixture& device)
+{
+    WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "%PDF old");
+    WriteFileBytes(device.devicePath("/Books/KEEP.pdf"), "%PDF keep");
+    const std::string epub = device.devicePath("/Books/00000000000000BB.epub");
+    MakeFolders(epub + "/OEBPS");
+    WriteFileBytes(epub + "/mimetype", "application/epub+zip");
+    WriteFileBytes(epub + "/OEBPS/a.xhtml", "a");
+    WriteFileBytes(epub + "/OEBPS/b.xhtml", "b");
+    SaveDeviceCatalog(
+        device, "/Books/Books.plist",
+        CatalogOf({BookEntryOf("PDF", "00000000000000AA.pdf", "AA"), BookEntryOf("ePub", "00000000000000BB.epub", "BB"),
+                   BookEntryOf("Keep", "KEEP.pdf", "KEEP")}));
+}
+
+std::vector<std::string> EntriesWithoutBooks(const DeviceFixture& device)
+{
+    std::vector<std::string> missing;
+    const PlistDict catalog = LoadDeviceCatalog(device, "/Books/Books.plist");
+    for (const PlistValue& entry : CatalogBooks(catalog)) {
+        const std::string path = "/Books/" + TextOf(entry, "Path");
+        if (!FileExists(device.devicePath(path)))
+            missing.push_back(path);
+    }
+    return missing;
+}
+
 PlistDict CatalogOf(const PlistArray& books)
 {
     PlistDict catalog;

@@ -36,6 +36,13 @@ const PlistArray& CatalogBooks(const PlistDict& catalog);
 PlistDict BookEntryOf(const std::string& name, const std::string& path, const std::string& identifier);
 std::string TextOf(const PlistValue& dict, const std::string& key);
 
+// Three catalogued books for the tests of failed runs: the PDF "/Books/00000000000000AA.pdf"
+// ("PDF"), the ePub "/Books/00000000000000BB.epub" of a mimetype and two chapters in OEBPS
+// ("ePub"), and "/Books/KEEP.pdf" ("Keep").
+void PutThreeBooks(const DeviceFixture& device);
+// The device paths that entries of "/Books/Books.plist" name while no book is there.
+std::vector<std::string> EntriesWithoutBooks(const DeviceFixture& device);
+
 // A zip archive made by 7z from files given as relative path -> bytes.
 void MakeEpub(const std::string& archive, const std::map<std::string, std::string>& files);
 // Unpacks an archive into a fresh folder under parent and gives its files as TreeSnapshot does.

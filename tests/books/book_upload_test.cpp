@@ -128,11 +128,17 @@ TEST_F(BookUploadTest, TitleKeepsItsLettersWhateverTheLocale)
     }
 }
 
-TEST_F(BookUploadTest, OtherExtensionsAreNotUploaded)
+TEST_F(BookUploadTest, OtherExtensionsAreRefused)
 {
-    const ToolRun run = device.Run({"-putfile", "-pcfile", LocalBook("notes.txt", "notes")});
-    EXPECT_EQ(run.output, kStatusLine);
-    EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{"Purchases"}));
+    for (const char* name : {"notes.txt", "notes"}) {
+        SCOPED_TRACE(name);
+        const std::string book = LocalBook(name, "notes");
+        const ToolRun run = device.Run({"-putfile", "-pcfile", book});
+        EXPECT_EQ(run.output, std::string(kStatusLine) + "[ERROR] Failed to upload '" + book +
+                                  "' file: only PDF and ePub books can be copied.\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(FolderNames(device.devicePath("/Books")), (std::vector<std::string>{"Purchases"}));
+    }
 }
 
 }  // namespace

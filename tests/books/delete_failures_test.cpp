@@ -15,19 +15,6 @@ const std::string kEpub = "/Books/00000000000000BB.epub";
 const std::string kPdfAside = "/Books/.bookferry-partial/00000000000000AA.pdf";
 const std::string kEpubAside = "/Books/.bookferry-partial/00000000000000BB.epub";
 
-// The catalogue's entries whose book is not on the device.
-std::vector<std::string> EntriesWithoutBooks(const DeviceFixture& device)
-{
-    std::vector<std::string> missing;
-    const PlistDict catalog = LoadDeviceCatalog(device, "/Books/Books.plist");
-    for (const PlistValue& entry : CatalogBooks(catalog)) {
-        const std::string path = "/Books/" + TextOf(entry, "Path");
-        if (!FileExists(device.devicePath(path)))
-            missing.push_back(path);
-    }
-    return missing;
-}
-
 bool Listed(const DeviceFixture& device, const std::string& book)
 {
     for (const BookLine& line : ParseBookLines(device.Run({"-list"}).output))
@@ -75,16 +62,7 @@ TEST(DeleteFailures, LeaveTheBookListedOrGoneWithItsEntry)
     for (const DeleteFailure& row : kFailures) {
         SCOPED_TRACE(row.behaviour);
         DeviceFixture device;
-        WriteFileBytes(device.devicePath(kPdf), "%PDF old");
-        WriteFileBytes(device.devicePath("/Books/KEEP.pdf"), "%PDF keep");
-        MakeFolders(device.devicePath(kEpub + "/OEBPS"));
-        WriteFileBytes(device.devicePath(kEpub + "/mimetype"), "application/epub+zip");
-        WriteFileBytes(device.devicePath(kEpub + "/OEBPS/a.xhtml"), "a");
-        WriteFileBytes(device.devicePath(kEpub + "/OEBPS/b.xhtml"), "b");
-        SaveDeviceCatalog(
-            device, "/Books/Books.plist",
-            CatalogOf({BookEntryOf("PDF", "00000000000000AA.pdf", "AA"),
-                       BookEntryOf("ePub", "00000000000000BB.epub", "BB"), BookEntryOf("Keep", "KEEP.pdf", "KEEP")}));
+        PutThreeBooks(device);
         WriteFileBytes(device.root() + "/" + row.controlFile, row.controlLines);
 
         const ToolRun run = device.Run({"-delfile", "-iosfile", row.book});

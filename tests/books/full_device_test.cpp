@@ -1,8 +1,11 @@
-// A deletion frees room rather than taking it first: on a device with at least one catalogue's size
-// free it deletes its book, and the dated backup of the catalogue comes last, when the book has
-// made room for it. With less room it fails, the book listed and the device as it was.
+// A deletion frees room rather than taking it: on a device with at least one catalogue's size free
+// any number of deletions in a row work. The dated backup of the catalogue comes last, when the
+// book has made room for it, and only when the device keeps room beside it for the catalogue just
+// written, which is larger than Apple's own layout of it; else the deletion warns and goes on
+// without it. With less room than one catalogue it fails, the book listed and the device as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -12,7 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBook = "/Books/00000000000000AA.pdf";
+const int kBooks = 2000;
+const int kBookFiles = 4;
+
+// The device path of the n-th book of the catalogue.
+std::string BookPath(int n)
+{
+    char name[32];
+    snprintf(name, sizeof name, "/Books/%016X.pdf", n + 0xAA);
+    return name;
+}
 
 // The bytes of the regular files under the device root, its own control files left out.
 unsigned long long UsedBytes(const DeviceFixture& device)
@@ -26,49 +38,82 @@ unsigned long long UsedBytes(const DeviceFixture& device)
     return used;
 }
 
-// A device of 2,000 books whose catalogue has `share` of its own size free beside it.
-void FillDevice(const DeviceFixture& device, double share)
+// A catalogue of 2,000 books laid out as Apple's own tools write it: tabs, one level less than
+// bookferry's writer, and "<false/>".
+std::string AppleLayoutCatalogue()
 {
-    PlistArray books;
-    for (int i = 0; i < 2000; ++i) {
-        char identifier[17];
-        snprintf(identifier, sizeof identifier, "%016X", i + 0xAA);
-        books.push_back(BookEntryOf("Book number " + std::to_string(i), std::string(identifier) + ".pdf", identifier));
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                      "<plist version=\"1.0\">\n<dict>\n\t<key>Books</key>\n\t<array>\n";
+    for (int i = 0; i < kBooks; ++i) {
+        const std::string file = BookPath(i).substr(7);
+        xml += "\t\t<dict>\n\t\t\t<key>Name</key>\n\t\t\t<string>Book number " + std::to_string(i) +
+               "</string>\n\t\t\t<key>Path</key>\n\t\t\t<string>" + file +
+               "</string>\n\t\t\t<key>Persistent ID</key>\n\t\t\t<string>" + file.substr(0, 16) +
+               "</string>\n\t\t\t<key>PlaylistID</key>\n\t\t\t<integer>0</integer>\n"
+               "\t\t\t<key>isSample</key>\n\t\t\t<false/>\n\t\t</dict>\n";
     }
-    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(books));
-    WriteFileBytes(device.devicePath(kBook), std::string(4096, 'b'));
-    const auto catalogue = static_cast<double>(fs::file_size(device.devicePath("/Books/Books.plist")));
-    WriteFileBytes(device.root() + "/.capacity",
-                   std::to_string(UsedBytes(device) + static_cast<unsigned long long>(share * catalogue)) + "\n");
+    return xml + "\t</array>\n</dict>\n</plist>\n";
 }
 
-TEST(FullDevice, ADeletionWorksWithOneCataloguesSizeFree)
+// A device of 2,000 books, four of them on it, whose catalogue has `share` of its own size free
+// beside it.
+void FillDevice(const DeviceFixture& device, const std::string& catalogue, double share)
 {
-    for (const double share : {1.5, 1.01}) {
-        SCOPED_TRACE(std::to_string(share) + " catalogues free");
-        DeviceFixture device;
-        FillDevice(device, share);
-        const std::time_t start = std::time(nullptr);
+    WriteFileBytes(device.devicePath("/Books/Books.plist"), catalogue);
+    for (int i = 0; i < kBookFiles; ++i)
+        WriteFileBytes(device.devicePath(BookPath(i)), std::string(4096, 'b'));
+    const auto room = static_cast<unsigned long long>(share * static_cast<double>(catalogue.size()));
+    WriteFileBytes(device.root() + "/.capacity", std::to_string(UsedBytes(device) + room) + "\n");
+}
 
-        const ToolRun run = device.Run({"-delfile", "-iosfile", kBook});
-        const std::time_t end = std::time(nullptr);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
-        EXPECT_FALSE(FileExists(device.devicePath(kBook)));
-        EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 1999u);
-        EXPECT_FALSE(BackupMadeBetween(device, "/Books", "Books.plist", start, end).empty())
-            << "the book made room for the backup";
-        EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
+struct Room {
+    double share;  // catalogues free
+    bool backedUp;
+};
+
+TEST(FullDevice, DeletionsInARowWorkWithOneCataloguesSizeFree)
+{
+    const std::string catalogue = AppleLayoutCatalogue();
+    // At 2.07 the backup would leave room for one more catalogue of Apple's layout, but not for
+    // one as bookferry writes it, which the next deletion uploads.
+    for (const Room room : {Room{1.2, false}, Room{1.5, false}, Room{2.07, false}, Room{3.5, true}}) {
+        SCOPED_TRACE(std::to_string(room.share) + " catalogues free");
+        DeviceFixture device;
+        FillDevice(device, catalogue, room.share);
+
+        for (int n = 0; n < kBookFiles; ++n) {
+            SCOPED_TRACE("deletion " + std::to_string(n + 1));
+            const std::time_t start = std::time(nullptr);
+            const ToolRun run = device.Run({"-delfile", "-iosfile", BookPath(n)});
+            const std::time_t end = std::time(nullptr);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
+            EXPECT_FALSE(FileExists(device.devicePath(BookPath(n))));
+            EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(),
+                      static_cast<size_t>(kBooks - n - 1));
+            EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
+            const std::string backup = BackupMadeBetween(device, "/Books", "Books.plist", start, end);
+            if (!room.backedUp) {
+                EXPECT_EQ(backup, "");
+                EXPECT_NE(run.output.find("\n[WARNING] Failed to Backup '/Books/Backup-"), std::string::npos)
+                    << run.output;
+            } else if (n == 0) {
+                EXPECT_NE(backup, "") << "the book made room for the backup";
+                EXPECT_EQ(run.output.find("[WARNING]"), std::string::npos) << run.output;
+            }
+        }
     }
 }
 
 TEST(FullDevice, ADeletionWithoutRoomForTheCatalogueChangesNothing)
 {
     DeviceFixture device;
-    FillDevice(device, 0.5);
+    FillDevice(device, AppleLayoutCatalogue(), 0.5);
     const auto before = TreeSnapshot(device.devicePath("/Books"));
 
-    const ToolRun run = device.Run({"-delfile", "-iosfile", kBook});
+    const ToolRun run = device.Run({"-delfile", "-iosfile", BookPath(0)});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to upload '/Books/Books.plist' file, ErrorCode = 4."))
         << run.output;

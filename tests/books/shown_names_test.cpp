@@ -16,16 +16,32 @@ namespace {
 const std::string kForgedName = std::string("\x1b[31mred\x07\r\n[ERROR] forged\t\x7f\xc2\x9b") + "2J.xhtml";
 const std::string kForgedFolder = "\x1b]0;title\x07";
 
-// Every line of the output, but those in allowedErrors, is free of control characters and does
-// not begin with "[ERROR]".
+// The length of the well-formed UTF-8 character of two bytes or more at line[i]; 0 for none.
+size_t Utf8CharacterAt(const std::string& line, size_t i)
+{
+    const unsigned char lead = static_cast<unsigned char>(line[i]);
+    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+    if (length == 0 || i + length > line.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Every line of the output, but those in allowedErrors, is free of control characters (C1 ones
+// encoded in UTF-8, or a lone byte of their range) and does not begin with "[ERROR]".
 void ExpectShownSafely(const std::string& output, const std::vector<std::string>& allowedErrors = {})
 {
     for (const std::string& line : TextLines(output)) {
         for (size_t i = 0; i < line.size(); ++i) {
             const unsigned char byte = static_cast<unsigned char>(line[i]);
-            const bool c1 =
-                byte == 0xC2 && i + 1 < line.size() && (static_cast<unsigned char>(line[i + 1]) & 0xE0) == 0x80;
-            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && !c1) << "byte " << int(byte) << " in: " << line;
+            const size_t character = byte >= 0x80 ? Utf8CharacterAt(line, i) : 0;
+            const bool c1 = character == 2 && byte == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0;
+            const bool loneC1 = byte >= 0x80 && byte < 0xA0;
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && !c1 && !loneC1) << "byte " << int(byte) << " in: " << line;
+            if (character > 1)
+                i += character - 1;
         }
         if (line.rfind("[ERROR]", 0) == 0) {
             EXPECT_NE(std::find(allowedErrors.begin(), allowedErrors.end(), line), allowedErrors.end()) << line;
@@ -120,6 +136,34 @@ TEST(ShownNames, SevenZipsLinesNeverPassForTheRunsErrors)
     EXPECT_EQ(run.exitCode, 1) << run.output;
     ExpectShownSafely(run.output, {"[ERROR] Failed to unpack '" + epub + "' file."});
     EXPECT_TRUE(HasLine(run.output, " [ERROR] forged.xhtml")) << run.output;
+}
+
+// A lone byte of the C1 range is a control in an 8-bit character set, and shown as a blank; a
+// line 7-Zip never ends is cut rather than held whole.
+TEST(ShownNames, SevenZipsEightBitControlsAndEndlessLines)
+{
+    ProgramCopy program;
+    program.InstallPlugin(ProgramFolder() + "/quaylink.so");
+    const std::string sevenZip = program.folder() + "/7z";
+    WriteFileBytes(sevenZip, "#!/bin/sh\n"
+                             "printf 'ERROR: CRC Failed : \\2332J\\233[31m\\342\\233\\270.xhtml\\n'\n"
+                             "head -c 3000000 /dev/zero | tr '\\0' x\n"
+                             "printf '\\nlast\\n'\n"
+                             "exit 2\n");
+    chmod(sevenZip.c_str(), 0755);
+    DeviceFixture device;
+    const std::string epub = device.workDir() + "/book.epub";
+    WriteFileBytes(epub, "an archive");
+
+    const ToolRun run = program.Run(device, {"-putfile", "-pcfile", epub});
+    EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 500);
+    ExpectShownSafely(run.output, {"[ERROR] Failed to unpack '" + epub + "' file."});
+    EXPECT_TRUE(HasLine(run.output, "ERROR: CRC Failed :  2J [31m\xE2\x9B\xB8.xhtml")) << run.output.substr(0, 500);
+    const std::vector<std::string> lines = TextLines(run.output);
+    const auto cut = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line[0] == 'x'; });
+    ASSERT_NE(cut, lines.end());
+    EXPECT_EQ(*cut, std::string(4096, 'x'));
+    EXPECT_EQ(*std::next(cut), "last");
 }
 
 }  // namespace

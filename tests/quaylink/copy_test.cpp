@@ -331,6 +331,29 @@ TEST_F(QuaylinkTest, PutToAPathListedInPutFailsIsAWriteErrorAndWritesNothing)
         << "a path not listed";
 }
 
+// Only the n-th copy to a path fails, counted from FsInit; copies to other paths count apart.
+TEST_F(QuaylinkTest, NthPutFailsFailsThatCopyAlone)
+{
+    WriteFileBytes(local() + "/a.pdf", "new");
+    WriteFileBytes(device("/.nth-put-fails"), "2 /Books/Books.plist\n4 /Books/Books.plist\n1 /Books/Other.plist\n");
+    const auto put = [&](const char* target) {
+        return fs.FsPutFile((local() + "/a.pdf").c_str(), target, FS_COPYFLAGS_OVERWRITE);
+    };
+    EXPECT_EQ(put("/Books/Books.plist"), FS_FILE_OK);
+    EXPECT_EQ(put("/Books/a.pdf"), FS_FILE_OK);
+    WriteFileBytes(device("/Books/Books.plist"), "old");
+    EXPECT_EQ(put("/Books/Books.plist"), FS_FILE_WRITEERROR);
+    EXPECT_EQ(ReadFileBytes(device("/Books/Books.plist")), "old");
+    EXPECT_EQ(put("/Books/Books.plist"), FS_FILE_OK);
+    EXPECT_EQ(put("/Books/Books.plist"), FS_FILE_WRITEERROR);
+    EXPECT_EQ(put("/Books/Books.plist"), FS_FILE_OK);
+    EXPECT_EQ(ReadFileBytes(device("/Books/Books.plist")), "new");
+
+    ASSERT_EQ(fs.FsInit(1, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(put("/Books/Books.plist"), FS_FILE_OK);
+    EXPECT_EQ(put("/Books/Books.plist"), FS_FILE_WRITEERROR) << "each FsInit counts from nought";
+}
+
 // A device of `.capacity` bytes takes a copy only while its files fit, the file being replaced
 // counted until the copy is in place, and a copy that does not fit leaves nothing.
 TEST_F(QuaylinkTest, PutBeyondTheCapacityFailsAndLeavesNothing)

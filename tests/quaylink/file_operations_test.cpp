@@ -182,6 +182,18 @@ TEST_F(QuaylinkTest, PathsListedInRenameFailsStay)
     EXPECT_EQ(fs.FsRenMovFile("/Books/b.pdf", "/Books/c.pdf", 1, 0, nullptr), FS_FILE_OK) << "a path not listed moves";
 }
 
+// A book copied under a name its caller chose at random can be named in a pattern.
+TEST_F(QuaylinkTest, PatternsInRenameFailsMatchWholePaths)
+{
+    MakeFolders(device("/Books/.part"));
+    WriteFileBytes(device("/Books/.part/0A1B.pdf"), "1");
+    WriteFileBytes(device("/Books/.part/0A1B.epub"), "2");
+    WriteFileBytes(device("/.rename-fails"), "/Books/.part/*.pdf\n");
+    EXPECT_EQ(fs.FsRenMovFile("/Books/.part/0A1B.pdf", "/Books/0A1B.pdf", 1, 0, nullptr), FS_FILE_WRITEERROR);
+    EXPECT_EQ(fs.FsRenMovFile("/Books/.part/0A1B.epub", "/Books/0A1B.epub", 1, 0, nullptr), FS_FILE_OK);
+    EXPECT_EQ(FolderNames(device("/Books/.part")), std::vector<std::string>{"0A1B.pdf"});
+}
+
 // The call named with its path ends the process before it does anything; any other goes on.
 TEST_F(QuaylinkTest, CallListedInKillAtEndsTheProcess)
 {

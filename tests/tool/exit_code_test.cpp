@@ -1,9 +1,11 @@
-// The exit code of a run that reaches its operations: 0 when they did what was asked, 1 when one
-// of them failed, and then its "[ERROR]" line is printed without -debug too.
+// The exit code of a run: 0 when it did what was asked, 1 when an operation failed, and the
+// plug-in's own codes when the run cannot use it; a failure always prints its "[ERROR]" line,
+// without -debug too.
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,10 +26,14 @@ const char kEpubAside[] = "/Books/.bookferry-partial/00000000000000BB.epub";
 struct ExitCase {
     const char* name;
     std::vector<std::string> arguments;  // "@" stands for the run's working folder
-    std::string errorLine;               // "" for a run that succeeds
+    // "" for a run that succeeds; "#" stands for the program folder of a copy
+    std::string errorLine;
     // Device files beside the two books and their catalogue, by device path; the catalogue may be
     // replaced, and the stand-in's control files go in the root.
     std::map<std::string, std::string> deviceFiles = {};
+    int exitCode = 1;  // of a run that fails
+    // The built program, or a copy beside this plug-in file ("": none).
+    std::optional<std::string> pluginOfCopy = std::nullopt;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* out)
@@ -127,11 +133,28 @@ const ExitCase exitCases[] = {
      {"-list"},
      "[ERROR] Failed to load '/Books/Books.plist' file: Plist: XML unknown node type.",
      {{"/Books/Books.plist", "<html>not a catalogue</html>"}}},
+    {"PutNeitherPdfNorEpub",
+     {"-putfile", "-pcfile", "@/notes.txt"},
+     "[ERROR] Failed to upload '@/notes.txt' file: only PDF and ePub books can be copied."},
+    // A run that cannot use its plug-in ends with the plug-in's own code.
+    {"PluginMissing", {"-list"}, "[ERROR] Can find '#/quaylink.so' file.", {}, -3, ""},
+    {"PluginLacksAnEntryPoint",
+     {"-ping"},
+     "[ERROR] '#/quaylink.so' file lacks the entry point FsExecuteFile.",
+     {},
+     -4,
+     PLUGIN_WITHOUT_EXECUTE_FILE},
+    {"PluginCannotStart", {"-list"}, "[ERROR] Can find or connect to IPad properly.", {{"/.init-fails", ""}}, -5},
+    {"PingWithAPluginThatCannotStart",
+     {"-ping"},
+     "[ERROR] Can find or connect to IPad properly.",
+     {{"/.init-fails", ""}},
+     -5},
 };
 
-std::string InFolder(std::string text, const std::string& folder)
+std::string InFolder(std::string text, const std::string& folder, char mark = '@')
 {
-    const size_t at = text.find('@');
+    const size_t at = text.find(mark);
     return at == std::string::npos ? text : text.replace(at, 1, folder);
 }
 
@@ -151,7 +174,7 @@ std::string OnToday(std::string text)
 
 class ExitCode : public testing::TestWithParam<ExitCase> { };
 
-TEST_P(ExitCode, IsOneExactlyWhenAnOperationFailed)
+TEST_P(ExitCode, IsTheCodeOfTheFailureWithItsErrorLine)
 {
     const ExitCase& c = GetParam();
     DeviceFixture device;
@@ -166,14 +189,21 @@ TEST_P(ExitCode, IsOneExactlyWhenAnOperationFailed)
     for (const std::string& argument : c.arguments)
         arguments.push_back(InFolder(argument, device.workDir()));
 
-    const ToolRun run = device.Run(arguments);
+    std::optional<ProgramCopy> copy;
+    if (c.pluginOfCopy) {
+        copy.emplace();
+        if (!c.pluginOfCopy->empty())
+            copy->InstallPlugin(*c.pluginOfCopy);
+    }
+    const ToolRun run = copy ? copy->Run(device, arguments) : device.Run(arguments);
     if (c.errorLine.empty()) {
         EXPECT_EQ(run.output.find("[ERROR]"), std::string::npos) << run.output;
         EXPECT_EQ(run.exitCode, 0);
     } else {
-        EXPECT_NE(("\n" + run.output).find("\n" + InFolder(c.errorLine, device.workDir()) + "\n"), std::string::npos)
-            << run.output;
-        EXPECT_EQ(run.exitCode, 1);
+        const std::string errorLine =
+            InFolder(InFolder(c.errorLine, device.workDir()), copy ? copy->folder() : "", '#');
+        EXPECT_NE(("\n" + run.output).find("\n" + errorLine + "\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.exitCode, c.exitCode);
     }
 }
 

@@ -16,7 +16,7 @@ TEST(PluginBinding, MissingPluginFileEndsWithMinusThree)
     const std::string logfile = device.workDir() + "/info.txt";
     WriteFileBytes(logfile, "old information\n");
     const ToolRun run = copy.Run(device, {"-showinfo", "-logfile", logfile});
-    EXPECT_EQ(run.output, "Can find '" + copy.pluginPath() + "' file.\n");
+    EXPECT_EQ(run.output, "[ERROR] Can find '" + copy.pluginPath() + "' file.\n");
     EXPECT_EQ(run.exitCode, -3);
     // The old information is gone although the run failed.
     EXPECT_FALSE(FileExists(logfile));
@@ -55,13 +55,13 @@ void PrintTo(const MissingEntryPoint& c, std::ostream* out)
 
 class RequiredEntryPoint : public testing::TestWithParam<MissingEntryPoint> { };
 
-TEST_P(RequiredEntryPoint, LackingItEndsWithMinusFourSilently)
+TEST_P(RequiredEntryPoint, LackingItEndsWithMinusFourNamingIt)
 {
     DeviceFixture device;
     const ProgramCopy copy;
     copy.InstallPlugin(GetParam().library);
     const ToolRun run = copy.Run(device, {"-ping"});
-    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.output, "[ERROR] '" + copy.pluginPath() + "' file lacks the entry point " + GetParam().name + ".\n");
     EXPECT_EQ(run.exitCode, -4);
 }
 
@@ -97,16 +97,19 @@ TEST(PluginBinding, FailedInitEndsWithMinusFive)
     DeviceFixture device;
     WriteFileBytes(device.root() + "/.init-fails", "");
     const ToolRun run = device.Run({"-ping"});
-    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.output, "[ERROR] Can find or connect to IPad properly.\n");
     EXPECT_EQ(run.exitCode, -5);
 }
 
-TEST(PluginBinding, FailedInitIsReportedOnDebugChannel)
+TEST(PluginBinding, FailedInitIsReportedOnceWithDebug)
 {
     DeviceFixture device;
     WriteFileBytes(device.root() + "/.init-fails", "");
     const ToolRun run = device.Run({"-debug", "-ping"});
-    EXPECT_NE(run.output.find("[Error] Can find or connect to IPad properly.\n"), std::string::npos) << run.output;
+    const std::string line = "[ERROR] Can find or connect to IPad properly.\n";
+    const size_t at = run.output.find(line);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[OK]"), std::string::npos);
     EXPECT_EQ(run.exitCode, -5);
 }

@@ -72,9 +72,10 @@ TEST_P(DeviceStatus, PrintsItsLineAndGoesOnOnlyWhenUsable)
     std::map<std::string, std::string> environment;
     if (!c.rootSet)
         environment["QUAYLINK_ROOT"] = "";
-    const ToolRun run = device.Run({"-debug", "-putfile", "-pcfile", "notes.txt"}, environment);
+    WriteFileBytes(device.devicePath("/Books/notes.txt"), "notes");
+    const ToolRun run = device.Run({"-debug", "-delfile", "-iosfile", "/Books/notes.txt"}, environment);
 
-    // A copy asked of a device that cannot be used is a failure.
+    // A deletion asked of a device that cannot be used is a failure.
     EXPECT_EQ(run.exitCode, c.goesOn ? 0 : 1);
     EXPECT_EQ(run.output.find("\n[ERROR] No device to work on.\n") != std::string::npos, !c.goesOn) << run.output;
     if (c.statusLine.empty()) {
@@ -292,8 +293,7 @@ TEST_P(NothingToDo, EndsAfterStartToWork)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, NothingToDo,
-                         testing::Values(IdleCase{"PutTextFile", {"-putfile", "-pcfile", "notes.txt"}},
-                                         IdleCase{"PutWithoutPcfile", {"-putfile"}},
+                         testing::Values(IdleCase{"PutWithoutPcfile", {"-putfile"}},
                                          IdleCase{"GetWithoutPcfile", {"-getfile", "-iosfile", "/Books/a.pdf"}},
                                          IdleCase{"GetWithoutIosfile", {"-getfile", "-pcfile", "a.pdf"}},
                                          IdleCase{"DeleteWithoutIosfile", {"-delfile"}},

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/cancel_signals.h"
 
@@ -24,10 +26,14 @@ void RunChild(char** argv, int outputFd, pid_t parent)
     _exit(127);
 }
 
-// Hands the output to onLine line by line until the program closes it.
+// A program that never ends its line must not fill the memory: a longer line is cut.
+constexpr size_t kLongestLine = 4096;
+
+// Hands the output to onLine line by line until the program closes it; each line keeps its "\n",
+// a cut one too.
 void ReadLines(int fd, const std::function<void(const std::string&)>& onLine)
 {
-    std::string pending;
+    std::string line;
     char buffer[4096];
     for (;;) {
         const ssize_t count = read(fd, buffer, sizeof buffer);
@@ -35,14 +41,21 @@ void ReadLines(int fd, const std::function<void(const std::string&)>& onLine)
             continue;
         if (count <= 0)
             break;
-        pending.append(buffer, static_cast<size_t>(count));
-        size_t start = 0;
-        for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
-            onLine(pending.substr(start, end + 1 - start));
-        pending.erase(0, start);
+        for (std::string_view rest(buffer, static_cast<size_t>(count)); !rest.empty();) {
+            const size_t end = rest.find('\n');
+            const std::string_view piece = rest.substr(0, end == std::string_view::npos ? rest.size() : end);
+            line.append(piece.substr(0, kLongestLine - std::min(line.size(), kLongestLine)));
+            rest.remove_prefix(piece.size());
+            if (end != std::string_view::npos) {
+                line += '\n';
+                onLine(line);
+                line.clear();
+                rest.remove_prefix(1);
+            }
+        }
     }
-    if (!pending.empty())
-        onLine(pending);
+    if (!line.empty())
+        onLine(line);
 }
 
 }  // namespace

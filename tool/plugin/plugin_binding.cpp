@@ -22,25 +22,31 @@ void* LoadPlugin(const char* path)
         return nullptr;
     }
     PluginApi api{};
-    bool complete = true;
-    complete &= BindFunction(library, "FsInit", api.FsInit);
-    complete &= BindFunction(library, "FsFindFirst", api.FsFindFirst);
-    complete &= BindFunction(library, "FsFindNext", api.FsFindNext);
-    complete &= BindFunction(library, "FsFindClose", api.FsFindClose);
-    complete &= BindFunction(library, "FsGetDefRootName", api.FsGetDefRootName);
+    const char* missing = nullptr;
+    const auto bind = [library, &missing](const char* name, auto& slot) {
+        if (!BindFunction(library, name, slot) && !missing)
+            missing = name;
+    };
+    bind("FsInit", api.FsInit);
+    bind("FsFindFirst", api.FsFindFirst);
+    bind("FsFindNext", api.FsFindNext);
+    bind("FsFindClose", api.FsFindClose);
+    bind("FsGetDefRootName", api.FsGetDefRootName);
     // Never called, so a plug-in may go without it.
     BindFunction(library, "FsSetDefaultParams", api.FsSetDefaultParams);
-    complete &= BindFunction(library, "FsGetFile", api.FsGetFile);
-    complete &= BindFunction(library, "FsPutFile", api.FsPutFile);
-    complete &= BindFunction(library, "FsMkDir", api.FsMkDir);
-    complete &= BindFunction(library, "FsDeleteFile", api.FsDeleteFile);
-    complete &= BindFunction(library, "FsRemoveDir", api.FsRemoveDir);
-    complete &= BindFunction(library, "FsRenMovFile", api.FsRenMovFile);
-    complete &= BindFunction(library, "FsExecuteFile", api.FsExecuteFile);
-    complete &= BindFunction(library, "FsGetValue", api.FsGetValue);
-    complete &= BindFunction(library, "FsSetValue", api.FsSetValue);
-    if (!complete)
+    bind("FsGetFile", api.FsGetFile);
+    bind("FsPutFile", api.FsPutFile);
+    bind("FsMkDir", api.FsMkDir);
+    bind("FsDeleteFile", api.FsDeleteFile);
+    bind("FsRemoveDir", api.FsRemoveDir);
+    bind("FsRenMovFile", api.FsRenMovFile);
+    bind("FsExecuteFile", api.FsExecuteFile);
+    bind("FsGetValue", api.FsGetValue);
+    bind("FsSetValue", api.FsSetValue);
+    if (missing) {
+        PrintError("'%s' file lacks the entry point %s.\n", path, missing);
         return nullptr;
+    }
     gPlugin = api;
     return library;
 }

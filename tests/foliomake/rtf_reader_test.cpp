@@ -132,6 +132,18 @@ const std::vector<RtfCase> kStructureCases = {
      {"<p><b>bold</b> plain <i>slanted</i> upright</p>"},
      {}},
 
+    // Raised and lowered text runs on from the word before it, as it is read.
+    {"superscript and subscript, raised and lowered",
+     Rtf(R"(Normal{\super super}{\sub sub}, mc\super 2\nosupersub  and H{\dn4 2}O{\up6  up}{\up0  level}\par)"),
+     "Normalsupersub, mc2 and H2O up level",
+     {"<p>Normal<sup>super</sup><sub>sub</sub>, mc<sup>2</sup> and H<sub>2</sub>O<sup> up</sup> level</p>"},
+     {}},
+    {"a note's text stands on the line where its reference is raised",
+     Rtf(R"(Cod{\super\chftn{\footnote Landed at dawn.}} sold\par)"),
+     "Cod sold Landed at dawn.",
+     {"<p>Cod<sup><a epub:type=\"noteref\"", "</a> Landed at dawn.</p></aside>"},
+     {"<sup>Landed", "<sup> Landed"}},
+
     // Paragraphs and breaks.
     {"paragraphs, line breaks and empty paragraphs",
      Rtf(R"(One\par Two\line still two\par\par\pard Three\par)"),
@@ -144,7 +156,13 @@ const std::vector<RtfCase> kStructureCases = {
      {"<p style=\"page-break-after: always\">Before</p><p>After</p>"},
      {}},
 
-    // What is no text of the document.
+    // What is no text of the document, and what only looks so.
+    {"a character style marked \\* keeps its text, as StarWriter writes it",
+     R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times;}}\pard{\f0\i0\*\cs7 The quick brown fox jumps over the lazy dog}\par)"
+     R"(\pard Second paragraph.\par})",
+     "The quick brown fox jumps over the lazy dog Second paragraph.",
+     {"<p>The quick brown fox jumps over the lazy dog</p><p>Second paragraph.</p>"},
+     {}},
     {"tables, pictures, fields' instructions and unknown destinations are left out",
      Rtf(R"({\info{\author Someone}{\company Quayside}}{\*\generator Handwritten;}{\*\unknownthing hidden})"
          R"({\pict\pngblip 89504e47}{\field{\*\fldinst HYPERLINK "http://example.org"}{\fldrslt Visit the site}})"

@@ -1,5 +1,5 @@
-// Text gathers into runs of one emphasis, which become text nodes inside b, i, u and s elements
-// when the emphasis changes or the paragraph ends: one node per run, not per piece of RTF.
+// Text gathers into runs of one emphasis, which become text nodes inside b, i, u, s, sup and sub
+// elements when the emphasis changes or the paragraph ends: one node per run, not per piece of RTF.
 #include "rtf/rtf_flow.h"
 
 #include <algorithm>
@@ -15,7 +15,8 @@ constexpr size_t kNoteBytes = 16 * ContentBudget::kNodeBytes;
 const struct {
     RtfEmphasis bit;
     const char* element;
-} kEmphasisElements[] = {{kBold, "b"}, {kItalic, "i"}, {kUnderline, "u"}, {kStrike, "s"}};
+} kEmphasisElements[] = {{kBold, "b"},   {kItalic, "i"},       {kUnderline, "u"},
+                         {kStrike, "s"}, {kSuperscript, "sup"}, {kSubscript, "sub"}};
 
 // The text's length as the page will write it, with &, < and > escaped.
 size_t XmlLength(std::string_view text)

@@ -12,8 +12,15 @@
 
 namespace foliomake {
 
-// The emphasis of a run of text, as bits.
-enum RtfEmphasis : unsigned char { kBold = 1, kItalic = 2, kUnderline = 4, kStrike = 8 };
+// The emphasis of a run of text, as bits; at most one of the two positions.
+enum RtfEmphasis : unsigned char {
+    kBold = 1,
+    kItalic = 2,
+    kUnderline = 4,
+    kStrike = 8,
+    kSuperscript = 16,
+    kSubscript = 32,
+};
 
 class RtfFlow {
 public:

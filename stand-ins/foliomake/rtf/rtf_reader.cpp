@@ -196,12 +196,15 @@ private:
         if (group.destination == Destination::Skip)
             return;
         const RtfWord word = RtfWordMeaning(token.word);
+        // \* marks a destination that readers who do not know it pass over, text and all; a word
+        // this reader knows keeps its meaning (\*\cs7 applies a character style to the text).
+        if (ignorable && word.action == RtfAction::None) {
+            group.destination = Destination::Skip;
+            return;
+        }
         switch (group.destination) {
         case Destination::FontTable:
-            if (ignorable)
-                group.destination = Destination::Skip;
-            else
-                ApplyFontWord(word.action, token);
+            ApplyFontWord(word.action, token);
             return;
         case Destination::Info:
             if (word.action == RtfAction::Title)
@@ -214,11 +217,7 @@ private:
         default:
             break;
         }
-        // Destinations marked \* that this reader does not know are none of the text.
-        if (ignorable && word.action != RtfAction::Footnote && word.action != RtfAction::NestTableProps)
-            group.destination = Destination::Skip;
-        else
-            Apply(word, token, group);
+        Apply(word, token, group);
     }
 
     void ApplyFontWord(RtfAction action, const RtfToken& token)
@@ -286,6 +285,22 @@ private:
         case RtfAction::Strike:
             SetEmphasis(group, kStrike, on);
             break;
+        case RtfAction::Superscript:
+            SetPosition(group, on ? kSuperscript : 0);
+            break;
+        case RtfAction::Subscript:
+            SetPosition(group, on ? kSubscript : 0);
+            break;
+        case RtfAction::Baseline:
+            SetPosition(group, 0);
+            break;
+        // \upN and \dnN raise and lower by N half-points, 6 when N is not given.
+        case RtfAction::Up:
+        case RtfAction::Down: {
+            const long raised = (token.hasParameter ? token.parameter : 6) * (word.action == RtfAction::Up ? 1 : -1);
+            SetPosition(group, raised > 0 ? kSuperscript : raised < 0 ? kSubscript : 0);
+            break;
+        }
         case RtfAction::Plain:
             group.emphasis = 0;
             group.font = -1;
@@ -332,6 +347,12 @@ private:
     void SetEmphasis(GroupState& group, RtfEmphasis emphasis, bool on)
     {
         group.emphasis = static_cast<unsigned char>(on ? group.emphasis | emphasis : group.emphasis & ~emphasis);
+    }
+
+    // Text is raised, lowered or neither: position is kSuperscript, kSubscript or 0.
+    void SetPosition(GroupState& group, unsigned char position)
+    {
+        group.emphasis = static_cast<unsigned char>((group.emphasis & ~(kSuperscript | kSubscript)) | position);
     }
 
     void ApplyStructure(RtfAction action, const GroupState& group)
@@ -420,6 +441,8 @@ private:
         group.destination = Destination::Note;
         group.inTable = false;
         group.tableDepth = 0;
+        // The note's text stands on the line, even where its group raises the reference.
+        SetPosition(group, 0);
     }
 
     void EndNote()

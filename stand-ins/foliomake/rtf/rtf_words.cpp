@@ -27,6 +27,11 @@ RtfWord RtfWordMeaning(std::string_view word)
         {"listtext", {A::ListText}},
         {"pntext", {A::ListText}},
         {"nesttableprops", {A::NestTableProps}},
+        // Styles, whose formatting this reader does not follow: StarWriter marks its character
+        // styles with \* in the text, \*\cs7.
+        {"cs", {A::Known}},
+        {"ds", {A::Known}},
+        {"ts", {A::Known}},
         // Tables of the document, pictures, headers and footers, fields' instructions, index and
         // contents entries, note separators, the fallback text of nested tables and pictures.
         {"colortbl", {A::Skipped}},
@@ -89,6 +94,11 @@ RtfWord RtfWordMeaning(std::string_view word)
         {"ulnone", {A::UnderlineOff}},
         {"strike", {A::Strike}},
         {"striked", {A::Strike}},
+        {"super", {A::Superscript}},
+        {"sub", {A::Subscript}},
+        {"nosupersub", {A::Baseline}},
+        {"up", {A::Up}},
+        {"dn", {A::Down}},
         {"plain", {A::Plain}},
         {"f", {A::Font}},
         {"lang", {A::Language}},

@@ -52,6 +52,16 @@ void RtfFlow::AddLineBreak(int depth)
     paragraph_.append_child("br");
 }
 
+void RtfFlow::AddPicture(const std::string& path, const std::string& description, int depth)
+{
+    Paragraph(depth);
+    FlushRun();
+    budget_.Spend(3 * ContentBudget::kNodeBytes + path.size() + XmlLength(description));
+    pugi::xml_node image = paragraph_.append_child("img");
+    image.append_attribute("src") = path.c_str();
+    image.append_attribute("alt") = description.c_str();
+}
+
 pugi::xml_node RtfFlow::AddNote(PageContent& content, int depth)
 {
     Paragraph(depth);

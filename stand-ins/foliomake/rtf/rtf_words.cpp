@@ -32,8 +32,21 @@ RtfWord RtfWordMeaning(std::string_view word)
         {"cs", {A::Known}},
         {"ds", {A::Known}},
         {"ts", {A::Known}},
-        // Tables of the document, pictures, headers and footers, fields' instructions, index and
-        // contents entries, note separators, the fallback text of nested tables and pictures.
+        // Word's pictures: {\*\shppict{\pict...}}{\nonshppict{\pict...}}, the second an older
+        // format of the first for older readers; in a shape, the value of its property pib.
+        {"pict", {A::Picture}},
+        {"shppict", {A::Known}},
+        {"picprop", {A::ShapeProperties}},
+        {"shpinst", {A::ShapeProperties}},
+        {"sp", {A::ShapeProperty}},
+        {"sn", {A::PropertyName}},
+        {"sv", {A::PropertyValue}},
+        {"shp", {A::Shape}},
+        {"shpgrp", {A::Shape}},
+        {"shprslt", {A::ShapeResult}},
+        // Tables of the document, headers and footers, fields' instructions, index and contents
+        // entries, note separators, the fallback text of nested tables and pictures, the data of
+        // embedded objects (their results are read) and the ids of pictures.
         {"colortbl", {A::Skipped}},
         {"stylesheet", {A::Skipped}},
         {"listtable", {A::Skipped}},
@@ -47,9 +60,9 @@ RtfWord RtfWordMeaning(std::string_view word)
         {"colorschememapping", {A::Skipped}},
         {"datastore", {A::Skipped}},
         {"latentstyles", {A::Skipped}},
-        {"pict", {A::Skipped}},
-        {"object", {A::Skipped}},
         {"nonshppict", {A::Skipped}},
+        {"objdata", {A::Skipped}},
+        {"blipuid", {A::Skipped}},
         {"header", {A::Skipped}},
         {"headerl", {A::Skipped}},
         {"headerr", {A::Skipped}},

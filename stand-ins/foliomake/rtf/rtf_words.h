@@ -15,6 +15,9 @@ enum class RtfAction {
     FontCharset, FontCodePage,
     // Groups of other text than the body's.
     FontTable, Info, Title, Footnote, ListText, NestTableProps, Skipped,
+    // Pictures, and the shapes that hold some: their properties, of which the description and a
+    // shape's picture are read, and their results for readers that know no shapes.
+    Picture, ShapeProperties, ShapeProperty, PropertyName, PropertyValue, Shape, ShapeResult,
     // Character formatting.
     Bold, Italic, Underline, UnderlineOff, Strike, Superscript, Subscript, Baseline, Up, Down, Plain, Font,
     Language, EastAsianLanguage,

@@ -81,7 +81,8 @@ std::string PageContent::AddPicture(const std::string& bytes, const std::string&
 void PageContent::LeaveOutMetafile()
 {
     if (!std::exchange(metafilesLeftOut_, true))
-        std::fprintf(stderr, "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n");
+        std::fprintf(stderr,
+                     "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n");
 }
 
 pugi::xml_node PageContent::AddNote(pugi::xml_node where)

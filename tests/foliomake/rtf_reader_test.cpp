@@ -307,7 +307,8 @@ std::vector<PictureCase> PictureCases()
     const std::string wmf = WmfBytes(false);
     return {
         {"a PNG in hex as Word writes it, its older form for older readers left out",
-         Rtf(R"(Map {\*\shppict)" + Picture(R"(\picw16\pich10\pngblip{\*\blipuid 00ff00ff00ff00ff})", "Quay map", Hex(png)) +
+         Rtf(R"(Map {\*\shppict)" +
+             Picture(R"(\picw16\pich10\pngblip{\*\blipuid 00ff00ff00ff00ff})", "Quay map", Hex(png)) +
              R"(}{\nonshppict{\pict\wmetafile8\picw16\pich10 )" + Hex(wmf) + R"(}} shown\par)"),
          "Map shown", "", {png},
          "<p>Map <img src=\"images/picture1.png\" alt=\"Quay map\"/> shown</p>", ""},
@@ -352,7 +353,8 @@ TEST(FoliomakeRtf, PicturesAreKeptInPlaceOrDescribed)
         TempFolder folder;
         EXPECT_EQ(Convert(folder, document.rtf).errors, document.errors);
         const EpubBook book = ReadEpubBook(folder / "document.epub");
-        EXPECT_EQ(MissingWords(document.seen + " " + document.described, ReadingText(book)), std::vector<std::string>{});
+        const std::string text = ReadingText(book);
+        EXPECT_EQ(MissingWords(document.seen + " " + document.described, text), std::vector<std::string>{});
         const std::vector<std::string> pictures = book.Pictures();
         ASSERT_EQ(pictures.size(), document.pictures.size());
         for (size_t i = 0; i < pictures.size(); ++i)
@@ -366,9 +368,9 @@ TEST(FoliomakeRtf, PicturesAreKeptInPlaceOrDescribed)
         EXPECT_EQ(Convert(without, document.rtf, {"-igimages"}).errors, "");
         const EpubBook withoutPictures = ReadEpubBook(without / "document.epub");
         EXPECT_TRUE(withoutPictures.Pictures().empty());
-        const std::string text = ReadingText(withoutPictures);
-        EXPECT_EQ(MissingWords(document.seen, text), std::vector<std::string>{});
-        EXPECT_EQ(MissingWords(document.described, text), WordsOf(document.described));
+        const std::string textWithout = ReadingText(withoutPictures);
+        EXPECT_EQ(MissingWords(document.seen, textWithout), std::vector<std::string>{});
+        EXPECT_EQ(MissingWords(document.described, textWithout), WordsOf(document.described));
         keep(without);
     }
     EXPECT_EQ(EpubCheckErrorsAndWarnings(written), "");

@@ -107,8 +107,7 @@ std::string FlushedDeflate(const std::string& text, int flush)
     return out;
 }
 
-void PutRectangle(std::string& bytes, unsigned long left, unsigned long top, unsigned long right,
-                  unsigned long bottom)
+void PutRectangle(std::string& bytes, unsigned long left, unsigned long top, unsigned long right, unsigned long bottom)
 {
     for (const unsigned long value : {left, top, right, bottom})
         Put32(bytes, value);

@@ -15,7 +15,7 @@ constexpr size_t kNoteBytes = 16 * ContentBudget::kNodeBytes;
 const struct {
     RtfEmphasis bit;
     const char* element;
-} kEmphasisElements[] = {{kBold, "b"},   {kItalic, "i"},       {kUnderline, "u"},
+} kEmphasisElements[] = {{kBold, "b"},   {kItalic, "i"},        {kUnderline, "u"},
                          {kStrike, "s"}, {kSuperscript, "sup"}, {kSubscript, "sub"}};
 
 // The text's length as the page will write it, with &, < and > escaped.

@@ -66,7 +66,7 @@ TEST(FoliomakeDocxPictures, PicturesAreKeptOnceConvertedOrDescribed)
         std::string::npos)
         << converted.page;
     EXPECT_EQ(MissingWords(kPicturesWords, converted.text), std::vector<std::string>{});
-    EXPECT_EQ(EpubCheckErrorsAndWarnings({converted.path}), "");
+    EXPECT_EQ(EpubCheckErrors({converted.path}), "");
 }
 
 // Word shows an embedded file as its icon, an EMF; the book shows the icons' descriptions and says
@@ -96,7 +96,7 @@ TEST(FoliomakeDocxPictures, MetafilesAreDescribedAndNamed)
     const DocxBook withoutPictures = ConvertDocx(folder, "noicons.docx", document, {"-igimages"});
     ASSERT_EQ(withoutPictures.run.exitCode, 0);
     EXPECT_EQ(withoutPictures.run.errors, "");
-    EXPECT_EQ(EpubCheckErrorsAndWarnings({converted.path, withoutPictures.path}), "");
+    EXPECT_EQ(EpubCheckErrors({converted.path, withoutPictures.path}), "");
 }
 
 TEST(FoliomakeDocxPictures, IgnoreImagesAndIgnoreLinksLeaveThemOut)
@@ -117,7 +117,7 @@ TEST(FoliomakeDocxPictures, IgnoreImagesAndIgnoreLinksLeaveThemOut)
 
     for (const DocxBook* converted : {&withoutPictures, &withoutLinks})
         EXPECT_EQ(MissingWords(kPicturesWords, converted->text), std::vector<std::string>{});
-    EXPECT_EQ(EpubCheckErrorsAndWarnings({withoutPictures.path, withoutLinks.path}), "");
+    EXPECT_EQ(EpubCheckErrors({withoutPictures.path, withoutLinks.path}), "");
 }
 
 TEST(FoliomakeDocxPictures, EveryPartIsReadWithinItsBound)

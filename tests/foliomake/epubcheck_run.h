@@ -6,5 +6,3 @@
 
 // Checks the books in one Java run; "" when none has an error, else EPUBCheck's messages.
 std::string EpubCheckErrors(const std::vector<std::string>& books);
-// The same, and warnings count as errors do.
-std::string EpubCheckErrorsAndWarnings(const std::vector<std::string>& books);

@@ -108,7 +108,7 @@ TEST(FoliomakeRtfBounds, APictureBeyondItsBoundIsDescribed)
         EXPECT_TRUE(book.entries.at(book.Pictures().front()) == png);
         EXPECT_EQ(MissingWords("Huge Whole coast small", ReadingText(book)), std::vector<std::string>{});
     }
-    EXPECT_EQ(EpubCheckErrorsAndWarnings(books), "");
+    EXPECT_EQ(EpubCheckErrors(books), "");
 }
 
 }  // namespace

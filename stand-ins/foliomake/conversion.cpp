@@ -83,7 +83,7 @@ void ReadInput(const Options& options, PageContent& content)
     case InputKind::Docx:
         return ReadDocx(input, {options.ignoreImages, options.ignoreLinks}, content);
     case InputKind::Rtf:
-        return ReadRtf(input, content);
+        return ReadRtf(input, options.ignoreImages, content);
     case InputKind::NeedsOffice:
         throw OfficeNeeded(input);
     case InputKind::Unknown:

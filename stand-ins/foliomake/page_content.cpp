@@ -78,6 +78,13 @@ std::string PageContent::AddPicture(const std::string& bytes, const std::string&
     return path;
 }
 
+void PageContent::LeaveOutMetafile()
+{
+    if (!std::exchange(metafilesLeftOut_, true))
+        std::fprintf(stderr,
+                     "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n");
+}
+
 pugi::xml_node PageContent::AddNote(pugi::xml_node where)
 {
     const std::string number = std::to_string(++noteCount_);

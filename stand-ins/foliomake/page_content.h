@@ -43,6 +43,8 @@ public:
     // later one once the document's pictures together would pass kLargestDocument, with one
     // warning line.
     std::string AddPicture(const std::string& bytes, const std::string& mediaType, const std::string& extension);
+    // An EMF or WMF picture left out: said once a document, with one warning line.
+    void LeaveOutMetafile();
     // A note: its number as a note reference appended to `where`, linked both ways with an aside
     // among the notes, in a paragraph of its own; returns the aside for the reader to fill with
     // the note's blocks.
@@ -62,6 +64,7 @@ private:
     std::vector<BookFile> pictures_;
     size_t pictureBytes_ = 0;
     bool picturesLeftOut_ = false;
+    bool metafilesLeftOut_ = false;
     std::vector<PageHeading> headings_;
     int noteCount_ = 0;
     std::string title_;

@@ -5,6 +5,7 @@
 #include "docx_fixtures.h"
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
+#include "test_documents.h"
 #include "words_kept.h"
 
 namespace {

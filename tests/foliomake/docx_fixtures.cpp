@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <algorithm>
 #include <list>
 #include <stdexcept>
@@ -221,18 +219,6 @@ std::string InlinePicture(const std::string& relationshipId, const std::string& 
            relationshipId +
            "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr/></pic:pic></a:graphicData></a:graphic>"
            "</wp:inline></w:drawing></w:r>";
-}
-
-std::string PictureBytes(const char* format)
-{
-    QImage image(16, 10, QImage::Format_RGB32);
-    image.fill(QColor(20, 140, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format))
-        throw std::runtime_error(std::string("cannot make a picture in ") + format);
-    return bytes.toStdString();
 }
 
 DocxBook ConvertDocx(const TempFolder& folder, const std::string& name, const DocxFixture& fixture,

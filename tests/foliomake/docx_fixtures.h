@@ -48,9 +48,6 @@ std::string TextRun(const std::string& text, const std::string& properties = "")
 // A picture drawn in line: w:drawing with its description, showing the part of the relationship.
 std::string InlinePicture(const std::string& relationshipId, const std::string& description);
 
-// The bytes of a small picture in the format Qt writes under that name ("PNG", "JPEG", "BMP").
-std::string PictureBytes(const char* format);
-
 struct DocxBook {
     ToolRun run;
     std::string path;  // of the book

@@ -5,6 +5,7 @@
 #include "docx_fixtures.h"
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
+#include "test_documents.h"
 #include "words_kept.h"
 
 namespace {
@@ -32,15 +33,17 @@ DocxFixture PicturesDocument()
         {"rPng", "image", "media/image1.png"},      {"rBmp", "image", "media/image2.bmp"},
         {"rMetafile", "image", "media/image3.emf"}, {"rMissing", "image", "media/none.png"},
         {"rJpeg", "image", "media/image4.jpeg"},    {"rSite", "hyperlink", "https://example.org/", true}};
-    // Enhanced metafiles are common in Word documents; Qt reads none.
+    // Enhanced metafiles are common in Word documents; the converter draws none.
     document.media = {{"word/media/image1.png", PictureBytes("PNG")},
                       {"word/media/image2.bmp", PictureBytes("BMP")},
-                      {"word/media/image3.emf", std::string("\x01\x00\x00\x00\x6C\x00\x00\x00 EMF", 12)},
+                      {"word/media/image3.emf", EmfBytes()},
                       {"word/media/image4.jpeg", PictureBytes("JPEG")}};
     return document;
 }
 
 const char kPicturesWords[] = "Map again scan drawing lost old style see the site";
+const char kMetafilesLeftOut[] =
+    "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n";
 
 TEST(FoliomakeDocxPictures, PicturesAreKeptOnceConvertedOrDescribed)
 {
@@ -48,6 +51,7 @@ TEST(FoliomakeDocxPictures, PicturesAreKeptOnceConvertedOrDescribed)
     const DocxFixture document = PicturesDocument();
     const DocxBook converted = ConvertDocx(folder, "pictures.docx", document);
     ASSERT_EQ(converted.run.exitCode, 0);
+    EXPECT_EQ(converted.run.errors, kMetafilesLeftOut);
 
     const std::vector<std::string> pictures = converted.book.Pictures();
     ASSERT_EQ(pictures.size(), 3u);
@@ -63,6 +67,36 @@ TEST(FoliomakeDocxPictures, PicturesAreKeptOnceConvertedOrDescribed)
         << converted.page;
     EXPECT_EQ(MissingWords(kPicturesWords, converted.text), std::vector<std::string>{});
     EXPECT_EQ(EpubCheckErrors({converted.path}), "");
+}
+
+// Word shows an embedded file as its icon, an EMF; the book shows the icons' descriptions and says
+// why it draws none of them, once.
+TEST(FoliomakeDocxPictures, MetafilesAreDescribedAndNamed)
+{
+    TempFolder folder;
+    DocxFixture document;
+    document.body = Paragraph(TextRun("Attached: ")) + Paragraph(InlinePicture("rReport", "Report.pdf")) +
+                    Paragraph(InlinePicture("rLedger", "Ledger 2024.xlsx")) +
+                    Paragraph(InlinePicture("rChart", "Tide chart"));
+    document.relationships = {{"rReport", "image", "media/image1.emf"},
+                              {"rLedger", "image", "media/image2.emf"},
+                              {"rChart", "image", "media/image3.wmf"}};
+    document.media = {{"word/media/image1.emf", EmfBytes()},
+                      {"word/media/image2.emf", EmfBytes()},
+                      {"word/media/image3.wmf", WmfBytes(true)}};
+    const DocxBook converted = ConvertDocx(folder, "icons.docx", document);
+    ASSERT_EQ(converted.run.exitCode, 0);
+    EXPECT_EQ(converted.run.errors, kMetafilesLeftOut);
+    EXPECT_EQ(converted.book.Pictures().size(), 0u);
+    EXPECT_NE(converted.page.find("<p>Report.pdf</p><p>Ledger 2024.xlsx</p><p>Tide chart</p>"), std::string::npos)
+        << converted.page;
+    EXPECT_EQ(MissingWords("Attached: Report.pdf Ledger 2024.xlsx Tide chart", converted.text),
+              std::vector<std::string>{});
+
+    const DocxBook withoutPictures = ConvertDocx(folder, "noicons.docx", document, {"-igimages"});
+    ASSERT_EQ(withoutPictures.run.exitCode, 0);
+    EXPECT_EQ(withoutPictures.run.errors, "");
+    EXPECT_EQ(EpubCheckErrors({converted.path, withoutPictures.path}), "");
 }
 
 TEST(FoliomakeDocxPictures, IgnoreImagesAndIgnoreLinksLeaveThemOut)

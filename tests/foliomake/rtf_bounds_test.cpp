@@ -1,5 +1,6 @@
-// RTF documents made to exhaust memory: groups nested tens of millions deep, and more text and
-// structure than a book may take. Their runs stay within the memory the README states.
+// RTF documents made to exhaust memory: groups nested tens of millions deep, more text and
+// structure than a book may take, and pictures beyond the bound of one. Their runs stay within the
+// memory the README states, and such a picture is described.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "epub_check.h"
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
+#include "test_documents.h"
 #include "words_kept.h"
 
 namespace {
@@ -68,6 +70,45 @@ TEST(FoliomakeRtfBounds, MoreContentThanABookMayTakeIsAnError)
         EXPECT_LT(measured.peakKilobytes, kRtfRunKilobytes);
         EXPECT_FALSE(FileExists(folder / "book.epub"));
     }
+}
+
+// A picture beyond the bound of one is left out and described, whether its data is hex digits or
+// binary; a small one beside it is kept. The large one is a PNG too, which readers show whatever
+// follows its end, so that only the bound leaves it out.
+TEST(FoliomakeRtfBounds, APictureBeyondItsBoundIsDescribed)
+{
+    const std::string png = PictureBytes("PNG");
+    const size_t kPadding = 64u * 1024 * 1024 + 1 - png.size();
+    std::string hexPng;
+    for (const char byte : png) {
+        hexPng += "0123456789abcdef"[static_cast<unsigned char>(byte) >> 4];
+        hexPng += "0123456789abcdef"[static_cast<unsigned char>(byte) & 0xF];
+    }
+    const struct {
+        const char* label;
+        std::string data;
+    } kCases[] = {
+        {"hex digits", hexPng + std::string(2 * kPadding, 'f')},
+        {"binary data", "\\bin" + std::to_string(png.size() + kPadding) + " " + png + std::string(kPadding, '\xFF')},
+    };
+    TempFolder folder;
+    std::vector<std::string> books;
+    for (const auto& huge : kCases) {
+        SCOPED_TRACE(huge.label);
+        WriteFileBytes(folder / "huge.rtf",
+                       "{\\rtf1 Huge {\\pict{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv Whole coast}}}\\pngblip " +
+                           huge.data + "} small {\\pict\\pngblip\\bin" + std::to_string(png.size()) + " " + png +
+                           "}\\par}");
+        books.push_back(folder / (std::to_string(books.size()) + ".epub"));
+        const ToolRun run = RunFoliomake({folder / "huge.rtf", books.back()});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        const EpubBook book = ReadEpubBook(books.back());
+        ASSERT_EQ(book.Pictures().size(), 1u);
+        EXPECT_TRUE(book.entries.at(book.Pictures().front()) == png);
+        EXPECT_EQ(MissingWords("Huge Whole coast small", ReadingText(book)), std::vector<std::string>{});
+    }
+    EXPECT_EQ(EpubCheckErrors(books), "");
 }
 
 }  // namespace

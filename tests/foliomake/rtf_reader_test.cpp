@@ -9,6 +9,7 @@
 #include "epub_check.h"
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
+#include "test_documents.h"
 #include "words_kept.h"
 
 namespace {
@@ -132,6 +133,18 @@ const std::vector<RtfCase> kStructureCases = {
      {"<p><b>bold</b> plain <i>slanted</i> upright</p>"},
      {}},
 
+    // Raised and lowered text runs on from the word before it, as it is read.
+    {"superscript and subscript, raised and lowered",
+     Rtf(R"(Normal{\super super}{\sub sub}, mc\super 2\nosupersub  and H{\dn4 2}O{\up6  up}{\up0  level}\par)"),
+     "Normalsupersub, mc2 and H2O up level",
+     {"<p>Normal<sup>super</sup><sub>sub</sub>, mc<sup>2</sup> and H<sub>2</sub>O<sup> up</sup> level</p>"},
+     {}},
+    {"a note's text stands on the line where its reference is raised",
+     Rtf(R"(Cod{\super\chftn{\footnote Landed at dawn.}} sold\par)"),
+     "Cod sold Landed at dawn.",
+     {"<p>Cod<sup><a epub:type=\"noteref\"", "</a> Landed at dawn.</p></aside>"},
+     {"<sup>Landed", "<sup> Landed"}},
+
     // Paragraphs and breaks.
     {"paragraphs, line breaks and empty paragraphs",
      Rtf(R"(One\par Two\line still two\par\par\pard Three\par)"),
@@ -144,8 +157,14 @@ const std::vector<RtfCase> kStructureCases = {
      {"<p style=\"page-break-after: always\">Before</p><p>After</p>"},
      {}},
 
-    // What is no text of the document.
-    {"tables, pictures, fields' instructions and unknown destinations are left out",
+    // What is no text of the document, and what only looks so.
+    {"a character style marked \\* keeps its text, as StarWriter writes it",
+     R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times;}}\pard{\f0\i0\*\cs7 The quick brown fox jumps over the lazy dog}\par)"
+     R"(\pard Second paragraph.\par})",
+     "The quick brown fox jumps over the lazy dog Second paragraph.",
+     {"<p>The quick brown fox jumps over the lazy dog</p><p>Second paragraph.</p>"},
+     {}},
+    {"tables, a picture that cannot be read, fields' instructions and unknown destinations are left out",
      Rtf(R"({\info{\author Someone}{\company Quayside}}{\*\generator Handwritten;}{\*\unknownthing hidden})"
          R"({\pict\pngblip 89504e47}{\field{\*\fldinst HYPERLINK "http://example.org"}{\fldrslt Visit the site}})"
          R"({\header Running head\par}\par)"),
@@ -166,11 +185,20 @@ std::string PageMarkup(const EpubBook& book)
     return page == book.entries.end() ? "" : page->second;
 }
 
-std::string Converted(const TempFolder& folder, const std::string& rtf)
+// Converts the document into folder/document.epub.
+ToolRun Convert(const TempFolder& folder, const std::string& rtf, std::vector<std::string> options = {})
 {
     WriteFileBytes(folder / "document.rtf", rtf);
-    const ToolRun run = RunFoliomake({folder / "document.rtf", folder / "document.epub"});
+    options.push_back(folder / "document.rtf");
+    options.push_back(folder / "document.epub");
+    const ToolRun run = RunFoliomake(options);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run;
+}
+
+std::string Converted(const TempFolder& folder, const std::string& rtf)
+{
+    Convert(folder, rtf);
     return folder / "document.epub";
 }
 
@@ -235,6 +263,115 @@ TEST(FoliomakeRtf, TheBookTakesTheDocumentsTitleAndLanguage)
         EXPECT_EQ(book.Metadata("dc:language"), document.language);
         written.push_back(books / (std::to_string(written.size()) + ".epub"));
         WriteFileBytes(written.back(), ReadFileBytes(folder / "document.epub"));
+    }
+    EXPECT_EQ(EpubCheckErrors(written), "");
+}
+
+// A picture's data as Word writes it, hex digits in lines; these lines break inside bytes too.
+std::string Hex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char byte : bytes) {
+        hex += kDigits[static_cast<unsigned char>(byte) >> 4];
+        hex += kDigits[static_cast<unsigned char>(byte) & 0xF];
+        if (hex.size() % 65 == 64)
+            hex += "\r\n";
+    }
+    return hex;
+}
+
+// A picture with the description Word gives it, in its picture properties.
+std::string Picture(const std::string& format, const std::string& description, const std::string& data)
+{
+    return R"({\pict{\*\picprop{\sp{\sn wzDescription}{\sv )" + description + "}}}" + format + " " + data + "}";
+}
+
+const char kMetafilesLeftOut[] =
+    "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n";
+
+struct PictureCase {
+    const char* label;
+    std::string rtf;
+    std::string seen;                   // the words of the document's text
+    std::string described;              // the descriptions standing for pictures the book cannot show
+    std::vector<std::string> pictures;  // the bytes of the book's pictures, in order
+    std::string markup;                 // in the book's page
+    std::string errors;                 // on standard error
+};
+
+std::vector<PictureCase> PictureCases()
+{
+    const std::string png = PictureBytes("PNG");
+    const std::string jpeg = PictureBytes("JPEG");
+    const std::string wmf = WmfBytes(false);
+    return {
+        {"a PNG in hex as Word writes it, its older form for older readers left out",
+         Rtf(R"(Map {\*\shppict)" +
+             Picture(R"(\picw16\pich10\pngblip{\*\blipuid 00ff00ff00ff00ff})", "Quay map", Hex(png)) +
+             R"(}{\nonshppict{\pict\wmetafile8\picw16\pich10 )" + Hex(wmf) + R"(}} shown\par)"),
+         "Map shown", "", {png},
+         "<p>Map <img src=\"images/picture1.png\" alt=\"Quay map\"/> shown</p>", ""},
+        {"a JPEG as binary data, in a table cell",
+         Rtf(R"(\pard\intbl Photo {\pict\jpegblip\bin)" + std::to_string(jpeg.size()) + " " + jpeg +
+             R"(}\cell Price\cell\row\pard)"),
+         "Photo Price", "", {jpeg},
+         "<td><p>Photo <img src=\"images/picture1.jpg\" alt=\"\"/></p></td><td><p>Price</p></td>", ""},
+        {"a floating shape's picture, described after it, its result for older readers left out",
+         Rtf(R"(Before {\shp{\*\shpinst\shpleft0\shptop0{\sp{\sn shapeType}{\sv 75}})"
+             R"({\sp{\sn pib}{\sv {\pict\pngblip )" + Hex(png) + R"(}}}{\sp{\sn wzDescription}{\sv Harbour plan}}})"
+             R"({\shprslt\par\pard{\pict\wmetafile8 )" + Hex(wmf) + R"(}\par}} after\par)"),
+         "Before after", "", {png},
+         "<p>Before <img src=\"images/picture1.png\" alt=\"Harbour plan\"/> after</p>", ""},
+        {"an embedded object shows its result",
+         Rtf(R"(See {\object\objemb{\*\objclass Paint.Picture}\objw16\objh10{\*\objdata 0105000002000000})"
+             R"({\result {\pict\pngblip )" + Hex(png) + R"(}}} here\par)"),
+         "See here", "", {png},
+         "<p>See <img src=\"images/picture1.png\" alt=\"\"/> here</p>", ""},
+        {"EMF and WMF pictures are described, and named on standard error",
+         Rtf("Chart " + Picture("\\emfblip", "Tide chart", Hex(EmfBytes())) + " and " +
+             Picture("\\wmetafile8", "Old logo", Hex(wmf)) + "\\par"),
+         "Chart and", "Tide chart Old logo", {},
+         "<p>Chart Tide chart and Old logo</p>", kMetafilesLeftOut},
+        {"a picture of another kind is described, its description in the document's code page",
+         Rtf("Sketch: " + Picture("\\macpict", "Caf\\'e9 plan", "0011ffee") + "\\par"),
+         "Sketch:", "Caf\xC3\xA9 plan", {},
+         "<p>Sketch: Caf\xC3\xA9 plan</p>", ""},
+    };
+}
+
+TEST(FoliomakeRtf, PicturesAreKeptInPlaceOrDescribed)
+{
+    TempFolder books;
+    std::vector<std::string> written;
+    const auto keep = [&](const TempFolder& folder) {
+        written.push_back(books / (std::to_string(written.size()) + ".epub"));
+        WriteFileBytes(written.back(), ReadFileBytes(folder / "document.epub"));
+    };
+    for (const PictureCase& document : PictureCases()) {
+        SCOPED_TRACE(document.label);
+        TempFolder folder;
+        EXPECT_EQ(Convert(folder, document.rtf).errors, document.errors);
+        const EpubBook book = ReadEpubBook(folder / "document.epub");
+        const std::string text = ReadingText(book);
+        EXPECT_EQ(MissingWords(document.seen + " " + document.described, text), std::vector<std::string>{});
+        const std::vector<std::string> pictures = book.Pictures();
+        ASSERT_EQ(pictures.size(), document.pictures.size());
+        for (size_t i = 0; i < pictures.size(); ++i)
+            EXPECT_TRUE(book.entries.at(pictures[i]) == document.pictures[i]) << pictures[i];
+        const std::string markup = PageMarkup(book);
+        EXPECT_NE(markup.find(document.markup), std::string::npos) << "no " << document.markup << " in:\n" << markup;
+        keep(folder);
+
+        // -igimages leaves out the pictures, their descriptions and the word on them.
+        TempFolder without;
+        EXPECT_EQ(Convert(without, document.rtf, {"-igimages"}).errors, "");
+        const EpubBook withoutPictures = ReadEpubBook(without / "document.epub");
+        EXPECT_TRUE(withoutPictures.Pictures().empty());
+        const std::string textWithout = ReadingText(withoutPictures);
+        EXPECT_EQ(MissingWords(document.seen, textWithout), std::vector<std::string>{});
+        EXPECT_EQ(MissingWords(document.described, textWithout), WordsOf(document.described));
+        keep(without);
     }
     EXPECT_EQ(EpubCheckErrors(written), "");
 }

@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -26,6 +27,18 @@ void MakePicture(const std::string& path, const char* format)
     image.fill(QColor(200, 40, 40));
     if (!image.save(QString::fromStdString(path), format))
         throw std::runtime_error("cannot write " + path);
+}
+
+std::string PictureBytes(const char* format)
+{
+    QImage image(16, 10, QImage::Format_RGB32);
+    image.fill(QColor(20, 140, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        throw std::runtime_error(std::string("cannot make a picture in ") + format);
+    return bytes.toStdString();
 }
 
 void MakePdf(const std::string& path, const std::string& text)
@@ -94,7 +107,76 @@ std::string FlushedDeflate(const std::string& text, int flush)
     return out;
 }
 
+void PutRectangle(std::string& bytes, unsigned long left, unsigned long top, unsigned long right, unsigned long bottom)
+{
+    for (const unsigned long value : {left, top, right, bottom})
+        Put32(bytes, value);
+}
+
 }  // namespace
+
+std::string EmfBytes()
+{
+    std::string polygon;
+    Put32(polygon, 3);  // EMR_POLYGON
+    Put32(polygon, 52);
+    PutRectangle(polygon, 10, 10, 90, 80);
+    Put32(polygon, 3);
+    for (const unsigned long coordinate : {10, 10, 90, 10, 50, 80})
+        Put32(polygon, coordinate);
+    std::string end;
+    Put32(end, 14);  // EMR_EOF
+    Put32(end, 20);
+    Put32(end, 0);
+    Put32(end, 16);
+    Put32(end, 20);
+
+    std::string header;
+    Put32(header, 1);  // EMR_HEADER
+    Put32(header, 88);
+    PutRectangle(header, 0, 0, 100, 100);
+    PutRectangle(header, 0, 0, 2646, 2646);
+    header += " EMF";
+    Put32(header, 0x10000);
+    Put32(header, 88 + polygon.size() + end.size());
+    Put32(header, 3);
+    Put16(header, 1);
+    Put16(header, 0);
+    for (int unused = 0; unused < 3; ++unused)  // no description, no palette
+        Put32(header, 0);
+    for (const unsigned long size : {1024, 768, 320, 240})  // the device in pixels and millimetres
+        Put32(header, size);
+    return header + polygon + end;
+}
+
+std::string WmfBytes(bool placeable)
+{
+    std::string metafile;
+    Put16(metafile, 1);  // in memory
+    Put16(metafile, 9);
+    Put16(metafile, 0x300);
+    Put32(metafile, 12);  // in 16-bit words, the end record's 3 with the header's 9
+    Put16(metafile, 0);
+    Put32(metafile, 3);
+    Put16(metafile, 0);
+    Put32(metafile, 3);  // META_EOF
+    Put16(metafile, 0);
+    if (!placeable)
+        return metafile;
+
+    std::string header;
+    Put32(header, 0x9AC6CDD7);
+    Put16(header, 0);
+    for (const unsigned bound : {0, 0, 100, 100})
+        Put16(header, bound);
+    Put16(header, 1440);
+    Put32(header, 0);
+    unsigned checksum = 0;
+    for (size_t at = 0; at < header.size(); at += 2)
+        checksum ^= static_cast<unsigned char>(header[at]) | static_cast<unsigned char>(header[at + 1]) << 8;
+    Put16(header, checksum);
+    return header + metafile;
+}
 
 void MakeDocxBomb(const std::string& path, size_t entryBytes, bool honestSize)
 {

@@ -11,6 +11,14 @@ void MakePng(const std::string& path, int width, int height);
 // A picture in the format Qt writes under that name ("BMP", "TIFF", "JPEG").
 void MakePicture(const std::string& path, const char* format);
 
+// The bytes of a small picture in the format Qt writes under that name ("PNG", "JPEG", "BMP").
+std::string PictureBytes(const char* format);
+
+// Windows metafiles as Word and RTF documents hold them, known by their headers: an EMF drawing a
+// triangle, and a WMF that draws nothing, as RTF holds it or, placeable, as .wmf files do.
+std::string EmfBytes();
+std::string WmfBytes(bool placeable);
+
 // A one-page PDF holding the text, written by QPdfWriter.
 void MakePdf(const std::string& path, const std::string& text);
 

@@ -3,7 +3,6 @@
 #include "docx/docx_reader.h"
 
 #include <QString>
-#include <utility>
 
 #include "docx/docx_body.h"
 #include "docx/docx_numbering.h"
@@ -11,7 +10,6 @@
 #include "docx/docx_styles.h"
 #include "docx/docx_xhtml.h"
 #include "docx/docx_xml.h"
-#include "errors.h"
 
 namespace foliomake {
 namespace {
@@ -27,20 +25,6 @@ DocxNumbering ReadNumbering(const DocxPackage& package, const Relationships& rel
     XmlPart part;
     return package.ReadXml(TargetOfType(relationships, "numbering"), part) ? DocxNumbering(part.document, styles)
                                                                            : DocxNumbering();
-}
-
-// The picture a part holds; nothing when the part is missing, too large or no picture the
-// converter takes.
-std::optional<PictureFile> PictureOfPart(const DocxPackage& package, const std::string& part)
-{
-    std::optional<std::string> bytes = package.ReadPicture(part);
-    if (!bytes)
-        return std::nullopt;
-    try {
-        return PictureOf(std::move(*bytes), part);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
 }
 
 // The title of the core properties (dc:title), "" when there is none.
@@ -62,7 +46,7 @@ void ReadDocx(const std::string& path, const DocxChoices& choices, PageContent& 
     const DocxStyles styles = ReadStyles(package, relationships);
     const DocxNumbering numbering = ReadNumbering(package, relationships, styles);
     const DocxDocument document = ReadDocxContent(package, mainPart, relationships, styles);
-    const DocxPictures pictures = [&package](const std::string& part) { return PictureOfPart(package, part); };
+    const DocxPictures pictures = [&package](const std::string& part) { return package.ReadPicture(part); };
     WriteDocx(document, numbering, choices, pictures, content);
     content.SetTitle(TitleOf(package));
     content.SetLanguage(QString::fromStdString(document.language));

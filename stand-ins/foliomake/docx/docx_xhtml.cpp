@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "pictures/picture_reader.h"
+
 namespace foliomake {
 namespace {
 
@@ -303,9 +305,8 @@ private:
         const auto known = picturePaths_.find(part);
         if (known != picturePaths_.end())
             return known->second;
-        const std::optional<PictureFile> picture = pictures_(part);
-        const std::string path =
-            picture ? content_.AddPicture(picture->bytes, picture->mediaType, picture->extension) : "";
+        std::optional<std::string> bytes = pictures_(part);
+        const std::string path = bytes ? AddDocumentPicture(std::move(*bytes), part, content_) : "";
         picturePaths_[part] = path;
         return path;
     }

@@ -9,12 +9,11 @@
 #include "docx/docx_numbering.h"
 #include "docx/docx_reader.h"
 #include "page_content.h"
-#include "pictures/picture_reader.h"
 
 namespace foliomake {
 
-// The picture a part holds, ready for the book; nothing when it cannot be taken.
-using DocxPictures = std::function<std::optional<PictureFile>(const std::string& part)>;
+// The bytes of a picture part; nothing when the part is missing or beyond its bound.
+using DocxPictures = std::function<std::optional<std::string>(const std::string& part)>;
 
 // Paragraphs, headings (listed for the contents), lists, tables, emphasis, links, breaks,
 // pictures and notes, into content.

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <string_view>
+#include <utility>
 
 #include "errors.h"
 #include "input_file.h"
@@ -34,6 +36,20 @@ PictureFile AsPng(QImageReader& reader, const QSize& size, const std::string& na
     if (!image.save(&pngBuffer, "PNG"))
         throw ConversionError("cannot convert the picture " + name + " to PNG");
     return PictureFile{png.toStdString(), "image/png", "png"};
+}
+
+// Windows metafiles by their headers: an EMF starts with its header record, marked " EMF" at byte
+// 40; a WMF with a placeable header's key, or with its own header of 9 words, version 1 or 3.
+bool IsMetafile(std::string_view bytes)
+{
+    using namespace std::string_view_literals;
+    const auto at = [bytes](size_t offset, std::string_view expected) {
+        return offset <= bytes.size() && bytes.substr(offset).substr(0, expected.size()) == expected;
+    };
+    const bool emf = at(0, "\x01\0\0\0"sv) && at(40, " EMF"sv);
+    const bool placeableWmf = at(0, "\xD7\xCD\xC6\x9A"sv);
+    const bool wmf = (at(0, "\x01\0\x09\0"sv) || at(0, "\x02\0\x09\0"sv)) && (at(4, "\0\x01"sv) || at(4, "\0\x03"sv));
+    return emf || placeableWmf || wmf;
 }
 
 }  // namespace
@@ -71,6 +87,20 @@ std::optional<PictureFile> LoadPicture(const std::string& path)
         return ReadPictureFile(path);
     } catch (const ConversionError&) {
         return std::nullopt;
+    }
+}
+
+std::string AddDocumentPicture(std::string bytes, const std::string& name, PageContent& content)
+{
+    if (IsMetafile(bytes)) {
+        content.LeaveOutMetafile();
+        return "";
+    }
+    try {
+        const PictureFile picture = PictureOf(std::move(bytes), name);
+        return content.AddPicture(picture.bytes, picture.mediaType, picture.extension);
+    } catch (const ConversionError&) {
+        return "";
     }
 }
 

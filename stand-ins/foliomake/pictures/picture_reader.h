@@ -31,6 +31,12 @@ PictureFile ReadPictureFile(const std::string& path);
 // The same, nothing when the picture cannot be taken.
 std::optional<PictureFile> LoadPicture(const std::string& path);
 
+// A picture a document holds (a Word part, an RTF \pict) kept in content for its page: the path
+// the page refers to it by, "" when it cannot be taken or is beyond the bound of the document's
+// pictures together, and its description stands in its place. EMF and WMF pictures, which this
+// converter cannot draw, are named on standard error once a document.
+std::string AddDocumentPicture(std::string bytes, const std::string& name, PageContent& content);
+
 // A picture document: one page showing the picture; throws ConversionError.
 void ReadPicture(const std::string& path, PageContent& content);
 

@@ -1,5 +1,5 @@
-// Text gathers into runs of one emphasis, which become text nodes inside b, i, u and s elements
-// when the emphasis changes or the paragraph ends: one node per run, not per piece of RTF.
+// Text gathers into runs of one emphasis, which become text nodes inside b, i, u, s, sup and sub
+// elements when the emphasis changes or the paragraph ends: one node per run, not per piece of RTF.
 #include "rtf/rtf_flow.h"
 
 #include <algorithm>
@@ -15,7 +15,8 @@ constexpr size_t kNoteBytes = 16 * ContentBudget::kNodeBytes;
 const struct {
     RtfEmphasis bit;
     const char* element;
-} kEmphasisElements[] = {{kBold, "b"}, {kItalic, "i"}, {kUnderline, "u"}, {kStrike, "s"}};
+} kEmphasisElements[] = {{kBold, "b"},   {kItalic, "i"},        {kUnderline, "u"},
+                         {kStrike, "s"}, {kSuperscript, "sup"}, {kSubscript, "sub"}};
 
 // The text's length as the page will write it, with &, < and > escaped.
 size_t XmlLength(std::string_view text)
@@ -49,6 +50,16 @@ void RtfFlow::AddLineBreak(int depth)
     FlushRun();
     budget_.Spend(ContentBudget::kNodeBytes);
     paragraph_.append_child("br");
+}
+
+void RtfFlow::AddPicture(const std::string& path, const std::string& description, int depth)
+{
+    Paragraph(depth);
+    FlushRun();
+    budget_.Spend(3 * ContentBudget::kNodeBytes + path.size() + XmlLength(description));
+    pugi::xml_node image = paragraph_.append_child("img");
+    image.append_attribute("src") = path.c_str();
+    image.append_attribute("alt") = description.c_str();
 }
 
 pugi::xml_node RtfFlow::AddNote(PageContent& content, int depth)

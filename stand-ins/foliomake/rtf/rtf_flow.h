@@ -12,8 +12,15 @@
 
 namespace foliomake {
 
-// The emphasis of a run of text, as bits.
-enum RtfEmphasis : unsigned char { kBold = 1, kItalic = 2, kUnderline = 4, kStrike = 8 };
+// The emphasis of a run of text, as bits; at most one of the two positions.
+enum RtfEmphasis : unsigned char {
+    kBold = 1,
+    kItalic = 2,
+    kUnderline = 4,
+    kStrike = 8,
+    kSuperscript = 16,
+    kSubscript = 32,
+};
 
 class RtfFlow {
 public:
@@ -22,6 +29,8 @@ public:
     // Text of the paragraph at that table depth.
     void AddText(std::string_view utf8, unsigned char emphasis, int depth);
     void AddLineBreak(int depth);
+    // A picture of the book, at its path there, with its description.
+    void AddPicture(const std::string& path, const std::string& description, int depth);
     // A note reference; returns the note's aside, for the note's own flow.
     pugi::xml_node AddNote(PageContent& content, int depth);
     // \par: the paragraph is complete.

@@ -12,9 +12,11 @@
 #include "errors.h"
 #include "input_file.h"
 #include "content_budget.h"
+#include "pictures/picture_reader.h"
 #include "rtf/rtf_code_pages.h"
 #include "rtf/rtf_flow.h"
 #include "rtf/rtf_language.h"
+#include "rtf/rtf_picture.h"
 #include "rtf/rtf_tokens.h"
 #include "rtf/rtf_words.h"
 
@@ -24,8 +26,10 @@ namespace {
 constexpr size_t kDeepestGroup = 1000;
 // Text bytes are decoded in pieces of this size at most, so that no text is held many times whole.
 constexpr size_t kLongestPiece = 64 * 1024;
-// Longer than any title a book shows.
+// Longer than any title a book shows, or description a picture has.
 constexpr size_t kLongestTitle = 1000;
+// Longer than any name of a shape's property.
+constexpr size_t kLongestPropertyName = 64;
 constexpr char32_t kReplacement = 0xFFFD;
 
 enum class Destination : unsigned char {
@@ -36,7 +40,12 @@ enum class Destination : unsigned char {
     Info,            // the document information, of which only the title is read
     FontTable,       // the fonts and their code pages
     NestTableProps,  // a nested row's properties, which end it with \nestrow
-    Skip,            // anything else that is no text: pictures, styles, fields' instructions
+    Picture,         // a picture's data (\pict)
+    Properties,      // a picture's or shape's properties (\picprop, \shpinst)
+    PropertyName,    // the name of one (\sn)
+    Description,     // the value of a description (\sv of wzDescription)
+    ShapePicture,    // the value of a shape's picture (\sv of pib), which holds its \pict
+    Skip,            // anything else that is no text: styles, fields' instructions
 };
 
 struct GroupState {
@@ -61,7 +70,8 @@ bool SameText(const GroupState& a, const GroupState& b)
 bool CarriesText(Destination destination)
 {
     return destination == Destination::Body || destination == Destination::Note ||
-           destination == Destination::Title || destination == Destination::ListText;
+           destination == Destination::Title || destination == Destination::ListText ||
+           destination == Destination::PropertyName || destination == Destination::Description;
 }
 
 bool IsFlow(Destination destination)
@@ -121,8 +131,9 @@ std::string_view Trimmed(std::string_view text)
 
 class RtfDocument {
 public:
-    RtfDocument(std::string_view rtf, const std::string& path, PageContent& content)
-        : tokens_(rtf), content_(content), budget_("the RTF document " + path), body_(content.body(), budget_)
+    RtfDocument(std::string_view rtf, const std::string& path, bool ignoreImages, PageContent& content)
+        : tokens_(rtf), content_(content), ignoreImages_(ignoreImages), budget_("the RTF document " + path),
+          body_(content.body(), budget_)
     {
         groups_.reserve(kDeepestGroup);
         groups_.emplace_back();
@@ -146,8 +157,12 @@ public:
                 ApplySymbol(token.value);
             else if (token.kind == RtfToken::HexByte)
                 AddBytes(std::string_view(reinterpret_cast<const char*>(&token.value), 1));
+            else if (token.kind == RtfToken::Binary && State().destination == Destination::Picture && picture_)
+                picture_->AddBinary(token.text);
         }
         FlushBytes();
+        if (picture_)
+            PlacePicture();
         if (note_)
             EndNote();
         body_.Finish();
@@ -188,6 +203,11 @@ private:
             EndNote();
         else if (ended == Destination::ListText)
             AddMarker();
+        // A shape's picture waits for the end of the shape's properties, which may describe it later.
+        else if (ended == Destination::Picture && State().destination != Destination::ShapePicture)
+            PlacePicture();
+        else if (ended == Destination::Properties && IsFlow(State().destination) && picture_)
+            PlacePicture();
     }
 
     void ApplyWord(const RtfToken& token, bool ignorable)
@@ -196,12 +216,15 @@ private:
         if (group.destination == Destination::Skip)
             return;
         const RtfWord word = RtfWordMeaning(token.word);
+        // \* marks a destination that readers who do not know it pass over, text and all; a word
+        // this reader knows keeps its meaning (\*\cs7 applies a character style to the text).
+        if (ignorable && word.action == RtfAction::None) {
+            group.destination = Destination::Skip;
+            return;
+        }
         switch (group.destination) {
         case Destination::FontTable:
-            if (ignorable)
-                group.destination = Destination::Skip;
-            else
-                ApplyFontWord(word.action, token);
+            ApplyFontWord(word.action, token);
             return;
         case Destination::Info:
             if (word.action == RtfAction::Title)
@@ -211,14 +234,39 @@ private:
             if (word.action == RtfAction::NestRow)
                 EndRow(NestedLevel(group));
             return;
+        case Destination::Picture:
+            if (word.action == RtfAction::ShapeProperties)
+                group.destination = Destination::Properties;
+            else if (word.action == RtfAction::Skipped)
+                group.destination = Destination::Skip;
+            return;
+        case Destination::Properties:
+            ApplyPropertyWord(word.action, group);
+            return;
+        case Destination::ShapePicture:
+            if (word.action == RtfAction::Picture)
+                StartPicture(group);
+            return;
         default:
             break;
         }
-        // Destinations marked \* that this reader does not know are none of the text.
-        if (ignorable && word.action != RtfAction::Footnote && word.action != RtfAction::NestTableProps)
-            group.destination = Destination::Skip;
-        else
-            Apply(word, token, group);
+        Apply(word, token, group);
+    }
+
+    // Of a picture's or shape's properties, the description and a shape's picture are read.
+    void ApplyPropertyWord(RtfAction action, GroupState& group)
+    {
+        if (action == RtfAction::ShapeProperty) {
+            propertyName_.clear();
+        } else if (action == RtfAction::PropertyName) {
+            propertyName_.clear();
+            group.destination = Destination::PropertyName;
+        } else if (action == RtfAction::PropertyValue && propertyName_ == "wzDescription") {
+            description_.clear();
+            group.destination = Destination::Description;
+        } else if (action == RtfAction::PropertyValue) {
+            group.destination = propertyName_ == "pib" ? Destination::ShapePicture : Destination::Skip;
+        }
     }
 
     void ApplyFontWord(RtfAction action, const RtfToken& token)
@@ -271,6 +319,21 @@ private:
         case RtfAction::Skipped:
             group.destination = Destination::Skip;
             break;
+        case RtfAction::Picture:
+            StartPicture(group);
+            break;
+        case RtfAction::ShapeProperties:
+            StartShapeProperties(group);
+            break;
+        case RtfAction::Shape:
+            // A shape in the text; those of a group shape stand in its properties.
+            if (IsFlow(group.destination))
+                shapePictureRead_ = false;
+            break;
+        case RtfAction::ShapeResult:
+            if (shapePictureRead_)
+                group.destination = Destination::Skip;
+            break;
         case RtfAction::Bold:
             SetEmphasis(group, kBold, on);
             break;
@@ -286,6 +349,22 @@ private:
         case RtfAction::Strike:
             SetEmphasis(group, kStrike, on);
             break;
+        case RtfAction::Superscript:
+            SetPosition(group, on ? kSuperscript : 0);
+            break;
+        case RtfAction::Subscript:
+            SetPosition(group, on ? kSubscript : 0);
+            break;
+        case RtfAction::Baseline:
+            SetPosition(group, 0);
+            break;
+        // \upN and \dnN raise and lower by N half-points, 6 when N is not given.
+        case RtfAction::Up:
+        case RtfAction::Down: {
+            const long raised = (token.hasParameter ? token.parameter : 6) * (word.action == RtfAction::Up ? 1 : -1);
+            SetPosition(group, raised > 0 ? kSuperscript : raised < 0 ? kSubscript : 0);
+            break;
+        }
         case RtfAction::Plain:
             group.emphasis = 0;
             group.font = -1;
@@ -332,6 +411,12 @@ private:
     void SetEmphasis(GroupState& group, RtfEmphasis emphasis, bool on)
     {
         group.emphasis = static_cast<unsigned char>(on ? group.emphasis | emphasis : group.emphasis & ~emphasis);
+    }
+
+    // Text is raised, lowered or neither: position is kSuperscript, kSubscript or 0.
+    void SetPosition(GroupState& group, unsigned char position)
+    {
+        group.emphasis = static_cast<unsigned char>((group.emphasis & ~(kSuperscript | kSubscript)) | position);
     }
 
     void ApplyStructure(RtfAction action, const GroupState& group)
@@ -405,6 +490,51 @@ private:
         }
     }
 
+    // A picture in the text, or a shape's picture; left out with -igimages and anywhere else.
+    void StartPicture(GroupState& group)
+    {
+        const bool ofShape = group.destination == Destination::ShapePicture;
+        if (ignoreImages_ || !(IsFlow(group.destination) || ofShape)) {
+            group.destination = Destination::Skip;
+            return;
+        }
+        FlushBytes();
+        // A shape may hold more than one.
+        if (picture_)
+            PlacePicture();
+        if (!ofShape)
+            description_.clear();
+        pictureOfShape_ = ofShape;
+        picture_.emplace();
+        group.destination = Destination::Picture;
+    }
+
+    void StartShapeProperties(GroupState& group)
+    {
+        if (!IsFlow(group.destination)) {
+            group.destination = Destination::Skip;
+            return;
+        }
+        FlushBytes();
+        description_.clear();
+        group.destination = Destination::Properties;
+    }
+
+    // The picture where it stands in the flow, or its description when it cannot be shown.
+    void PlacePicture()
+    {
+        std::optional<std::string> bytes = picture_->Take();
+        picture_.reset();
+        shapePictureRead_ = shapePictureRead_ || pictureOfShape_;
+        const std::string path = bytes ? AddDocumentPicture(std::move(*bytes), "an RTF picture", content_) : "";
+        const int depth = TableDepth(State());
+        if (!path.empty())
+            Flow().AddPicture(path, description_, depth);
+        else
+            Flow().AddText(description_, 0, depth);
+        description_.clear();
+    }
+
     // A footnote's group: its text becomes a note, referred to where the group stands. A note
     // inside a note stays part of it.
     void StartNote(GroupState& group)
@@ -420,6 +550,8 @@ private:
         group.destination = Destination::Note;
         group.inTable = false;
         group.tableDepth = 0;
+        // The note's text stands on the line, even where its group raises the reference.
+        SetPosition(group, 0);
     }
 
     void EndNote()
@@ -440,6 +572,11 @@ private:
 
     void AddText(std::string_view text)
     {
+        if (State().destination == Destination::Picture) {
+            if (picture_)
+                picture_->AddHex(text);
+            return;
+        }
         const size_t skipped = std::min(static_cast<size_t>(fallbackLeft_), text.size());
         fallbackLeft_ -= static_cast<int>(skipped);
         text.remove_prefix(skipped);
@@ -529,7 +666,13 @@ private:
             Flow().AddText(utf8, state.emphasis, TableDepth(state));
             break;
         case Destination::Title:
-            AddToTitle(utf8);
+            AppendBounded(title_, utf8, kLongestTitle);
+            break;
+        case Destination::Description:
+            AppendBounded(description_, utf8, kLongestTitle);
+            break;
+        case Destination::PropertyName:
+            AppendBounded(propertyName_, utf8, kLongestPropertyName);
             break;
         case Destination::ListText:
             marker_ += utf8;
@@ -539,17 +682,18 @@ private:
         }
     }
 
-    void AddToTitle(std::string_view utf8)
+    static void AppendBounded(std::string& text, std::string_view utf8, size_t longest)
     {
-        size_t room = std::min(kLongestTitle - std::min(title_.size(), kLongestTitle), utf8.size());
+        size_t room = std::min(longest - std::min(text.size(), longest), utf8.size());
         // Cut between characters, never inside one.
         while (room < utf8.size() && room > 0 && (static_cast<unsigned char>(utf8[room]) & 0xC0) == 0x80)
             --room;
-        title_ += utf8.substr(0, room);
+        text += utf8.substr(0, room);
     }
 
     RtfTokenizer tokens_;
     PageContent& content_;
+    const bool ignoreImages_;
     ContentBudget budget_;
     RtfFlow body_;
     std::optional<RtfFlow> note_;  // while a footnote's group is read
@@ -564,6 +708,11 @@ private:
     GroupState pendingState_;
     std::string marker_;
     std::string title_;
+    std::optional<RtfPictureData> picture_;  // while a picture is read, and a shape's till its properties end
+    bool pictureOfShape_ = false;
+    bool shapePictureRead_ = false;  // the shape's result, for readers that know no shapes, is none of the text
+    std::string propertyName_;
+    std::string description_;
     unsigned short defaultLanguage_ = 0;
     unsigned short defaultEastAsianLanguage_ = 0;
     LanguageTally tally_;
@@ -571,12 +720,12 @@ private:
 
 }  // namespace
 
-void ReadRtf(const std::string& path, PageContent& content)
+void ReadRtf(const std::string& path, bool ignoreImages, PageContent& content)
 {
     const std::string rtf = ReadInputFile(path, kLargestDocument);
     if (rtf.rfind("{\\rtf", 0) != 0)
         throw ConversionError(path + " is no RTF document");
-    RtfDocument(rtf, path, content).Read();
+    RtfDocument(rtf, path, ignoreImages, content).Read();
 }
 
 }  // namespace foliomake

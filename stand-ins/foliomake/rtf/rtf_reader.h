@@ -7,7 +7,8 @@
 
 namespace foliomake {
 
-// The document's text, paragraph by paragraph; throws ConversionError.
-void ReadRtf(const std::string& path, PageContent& content);
+// The document's text, paragraph by paragraph, and its pictures unless ignoreImages; throws
+// ConversionError.
+void ReadRtf(const std::string& path, bool ignoreImages, PageContent& content);
 
 }  // namespace foliomake

@@ -1,5 +1,5 @@
 // RTF's lexical rules. No token grows with the input: a word longer than any the format defines is
-// cut, a parameter beyond 32 bits is held at the largest, and binary data is passed over.
+// cut, a parameter beyond 32 bits is held at the largest, and binary data is a view of the document.
 #include "rtf/rtf_tokens.h"
 
 #include <algorithm>
@@ -113,7 +113,8 @@ RtfToken RtfTokenizer::ControlWord()
 
     if (token.word == "bin" && token.parameter > 0) {
         token.kind = RtfToken::Binary;
-        at_ += std::min(static_cast<size_t>(token.parameter), rtf_.size() - at_);
+        token.text = rtf_.substr(at_, static_cast<size_t>(token.parameter));
+        at_ += token.text.size();
     }
     return token;
 }

@@ -14,7 +14,7 @@ struct RtfToken {
     bool hasParameter = false;
     long parameter = 0;       // Word: the number after it
     unsigned char value = 0;  // Symbol: its character; HexByte: its byte
-    std::string_view text;    // Text: bytes without braces, backslashes or line ends
+    std::string_view text;    // Text: bytes without braces, backslashes or line ends; Binary: the data
 };
 
 class RtfTokenizer {

@@ -27,8 +27,26 @@ RtfWord RtfWordMeaning(std::string_view word)
         {"listtext", {A::ListText}},
         {"pntext", {A::ListText}},
         {"nesttableprops", {A::NestTableProps}},
-        // Tables of the document, pictures, headers and footers, fields' instructions, index and
-        // contents entries, note separators, the fallback text of nested tables and pictures.
+        // Styles, whose formatting this reader does not follow: StarWriter marks its character
+        // styles with \* in the text, \*\cs7.
+        {"cs", {A::Known}},
+        {"ds", {A::Known}},
+        {"ts", {A::Known}},
+        // Word's pictures: {\*\shppict{\pict...}}{\nonshppict{\pict...}}, the second an older
+        // format of the first for older readers; in a shape, the value of its property pib.
+        {"pict", {A::Picture}},
+        {"shppict", {A::Known}},
+        {"picprop", {A::ShapeProperties}},
+        {"shpinst", {A::ShapeProperties}},
+        {"sp", {A::ShapeProperty}},
+        {"sn", {A::PropertyName}},
+        {"sv", {A::PropertyValue}},
+        {"shp", {A::Shape}},
+        {"shpgrp", {A::Shape}},
+        {"shprslt", {A::ShapeResult}},
+        // Tables of the document, headers and footers, fields' instructions, index and contents
+        // entries, note separators, the fallback text of nested tables and pictures, the data of
+        // embedded objects (their results are read) and the ids of pictures.
         {"colortbl", {A::Skipped}},
         {"stylesheet", {A::Skipped}},
         {"listtable", {A::Skipped}},
@@ -42,9 +60,9 @@ RtfWord RtfWordMeaning(std::string_view word)
         {"colorschememapping", {A::Skipped}},
         {"datastore", {A::Skipped}},
         {"latentstyles", {A::Skipped}},
-        {"pict", {A::Skipped}},
-        {"object", {A::Skipped}},
         {"nonshppict", {A::Skipped}},
+        {"objdata", {A::Skipped}},
+        {"blipuid", {A::Skipped}},
         {"header", {A::Skipped}},
         {"headerl", {A::Skipped}},
         {"headerr", {A::Skipped}},
@@ -89,6 +107,11 @@ RtfWord RtfWordMeaning(std::string_view word)
         {"ulnone", {A::UnderlineOff}},
         {"strike", {A::Strike}},
         {"striked", {A::Strike}},
+        {"super", {A::Superscript}},
+        {"sub", {A::Subscript}},
+        {"nosupersub", {A::Baseline}},
+        {"up", {A::Up}},
+        {"dn", {A::Down}},
         {"plain", {A::Plain}},
         {"f", {A::Font}},
         {"lang", {A::Language}},

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "catalog_local_files.h"
+#include "device_listing.h"
 #include "output.h"
 #include "platform/local_files.h"
 #include "plist/plist_limits.h"
@@ -51,11 +52,22 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog)
     return DownloadPList(devicePath, catalog, download);
 }
 
+bool CatalogSizeWithinLimit(uint64_t size)
+{
+    return size <= static_cast<uint64_t>(kMaxPlistBytes);
+}
+
 bool CatalogSizeReadable(const std::string& devicePath, uint64_t size)
 {
-    if (size <= static_cast<uint64_t>(kMaxPlistBytes))
+    if (CatalogSizeWithinLimit(size))
         return true;
     PrintError("%s.\n",
                CatalogLoadFailure(devicePath, "Plist: more than " + std::to_string(kMaxPlistBytes) + " bytes").c_str());
     return false;
+}
+
+bool ListedCatalogSizeReadable(const std::string& devicePath)
+{
+    FsFindData listed;
+    return !FindDeviceEntry(devicePath, listed) || CatalogSizeReadable(devicePath, EntrySize(listed));
 }

@@ -23,6 +23,13 @@ std::string CatalogLoadFailure(const std::string& devicePath, std::string why);
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download);
 int DownloadPList(const std::string& devicePath, PlistDict& catalog);
 
+// Whether the readers take a catalogue of that many bytes (plist_limits.h).
+bool CatalogSizeWithinLimit(uint64_t size);
+
 // Whether a catalogue of the size the device lists can be read: one larger than the readers take
 // (plist_limits.h) is refused before it is copied, after an "[ERROR]" line.
 bool CatalogSizeReadable(const std::string& devicePath, uint64_t size);
+
+// The same for a catalogue whose folder the run has not listed: the size is taken from a listing
+// made now. A catalogue the listing does not show passes.
+bool ListedCatalogSizeReadable(const std::string& devicePath);

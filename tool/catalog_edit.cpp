@@ -40,6 +40,7 @@ EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDi
 {
     const std::string& path = edit.catalogPath;
     EditResult result;
+    FreeKeptCatalog();
     PlistDict catalog;
     CatalogDownload download;
     const Read read = CancelRequested() ? Read::Failed : ReadCatalog(path, catalog, download);
@@ -66,7 +67,7 @@ EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDi
         result.outcome = EditOutcome::NothingToChange;
         return result;
     }
-    const std::string edited = SaveCatalogCopy(catalog);
+    const std::string edited = SaveCatalogCopy(catalog, path);
     KeepCatalogUntilExit(catalog);
     if (edited.empty() || CancelRequested())
         return result;

@@ -260,4 +260,12 @@ TEST(PlistXmlReader, RefusesNestingDeeperThan512Containers)
     EXPECT_EQ(LoadValue(Nested("<array>", "</array>", 100000, "")), tooDeep);
 }
 
+// Elements inside a value are part of its text however deep they nest: reading them, and freeing
+// them once their value is built, recurses nowhere.
+TEST(PlistXmlReader, ReadsTextNestedAMillionElementsDeep)
+{
+    EXPECT_EQ(LoadValue("<array><string>" + Nested("<b>", "</b>", 1000000, "a") + "</string><true/></array>"),
+              "{\"v\": [s\"a\", true]}");
+}
+
 }  // namespace

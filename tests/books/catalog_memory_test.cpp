@@ -81,11 +81,11 @@ void ExpectReadWithinTheBound(const Hostile& hostile)
 
 const XmlCatalogue kShortStrings{"<dict><key>Books</key><array/><key>Notes</key><array>",
                                  [](size_t) { return "<string>" + std::string(kShortText) + "</string>"; },
-                                 kMaxPlistValues - 10, "</array></dict>\n"};
+                                 Largest(kMaxPlistValues - 10), "</array></dict>\n"};
 const XmlCatalogue kKeysAndShortStrings{
     "<dict><key>Books</key><array/>",
     [](size_t i) { return "<key>" + DistinctKey(i) + "</key><string>" + std::string(kShortText) + "</string>"; },
-    (kMaxPlistValues - 10) / 2, "</dict>\n"};
+    Largest((kMaxPlistValues - 10) / 2), "</dict>\n"};
 
 TEST(CatalogMemory, TheLargestPlainCataloguesAreReadWithinTheBound)
 {
@@ -93,7 +93,7 @@ TEST(CatalogMemory, TheLargestPlainCataloguesAreReadWithinTheBound)
     ExpectReadWithinTheBound({"keys and short strings", kKeysAndShortStrings, false});
     ExpectReadWithinTheBound({"empty dictionaries",
                               {"<dict><key>Books</key><array/><key>Notes</key><array>",
-                               [](size_t) { return "<dict/>"; }, kMaxPlistValues - 10, "</array></dict>\n"},
+                               [](size_t) { return "<dict/>"; }, Largest(kMaxPlistValues - 10), "</array></dict>\n"},
                               false});
 }
 
@@ -113,7 +113,7 @@ TEST(CatalogMemory, TheLargestBinaryCatalogueIsReadWithinTheBound)
 {
     const DeviceFixture device;
     WriteSharedTextCatalogue(device.devicePath("/Books/Books.plist"), kShortText,
-                             static_cast<size_t>(kMaxPlistBytes) / 32 - 1000);
+                             Largest(static_cast<size_t>(kMaxPlistBytes) / 32 - 1000));
     const ToolRun run = device.Run({"-list"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_LT(run.peakMemoryKb, RunMemoryBoundKb());
@@ -138,7 +138,7 @@ TEST(CatalogMemory, ARunThatEditsTwiceHoldsOneCatalogueAtATime)
     const DeviceFixture device;
     const std::string catalogue = device.devicePath("/Books/Books.plist");
     // Eleven values a book, three more for the catalogue, and room for the upload's book.
-    WriteBooksCatalogue(catalogue, (kMaxPlistValues - 3) / 11 - 1);
+    WriteBooksCatalogue(catalogue, Largest((kMaxPlistValues - 3) / 11 - 1));
     const std::string deleted = BookPath(5);
     WriteFileBytes(device.devicePath("/Books/" + deleted), "%PDF old");
     WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");

@@ -53,6 +53,15 @@ long RunMemoryBoundKb()
     return bound;
 }
 
+size_t Largest(size_t count)
+{
+#ifdef __SANITIZE_ADDRESS__
+    return count / 4;
+#else
+    return count;
+#endif
+}
+
 size_t WriteXmlCatalogue(const std::string& path, const XmlCatalogue& catalogue, bool throughTree)
 {
     std::ofstream file(path, std::ios::binary);

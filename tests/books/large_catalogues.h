@@ -9,6 +9,10 @@
 // What every run keeps its peak memory within, in the kB that wait4 reports.
 long RunMemoryBoundKb();
 
+// count, or a quarter of it under AddressSanitizer: there the largest catalogues take ten times as
+// long to read, and the memory a run takes is the sanitizer's more than its own.
+size_t Largest(size_t count);
+
 // An XML catalogue: open, then piece(0), piece(1) ... while the file stays within the readers'
 // byte limit, at most `pieces` of them, then close. Through the element tree, a comment at its
 // start keeps the plain reader off it.

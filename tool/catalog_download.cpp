@@ -3,6 +3,7 @@
 #include <boost/any.hpp>
 #include <stdexcept>
 
+#include "catalog_keeping.h"
 #include "catalog_local_files.h"
 #include "device_listing.h"
 #include "output.h"
@@ -22,6 +23,8 @@ std::string CatalogLoadFailure(const std::string& devicePath, std::string why)
 
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download)
 {
+    // A run holds one catalogue at a time.
+    FreeKeptCatalog();
     download.localCopy = MakeTempFileName(".plist");
     download.copyResult =
         gPlugin.FsGetFile(devicePath.c_str(), download.localCopy.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);

@@ -16,10 +16,10 @@ struct CatalogDownload {
 // "Failed to load '<device path>' file: " and why: the text of every catalogue that cannot be read.
 std::string CatalogLoadFailure(const std::string& devicePath, std::string why);
 
-// 1 when the device file was copied and loaded into catalog, else 0. Loading errors throw
-// runtime_error "Failed to load '<device path>' file: " and why, after the copy is removed; one
-// larger than the readers take is refused before it is read. A local copy that cannot be written
-// prints its "[ERROR]" line.
+// 1 when the device file was copied and loaded into catalog, else 0; a catalogue kept from an
+// edit (catalog_keeping.h) is freed first. Loading errors throw runtime_error "Failed to load
+// '<device path>' file: " and why, after the copy is removed; one larger than the readers take is
+// refused before it is read. A local copy that cannot be written prints its "[ERROR]" line.
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download);
 int DownloadPList(const std::string& devicePath, PlistDict& catalog);
 

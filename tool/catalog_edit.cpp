@@ -40,7 +40,6 @@ EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDi
 {
     const std::string& path = edit.catalogPath;
     EditResult result;
-    FreeKeptCatalog();
     PlistDict catalog;
     CatalogDownload download;
     const Read read = CancelRequested() ? Read::Failed : ReadCatalog(path, catalog, download);

@@ -1,4 +1,4 @@
-// Keeping a catalogue that is no longer needed until the process ends rather than freeing it.
+// Keeping a catalogue that is no longer needed until the process ends, rather than freeing it.
 #pragma once
 
 #include "plist/plist_value.h"

@@ -23,23 +23,29 @@ const std::string kTooManyBytes =
 // A sparse catalogue just beyond the limit, or far beyond it: a device's file system may hold one
 // that its writer never filled. Every operation refuses it by the size its folder's listing shows,
 // before it copies the catalogue, or anything else: nothing goes into the temporary folder, nothing
-// onto the device.
+// onto the device. What a stopped run left, which the catalogue would decide, is left as it is.
 TEST(CatalogLimits, ACatalogueLargerThanTheLimitIsRefusedBeforeAnythingIsCopied)
 {
     const struct {
         std::vector<std::string> arguments;  // "@" stands for the run's working folder
         off_t size;
-    } operations[] = {{{"-list"}, 1L << 30},
-                      {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, 1L << 30},
-                      {{"-putfile", "-pcfile", "@/new.pdf"}, kMaxPlistBytes + 1},
-                      {{"-putfile", "-pcfile", "@/new.epub"}, kMaxPlistBytes + 1}};
+        bool leftBehind;  // a book a stopped run left part-way
+    } operations[] = {{{"-list"}, 1L << 30, false},
+                      {{"-list"}, kMaxPlistBytes + 1, true},
+                      {{"-delfile", "-iosfile", "/Books/00000000000000AA.pdf"}, 1L << 30, false},
+                      {{"-putfile", "-pcfile", "@/new.pdf"}, kMaxPlistBytes + 1, false},
+                      {{"-putfile", "-pcfile", "@/new.epub"}, kMaxPlistBytes + 1, true}};
     for (const auto& operation : operations) {
-        SCOPED_TRACE(operation.arguments.back());
+        SCOPED_TRACE(operation.arguments.back() + (operation.leftBehind ? ", a book left part-way" : ""));
         DeviceFixture device;
         const std::string catalogue = device.devicePath("/Books/Books.plist");
         WriteFileBytes(catalogue, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         ASSERT_EQ(truncate(catalogue.c_str(), operation.size), 0);
         WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "%PDF old");
+        if (operation.leftBehind) {
+            MakeFolders(device.devicePath("/Books/.bookferry-partial"));
+            WriteFileBytes(device.devicePath("/Books/.bookferry-partial/00000000000000BB.pdf"), "%PDF part");
+        }
         WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");
         WriteFileBytes(device.workDir() + "/new.epub", "PK not unpacked");
         std::vector<std::string> arguments = {"-debug"};
@@ -52,8 +58,12 @@ TEST(CatalogLimits, ACatalogueLargerThanTheLimitIsRefusedBeforeAnythingIsCopied)
         for (const char* copy : {"GetFile '/Books/Books.plist'", "PutFile '", "MkDir '", "Move '"})
             EXPECT_EQ(run.output.find(copy), std::string::npos) << copy << "\n" << run.output;
         EXPECT_LT(run.peakMemoryKb, 32 * kMegabyte);
-        EXPECT_EQ(FolderNames(device.devicePath("/Books")),
-                  (std::vector<std::string>{"00000000000000AA.pdf", "Books.plist", "Purchases"}));
+        std::vector<std::string> names = {"00000000000000AA.pdf", "Books.plist", "Purchases"};
+        if (operation.leftBehind)
+            names.insert(names.begin(), ".bookferry-partial");
+        EXPECT_EQ(FolderNames(device.devicePath("/Books")), names);
+        EXPECT_EQ(PartialBookNames(device, "/Books"),
+                  operation.leftBehind ? std::vector<std::string>{"00000000000000BB.pdf"} : std::vector<std::string>{});
         EXPECT_EQ(FolderNames(device.tempDir()), std::vector<std::string>{});
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plist/plist_limits.h"
 #include "plist/plist_load.h"
 #include "plist_test_support.h"
 
@@ -220,6 +221,19 @@ TEST(PlistXmlReader, ReadsUtf16WithAByteOrderMarkAsUtf8Strings)
     std::string withRawAccent = Utf16(Document("<dict><key>Name</key><string>Tom#</string></dict>"), false);
     withRawAccent[withRawAccent.find(std::string("#\0", 2))] = '\xE9';
     EXPECT_EQ(LoadDescribed(withRawAccent), "{\"Name\": s\"Tom\\xC3\\xA9\"}");
+}
+
+// Start tags are counted before the element tree is built, whatever the encoding: the zero bytes
+// of UTF-16 hide no end tag, and millions of "</" in a comment are no elements.
+TEST(PlistXmlReader, CountsNoEndTagOfUtf16AsAStartTag)
+{
+    std::string slashes;
+    for (uint64_t i = 0; i <= kMaxPlistValues; ++i)
+        slashes += "</";
+    const std::string document = Document("<dict><!-- " + slashes + " --><key>v</key><true/></dict>");
+    for (bool bigEndian : {false, true}) {
+        EXPECT_EQ(LoadDescribed(Utf16(document, bigEndian)), "{\"v\": true}");
+    }
 }
 
 TEST(PlistXmlReader, LeavesDeclaredEntitiesUnexpanded)

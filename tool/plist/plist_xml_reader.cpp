@@ -176,7 +176,7 @@ PlistValue ParseXmlNode(const pugi::xml_node& node, int depth)
 
 // Refuses a document of more start tags than the readers' limit of values before its element
 // tree is built. A "<" in a comment or a CDATA section counts too, which only a document far
-// beyond any catalogue could make matter.
+// beyond any catalogue could make matter. The zero bytes of UTF-16 and UTF-32 are passed over.
 void CountStartTags(const std::vector<char>& document)
 {
     const char* at = document.data();
@@ -184,6 +184,8 @@ void CountStartTags(const std::vector<char>& document)
     uint64_t tags = 0;
     while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at))))) {
         ++at;
+        while (at != end && *at == '\0')
+            ++at;
         if (at != end && *at != '/' && *at != '!' && *at != '?' && ++tags > kMaxPlistValues)
             throw TooManyXmlElements();
     }

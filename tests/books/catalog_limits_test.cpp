@@ -76,8 +76,8 @@ TEST(CatalogLimits, ACatalogueOfTooManyValuesIsRefusedBeforeTheyAreBuilt)
         DeviceFixture device;
         const std::string catalogue = device.devicePath("/Books/Books.plist");
         WriteXmlCatalogue(catalogue,
-                          {"<dict><key>Books</key><array>", [](size_t) { return "<true/>"; },
-                           (size_t{60} << 20) / 7, "</array></dict>\n"},
+                          {"<dict><key>Books</key><array>", [](size_t) { return "<true/>"; }, (size_t{60} << 20) / 7,
+                           "</array></dict>\n"},
                           throughTree);
         const size_t size = static_cast<size_t>(std::filesystem::file_size(catalogue));
 

@@ -15,7 +15,7 @@
 namespace {
 
 const size_t kAsMany = static_cast<size_t>(-1);  // as many pieces as the byte limit allows
-const char kShortText[] = "0123456789abcdef";  // just too long to lie inside its string
+const char kShortText[] = "0123456789abcdef";    // just too long to lie inside its string
 
 // A key of its own for each of millions of entries.
 std::string DistinctKey(size_t i)
@@ -47,7 +47,9 @@ TEST(CatalogMemory, EveryPieceOfAnXmlCatalogueCountsTowardTheLimit)
         {"empty CDATA sections",
          {note + "<string>", [](size_t) { return "<![CDATA[]]>"; }, kAsMany, "</string></dict>\n"},
          false},
-        {"text cut by comments", {note + "<string>", [](size_t) { return "a<!---->"; }, kAsMany, "</string></dict>\n"}, false},
+        {"text cut by comments",
+         {note + "<string>", [](size_t) { return "a<!---->"; }, kAsMany, "</string></dict>\n"},
+         false},
         {"text cut by processing instructions",
          {note + "<string>", [](size_t) { return "a<?p?>"; }, kAsMany, "</string></dict>\n"},
          false},
@@ -143,8 +145,8 @@ TEST(CatalogMemory, ARunThatEditsTwiceHoldsOneCatalogueAtATime)
     WriteFileBytes(device.devicePath("/Books/" + deleted), "%PDF old");
     WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");
 
-    const ToolRun run = device.Run(
-        {"-putfile", "-pcfile", device.workDir() + "/new.pdf", "-delfile", "-iosfile", "/Books/" + deleted});
+    const ToolRun run =
+        device.Run({"-putfile", "-pcfile", device.workDir() + "/new.pdf", "-delfile", "-iosfile", "/Books/" + deleted});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_LT(run.peakMemoryKb, RunMemoryBoundKb());
     const std::vector<std::string> added = NewBookNames(device, "/Books");

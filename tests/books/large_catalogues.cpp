@@ -65,8 +65,8 @@ size_t Largest(size_t count)
 size_t WriteXmlCatalogue(const std::string& path, const XmlCatalogue& catalogue, bool throughTree)
 {
     std::ofstream file(path, std::ios::binary);
-    const std::string open = kHead + std::string(throughTree ? "<!-- read through the element tree -->" : "") +
-                             catalogue.open;
+    const std::string open =
+        kHead + std::string(throughTree ? "<!-- read through the element tree -->" : "") + catalogue.open;
     const size_t room = static_cast<size_t>(kMaxPlistBytes) - catalogue.close.size() - sizeof kTail + 1;
     size_t written = open.size();
     file << open;
@@ -123,8 +123,7 @@ void WriteSharedTextCatalogue(const std::string& path, const std::string& text, 
         offsets.push_back(objects.size());
         objects += object;
     };
-    add(Marker(0xD, 2) + BigEndian(1, refSize) + BigEndian(2, refSize) + BigEndian(3, refSize) +
-        BigEndian(4, refSize));
+    add(Marker(0xD, 2) + BigEndian(1, refSize) + BigEndian(2, refSize) + BigEndian(3, refSize) + BigEndian(4, refSize));
     add(Marker(0x5, 5) + "Books");
     add(Marker(0x5, 5) + "Notes");
     add(Marker(0xA, 0));

@@ -26,7 +26,7 @@ struct XmlCatalogue {
 size_t WriteXmlCatalogue(const std::string& path, const XmlCatalogue& catalogue, bool throughTree);
 
 // The XML of a catalogue of `books` book entries laid out as bookferry writes one, so that it
-// keeps its size when written back: book i is named "Book i" and lies at bookPath(i).
+// keeps its size when written back: book i is named "Book i" and lies at BookPath(i).
 void WriteBooksCatalogue(const std::string& path, size_t books);
 std::string BookPath(size_t book);
 

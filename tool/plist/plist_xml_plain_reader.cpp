@@ -228,7 +228,8 @@ private:
         const auto readPart = [&](size_t part) {
             try {
                 PlainXmlReader(bounds[part].start, bounds[part + 1].start)
-                    .ReadElements(array.data() + bounds[part].index, bounds[part + 1].index - bounds[part].index, depth);
+                    .ReadElements(array.data() + bounds[part].index, bounds[part + 1].index - bounds[part].index,
+                                  depth);
             } catch (...) {
                 failures[part] = std::current_exception();
             }

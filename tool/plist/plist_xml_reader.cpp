@@ -218,8 +218,7 @@ PlistValue ParseXmlTree(std::vector<char>& document)
     {
         const TreeMemoryBudget budget(kMaxPlistValues * kTreeNodeBytes);
         result = tree.load_buffer_inplace(document.data(), document.size(),
-                                          pugi::parse_default | pugi::parse_embed_pcdata |
-                                              pugi::parse_ws_pcdata_single,
+                                          pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single,
                                           pugi::encoding_auto);
         if (budget.exceeded())
             throw TooManyXmlElements();

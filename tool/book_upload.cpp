@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "book_entry.h"
+#include "catalog_download.h"
 #include "catalog_edit.h"
 #include "catalog_entries.h"
 #include "device_files.h"
@@ -87,6 +88,8 @@ int CatalogueAndName(const std::string& catalogPath, const std::string& localFil
 
 int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile)
 {
+    if (!ListedCatalogSizeReadable(catalogPath))
+        return FS_FILE_READERROR;
     const NewBook book = MakeNewBook(folder, localFile, false);
     const PartialFolder partialFolder(book.devicePath);
     if (!partialFolder.made()) {
@@ -109,6 +112,8 @@ int PutEpubToIOS(const std::string& folder, const std::string& catalogPath, cons
         PrintError("Failed to upload '%s' file.\n", localFile.c_str());
         return -1;
     }
+    if (!ListedCatalogSizeReadable(catalogPath))
+        return FS_FILE_READERROR;
     std::string workFolder;
     if (!UnzipToTemp(localFile, workFolder)) {
         PrintError("Failed to unpack '%s' file.\n", localFile.c_str());

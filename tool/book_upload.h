@@ -6,9 +6,10 @@
 
 // The book becomes folder + "/" + a new identifier + the local file's extension. It is copied
 // under its partial name first, catalogued, and only then named (partial_books.h); a run that
-// fails or is cancelled before the catalogue went up takes its copy back. Returns the plug-in's
-// result for the copy that failed (0 = all done), FS_FILE_WRITEERROR when the book could not take
-// its name, or 0 when the catalogue has no "Books". A PDF upload backs the catalogue up first.
+// fails or is cancelled before the catalogue went up takes its copy back; a catalogue too large to
+// read is refused before anything is copied (FS_FILE_READERROR). Returns the plug-in's result for
+// the copy that failed (0 = all done), FS_FILE_WRITEERROR when the book could not take its name,
+// or 0 when the catalogue has no "Books". A PDF upload backs the catalogue up first.
 int PutPdfToIOS(const std::string& folder, const std::string& catalogPath, const std::string& localFile);
 
 // The ePub is unpacked and copied as a folder, then catalogued, without a backup. Returns -1 when

@@ -3,7 +3,9 @@
 #include <boost/any.hpp>
 #include <stdexcept>
 
+#include "catalog_keeping.h"
 #include "catalog_local_files.h"
+#include "device_listing.h"
 #include "output.h"
 #include "platform/local_files.h"
 #include "plist/plist_limits.h"
@@ -21,6 +23,8 @@ std::string CatalogLoadFailure(const std::string& devicePath, std::string why)
 
 int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDownload& download)
 {
+    // A run holds one catalogue at a time.
+    FreeKeptCatalog();
     download.localCopy = MakeTempFileName(".plist");
     download.copyResult =
         gPlugin.FsGetFile(devicePath.c_str(), download.localCopy.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
@@ -51,11 +55,22 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog)
     return DownloadPList(devicePath, catalog, download);
 }
 
+bool CatalogSizeWithinLimit(uint64_t size)
+{
+    return size <= static_cast<uint64_t>(kMaxPlistBytes);
+}
+
 bool CatalogSizeReadable(const std::string& devicePath, uint64_t size)
 {
-    if (size <= static_cast<uint64_t>(kMaxPlistBytes))
+    if (CatalogSizeWithinLimit(size))
         return true;
     PrintError("%s.\n",
                CatalogLoadFailure(devicePath, "Plist: more than " + std::to_string(kMaxPlistBytes) + " bytes").c_str());
     return false;
+}
+
+bool ListedCatalogSizeReadable(const std::string& devicePath)
+{
+    FsFindData listed;
+    return !FindDeviceEntry(devicePath, listed) || CatalogSizeReadable(devicePath, EntrySize(listed));
 }

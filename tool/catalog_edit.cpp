@@ -66,7 +66,7 @@ EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDi
         result.outcome = EditOutcome::NothingToChange;
         return result;
     }
-    result.editedCopy = SaveCatalogCopy(catalog);
+    result.editedCopy = SaveCatalogCopy(catalog, path);
     KeepCatalogUntilExit(catalog);
     if (result.editedCopy.empty() || CancelRequested())
         return result;

@@ -1,9 +1,23 @@
 #include "catalog_keeping.h"
 
-void KeepCatalogUntilExit(PlistDict& catalog)
+namespace {
+
+PlistDict& Kept()
 {
     // Reachable to the end through this pointer: leak checkers see memory in use, not lost.
     static PlistDict* const kept = new PlistDict;
-    kept->swap(catalog);
-    catalog.clear();
+    return *kept;
+}
+
+}  // namespace
+
+void KeepCatalogUntilExit(PlistDict& catalog)
+{
+    FreeKeptCatalog();
+    Kept().swap(catalog);
+}
+
+void FreeKeptCatalog()
+{
+    Kept().clear();
 }

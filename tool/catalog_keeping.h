@@ -4,6 +4,9 @@
 #include "plist/plist_value.h"
 
 // Takes catalog's entries, leaving it empty. Freeing a catalogue of 100,000 books node by node
-// takes longer than reading it, while the system takes back a process's memory at once; a
-// catalogue kept by an earlier call is freed now, so a process that edits many holds one.
+// takes longer than reading it, while the system takes back a process's memory at once.
 void KeepCatalogUntilExit(PlistDict& catalog);
+
+// Frees the catalogue kept, before another is read: a run holds one catalogue at a time, however
+// many it edits.
+void FreeKeptCatalog();

@@ -137,12 +137,15 @@ void RunOperations()
     CatchCancelSignals();
     try {
         if (gSettings.list) {
-            PlistDict books;
-            PlistDict purchases;
+            // One catalogue at a time: each is freed before the next is read.
+            const auto list = [](const char* folder, const char* catalogPath) {
+                PlistDict catalog;
+                ListCatalog(folder, catalogPath, catalog, gSettings.listepubsize);
+            };
             TRACE_LINE();
-            ListCatalog("/Books", "/Books/Books.plist", books, gSettings.listepubsize);
+            list("/Books", "/Books/Books.plist");
             TRACE_LINE();
-            ListCatalog("/Books/Purchases", "/Books/Purchases/Purchases.plist", purchases, gSettings.listepubsize);
+            list("/Books/Purchases", "/Books/Purchases/Purchases.plist");
         }
         TRACE_LINE();
         if (gSettings.putfile && gSettings.pcfile[0] && !CancelRequested())

@@ -33,6 +33,11 @@ std::string PartialFolderOf(const std::string& devicePath)
 // The file names the catalogue holds; false when it is on the device but cannot be read.
 bool CatalogedNames(const std::string& catalogPath, std::unordered_set<std::string>& names)
 {
+    // One too large to read stays uncopied, and what it would decide is left as it is: the run's
+    // operation says why.
+    FsFindData listed;
+    if (FindDeviceEntry(catalogPath, listed) && !CatalogSizeWithinLimit(EntrySize(listed)))
+        return false;
     PlistDict catalog;
     CatalogDownload download;
     try {

@@ -517,7 +517,7 @@ TEST(PlistBinaryReader, RefusesFilesThatWouldBuildMillionsOfValues)
 {
     const std::string file = Doubling(24);
     EXPECT_LT(file.size(), 300u);
-    EXPECT_EQ(LoadDescribed(file), "runtime_error: Plist: binary property list would build more than 4000000 values");
+    EXPECT_EQ(LoadDescribed(file), "runtime_error: Plist: binary property list would build more than 2500000 values");
 }
 
 // One data object of dataBytes under levels arrays that each hold the next one twice: the build

@@ -20,7 +20,7 @@ TEST(PlistLimits, RefuseALargerFileBeforeReadingIt)
     WriteFileBytes(path, "<?xml version=\"1.0\"?>");
     ASSERT_EQ(truncate(path.c_str(), kMaxPlistBytes + 1), 0);
     PlistDict dict;
-    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(path, dict); }), "runtime_error: Plist: more than 268435456 bytes");
+    EXPECT_EQ(ThrowsWhat([&] { LoadPlistFile(path, dict); }), "runtime_error: Plist: more than 67108864 bytes");
 }
 
 // A root dictionary with one key whose array holds trues: elements in all.
@@ -41,7 +41,7 @@ TEST(PlistLimits, RefuseXmlOfMoreElements)
     for (const std::string comment : {"", "<!-- not of the plain form -->"}) {
         SCOPED_TRACE(comment.empty() ? "read without an element tree" : "read through the element tree");
         EXPECT_EQ(LoadDescribed(ArrayOfTrues(kMaxPlistValues + 1, comment)),
-                  "runtime_error: Plist: XML property list of more than 4000000 elements");
+                  "runtime_error: Plist: XML property list of more than 2500000 elements");
     }
 }
 
@@ -61,7 +61,7 @@ TEST(PlistLimits, RefuseBinaryListsOfMoreObjects)
 {
     EXPECT_EQ(LoadDescribed(TableOfObjects(kMaxPlistValues)), "{}");
     EXPECT_EQ(LoadDescribed(TableOfObjects(kMaxPlistValues + 1)),
-              "runtime_error: Plist: binary property list of more than 4000000 objects");
+              "runtime_error: Plist: binary property list of more than 2500000 objects");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plist/plist_limits.h"
 #include "plist/plist_load.h"
 #include "plist_test_support.h"
 
@@ -222,6 +223,19 @@ TEST(PlistXmlReader, ReadsUtf16WithAByteOrderMarkAsUtf8Strings)
     EXPECT_EQ(LoadDescribed(withRawAccent), "{\"Name\": s\"Tom\\xC3\\xA9\"}");
 }
 
+// Start tags are counted before the element tree is built, whatever the encoding: the zero bytes
+// of UTF-16 hide no end tag, and millions of "</" in a comment are no elements.
+TEST(PlistXmlReader, CountsNoEndTagOfUtf16AsAStartTag)
+{
+    std::string slashes;
+    for (uint64_t i = 0; i <= kMaxPlistValues; ++i)
+        slashes += "</";
+    const std::string document = Document("<dict><!-- " + slashes + " --><key>v</key><true/></dict>");
+    for (bool bigEndian : {false, true}) {
+        EXPECT_EQ(LoadDescribed(Utf16(document, bigEndian)), "{\"v\": true}");
+    }
+}
+
 TEST(PlistXmlReader, LeavesDeclaredEntitiesUnexpanded)
 {
     // A document type that declares entities is skipped, not expanded: no exponential growth.
@@ -258,6 +272,14 @@ TEST(PlistXmlReader, RefusesNestingDeeperThan512Containers)
     EXPECT_EQ(LoadValue("<array>" + arrays511 + "</array>"), tooDeep);
     EXPECT_EQ(LoadValue(Nested("<dict><key>k</key>", "</dict>", 600, "<true/>")), tooDeep);
     EXPECT_EQ(LoadValue(Nested("<array>", "</array>", 100000, "")), tooDeep);
+}
+
+// Elements inside a value are part of its text however deep they nest: reading them, and freeing
+// them once their value is built, recurses nowhere.
+TEST(PlistXmlReader, ReadsTextNestedAMillionElementsDeep)
+{
+    EXPECT_EQ(LoadValue("<array><string>" + Nested("<b>", "</b>", 1000000, "a") + "</string><true/></array>"),
+              "{\"v\": [s\"a\", true]}");
 }
 
 }  // namespace

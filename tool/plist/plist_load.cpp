@@ -9,6 +9,7 @@
 #include "plist/plist_binary_reader.h"
 #include "plist/plist_limits.h"
 #include "plist/plist_mapped_file.h"
+#include "plist/plist_xml_plain_reader.h"
 #include "plist/plist_xml_reader.h"
 
 namespace {
@@ -32,17 +33,31 @@ void LoadPlistData(const char* data, int64_t size, PlistDict& dict)
     TakeRootDict(IsBinary(data, size) ? ParseBinaryPlist(data, size) : ParseXmlPlist(data, size), dict);
 }
 
+// A file's XML is read where it lies, mapped. One that only its element tree reads is copied, and
+// the mapping let go, so that its bytes are not held twice beside the tree.
+PlistValue ParseXmlFile(MappedFile& mapped)
+{
+    PlistValue root;
+    if (ReadPlainXmlPlist(mapped.data(), mapped.size(), root))
+        return root;
+    std::vector<char> document(mapped.data(), mapped.data() + mapped.size());
+    mapped.Release();
+    return ParseXmlTree(document);
+}
+
 }  // namespace
 
 void LoadPlistFile(const std::string& path, PlistDict& dict)
 {
     // Catalogues are files of the run's own temporary folder, which nothing else cuts short, and
     // copying one out of the system's cache costs more than reading it.
-    const MappedFile mapped(path, kMaxPlistBytes);
+    MappedFile mapped(path, kMaxPlistBytes);
     if (mapped.size() > kMaxPlistBytes)
         ThrowTooManyBytes();
+    if (mapped.data() != nullptr && IsBinary(mapped.data(), mapped.size()))
+        return TakeRootDict(ParseBinaryPlist(mapped.data(), mapped.size()), dict);
     if (mapped.data() != nullptr)
-        return LoadPlistData(mapped.data(), mapped.size(), dict);
+        return TakeRootDict(ParseXmlFile(mapped), dict);
     std::ifstream file(path, std::ios::binary);
     // A folder opens like a file but has no bytes to read.
     std::error_code error;

@@ -25,6 +25,12 @@ MappedFile::MappedFile(const std::string& path, int64_t maxSize)
 
 MappedFile::~MappedFile()
 {
+    Release();
+}
+
+void MappedFile::Release()
+{
     if (data_ != nullptr)
         munmap(const_cast<char*>(data_), static_cast<size_t>(size_));
+    data_ = nullptr;
 }

@@ -14,6 +14,9 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
+    // Unmaps the file before its end of life; data() is null from then on.
+    void Release();
+
     const char* data() const { return data_; }
     int64_t size() const { return size_; }
 

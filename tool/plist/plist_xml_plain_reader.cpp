@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <exception>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -192,28 +191,45 @@ private:
     // A reader of the elements between begin and end, all of one array.
     PlainXmlReader(const char* begin, const char* end) : at_(begin), end_(end), partBytes_(0) { }
 
-    void ReadElements(PlistArray& array, int depth)
+    // Exactly count elements, into the places from out on.
+    void ReadElements(PlistValue* out, size_t count, int depth)
     {
-        for (SkipSpace(); at_ != end_; SkipSpace())
-            array.push_back(ReadValue(ReadOpenTag(), depth));
+        size_t read = 0;
+        for (SkipSpace(); at_ != end_; SkipSpace()) {
+            if (read == count)
+                throw NotPlain();
+            out[read++] = ReadValue(ReadOpenTag(), depth);
+        }
+        if (read != count)
+            throw NotPlain();
     }
+
+    // Where an element of the array begins, and how many come before it.
+    struct ElementMark {
+        const char* start;
+        size_t index;
+    };
 
     // A catalogue is mostly one long array of books, and reading its values is mostly allocating
     // memory and faulting it in: parts of the array read side by side, each by a thread of its own
-    // with memory of its own, take a fraction of the time.
+    // with memory of its own, take a fraction of the time. Each part fills its own places of the
+    // array, which is made once at its full size.
     PlistArray ReadArrayInParts(int depth)
     {
-        std::vector<const char*> starts;
+        std::vector<ElementMark> marks;
+        size_t count = 0;
         uint64_t elements = 0;
-        const char* arrayEnd = FindElements(starts, elements);
+        const char* arrayEnd = FindElements(marks, count, elements);
         CountElements(elements);
-        const std::vector<const char*> bounds = PartBounds(starts, arrayEnd);
+        const std::vector<ElementMark> bounds = PartBounds(marks, {arrayEnd, count});
         const size_t partCount = bounds.size() - 1;
-        std::vector<PlistArray> parts(partCount);
+        PlistArray array(count);
         std::vector<std::exception_ptr> failures(partCount);
         const auto readPart = [&](size_t part) {
             try {
-                PlainXmlReader(bounds[part], bounds[part + 1]).ReadElements(parts[part], depth);
+                PlainXmlReader(bounds[part].start, bounds[part + 1].start)
+                    .ReadElements(array.data() + bounds[part].index, bounds[part + 1].index - bounds[part].index,
+                                  depth);
             } catch (...) {
                 failures[part] = std::current_exception();
             }
@@ -227,20 +243,19 @@ private:
             readPart(0);
         }
         PassOnFailures(failures);
-        PlistArray array;
-        array.reserve(starts.size());
-        for (PlistArray& part : parts)
-            std::move(part.begin(), part.end(), std::back_inserter(array));
         at_ = arrayEnd;
         ExpectEndTag("array");
         return array;
     }
 
-    // Where each element of the array that begins at the reader's place starts, and where its end
-    // tag does, found from the tags alone: in a plain document no "<" is text. Comments and the
-    // like are taken for elements here and refused when read.
-    const char* FindElements(std::vector<const char*>& starts, uint64_t& elements) const
+    // The elements of the array that begins at the reader's place, found from the tags alone: in a
+    // plain document no "<" is text. Gives where its end tag begins, with count its elements,
+    // elements those at every level, and marks those of its elements where a part may begin: a few
+    // hundred at most, however many elements. Comments and the like are taken for elements here
+    // and refused when read.
+    const char* FindElements(std::vector<ElementMark>& marks, size_t& count, uint64_t& elements) const
     {
+        const int64_t markSpacing = partBytes_ / 8;
         int level = 0;
         for (const char* at = at_;;) {
             at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end_ - at)));
@@ -253,8 +268,11 @@ private:
                 at += 2;
                 continue;
             }
-            if (level == 0)
-                starts.push_back(at);
+            if (level == 0) {
+                if (marks.empty() || at - marks.back().start >= markSpacing)
+                    marks.push_back({at, count});
+                ++count;
+            }
             if (++elements > kMaxPlistValues)
                 ThrowTooManyElements();
             const char* close = static_cast<const char*>(std::memchr(at, '>', static_cast<size_t>(end_ - at)));
@@ -266,17 +284,19 @@ private:
         }
     }
 
-    // Where the parts begin: the first at the reader's place, each other at the first element
-    // past its share of the array; and the array's end tag after the last.
-    std::vector<const char*> PartBounds(const std::vector<const char*>& starts, const char* arrayEnd) const
+    // Where the parts begin: the first at the reader's place, each other at the first mark past
+    // its share of the array; and the array's end after the last.
+    std::vector<ElementMark> PartBounds(const std::vector<ElementMark>& marks, const ElementMark& arrayEnd) const
     {
-        const int64_t size = arrayEnd - at_;
+        const int64_t size = arrayEnd.start - at_;
         const int64_t partCount = std::clamp<int64_t>(size / partBytes_, 1, kMaxParts);
-        std::vector<const char*> bounds{at_};
+        std::vector<ElementMark> bounds{{at_, 0}};
         for (int64_t part = 1; part < partCount; ++part) {
-            const auto start = std::lower_bound(starts.begin(), starts.end(), at_ + size * part / partCount);
-            if (start != starts.end() && *start != bounds.back())
-                bounds.push_back(*start);
+            const char* share = at_ + size * part / partCount;
+            const auto mark = std::lower_bound(marks.begin(), marks.end(), share,
+                                               [](const ElementMark& m, const char* at) { return m.start < at; });
+            if (mark != marks.end() && mark->start != bounds.back().start)
+                bounds.push_back(*mark);
         }
         bounds.push_back(arrayEnd);
         return bounds;

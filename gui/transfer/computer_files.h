@@ -20,6 +20,9 @@ bool isDroppedBook(const QString& path);
 // or backslash, so that no name can lead out of the chosen folder.
 QString downloadedFileName(const QString& catalogueFileName);
 
+// Whether something has the path: a file, a folder, or a link, wherever it leads.
+bool pathTaken(const QString& path);
+
 // A path in the folder (ending in "/") for the file name that names nothing there yet: the name
 // itself, else "Book (1).pdf", "Book (2).pdf" and so on, so that no file of the user's is replaced.
 QString freeFilePath(const QString& folder, const QString& fileName);

@@ -61,7 +61,8 @@ void WritePictureBook(const std::string& tree)
 }
 
 // The book written by `write` into a folder, zipped with 7-Zip as a converter would.
-std::string MakeEpub(const TempFolder& local, const std::string& name, const std::function<void(const std::string&)>& write)
+std::string MakeEpub(const TempFolder& local, const std::string& name,
+                     const std::function<void(const std::string&)>& write)
 {
     const std::string tree = local / (name + "-tree");
     write(tree);
@@ -126,13 +127,13 @@ void BenchBook(const std::string& what, const std::string& epub, size_t files, i
         const std::string devicePath = "/Books/" + std::filesystem::path(book).filename().string();
         for (bool ferrySide : {ferryFirst, !ferryFirst}) {
             if (ferrySide) {
-                ferryBack.push_back(TimedRun("bookferry -getfile", "",
-                                             {"-getfile", "-iosfile", devicePath, "-pcfile", back}, &device));
+                ferryBack.push_back(
+                    TimedRun("bookferry -getfile", "", {"-getfile", "-iosfile", devicePath, "-pcfile", back}, &device));
                 continue;
             }
             double seconds = TimedRun("cp -r", "/bin/cp", {"-r", book, copiedBack}, nullptr);
-            seconds += TimedRun("7z a", ProgramFolder() + "/7z", {"a", "-tzip", copiedBack + ".epub", copiedBack + "/*"},
-                                nullptr);
+            seconds += TimedRun("7z a", ProgramFolder() + "/7z",
+                                {"a", "-tzip", copiedBack + ".epub", copiedBack + "/*"}, nullptr);
             byHandBack.push_back(seconds);
         }
         for (const std::string& path : {book, byHandOnDevice, unpacked, back, copiedBack, copiedBack + ".epub"})

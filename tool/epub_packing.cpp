@@ -44,11 +44,11 @@ std::vector<LocalEntry> SortedEntries(const std::string& folder, bool& listed)
 bool IsCompressedKind(const std::string& name)
 {
     static const char* const kCompressed[] = {
-        ".jpg", ".jpeg", ".png", ".gif", ".webp", ".avif", ".heic", ".heif", ".jxl", ".jp2",  // pictures
-        ".woff", ".woff2",                                                                    // fonts
-        ".mp3", ".m4a", ".m4b", ".aac", ".ogg", ".oga", ".opus", ".flac",                     // audio
-        ".mp4", ".m4v", ".webm", ".mov", ".ogv", ".mkv",                                      // video
-        ".zip", ".epub", ".gz", ".tgz", ".bz2", ".xz", ".7z", ".zst", ".rar"};                // archives
+        ".jpg",  ".jpeg",  ".png",  ".gif", ".webp", ".avif", ".heic", ".heif", ".jxl", ".jp2",  // pictures
+        ".woff", ".woff2",                                                                       // fonts
+        ".mp3",  ".m4a",   ".m4b",  ".aac", ".ogg",  ".oga",  ".opus", ".flac",                  // audio
+        ".mp4",  ".m4v",   ".webm", ".mov", ".ogv",  ".mkv",                                     // video
+        ".zip",  ".epub",  ".gz",   ".tgz", ".bz2",  ".xz",   ".7z",   ".zst",  ".rar"};         // archives
     const std::string extension = FileExtension(name);
     return std::any_of(std::begin(kCompressed), std::end(kCompressed),
                        [&extension](const char* kind) { return EqualsNoCase(extension, kind); });

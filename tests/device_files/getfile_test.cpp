@@ -202,9 +202,9 @@ TEST(GetFile, NeverReplacesAFileThatAppearsDuringTheCopy)
     for (const DeviceBook& book : BooksOfEachKind(fixture)) {
         SCOPED_TRACE(book.kind);
         const std::string target = fixture.workDir() + "/" + book.targetName;
-        RunningProgram run =
-            StartProgram(BookferryPath(), {"-debug", "-getfile", "-iosfile", book.devicePath, "-pcfile", target},
-                         {{"QUAYLINK_ROOT", fixture.root()}, {"TMPDIR", fixture.tempDir()}, {"QUAYLINK_DELAY_MS", "300"}});
+        RunningProgram run = StartProgram(
+            BookferryPath(), {"-debug", "-getfile", "-iosfile", book.devicePath, "-pcfile", target},
+            {{"QUAYLINK_ROOT", fixture.root()}, {"TMPDIR", fixture.tempDir()}, {"QUAYLINK_DELAY_MS", "300"}});
         std::string line, output;
         bool appeared = false;
         while (ReadLine(run, line, 60000)) {
@@ -218,11 +218,12 @@ TEST(GetFile, NeverReplacesAFileThatAppearsDuringTheCopy)
 
         EXPECT_TRUE(appeared) << output;
         EXPECT_EQ(exitCode, 1) << output;
-        EXPECT_TRUE(Holds(output, "\n[ERROR] Failed to move '" + book.devicePath + "' to '" + target +
-                                      "', ErrorCode = 17.\n"))
+        EXPECT_TRUE(
+            Holds(output, "\n[ERROR] Failed to move '" + book.devicePath + "' to '" + target + "', ErrorCode = 17.\n"))
             << output;
         EXPECT_EQ(ReadFileBytes(target), "the user's own");
-        EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{book.targetName}) << "nothing left beside it";
+        EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{book.targetName})
+            << "nothing left beside it";
         ExpectNoWorkFilesLeft(fixture);
         std::filesystem::remove(target);
     }

@@ -21,7 +21,7 @@ int DownloadIOSFile(const std::string& devicePath, const std::string& localPath,
         PrintError("Failed to download '%s' file, ErrorCode = %d.\n", devicePath.c_str(), result);
         return 0;
     }
-    if (Rename(copy, localPath))
+    if (RenameNoReplace(copy, localPath))
         return 1;
     PrintError("Failed to move '%s' to '%s', ErrorCode = %d.\n", devicePath.c_str(), localPath.c_str(),
                LastErrorCode());
@@ -62,6 +62,11 @@ int GetFileFromIOS(const std::string& devicePath, const std::string& localPath)
     ReplaceAll(path, "\\", "/");
     if (path[0] != '/') {
         PrintError("You must pass a full path for file downloading.\n");
+        return 0;
+    }
+    // Checked again when the copy takes the name: a file may appear there while the book is copied.
+    if (PathExists(localPath)) {
+        PrintError("Failed to download '%s' file: '%s' exists already.\n", path.c_str(), localPath.c_str());
         return 0;
     }
     const LockedWorkFolder workFolder(FileFolder(localPath), ".bookferry-");

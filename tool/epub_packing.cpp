@@ -1,9 +1,12 @@
 #include "epub_packing.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "output.h"
+#include "path_parts.h"
 #include "platform/cancel_signals.h"
 #include "platform/local_files.h"
 #include "platform/program_dir.h"
@@ -33,6 +36,22 @@ std::vector<LocalEntry> SortedEntries(const std::string& folder, bool& listed)
     listed = ListLocalDir(folder, entries);
     std::sort(entries.begin(), entries.end(), [](const LocalEntry& a, const LocalEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+// Kinds whose data is compressed already: pictures, web fonts, audio, video and archives gain
+// nothing from deflating, which would cost the most time of all. Fonts in TrueType and OpenType
+// shrink well and are deflated.
+bool IsCompressedKind(const std::string& name)
+{
+    static const char* const kCompressed[] = {
+        ".jpg",  ".jpeg",  ".png",  ".gif", ".webp", ".avif", ".heic", ".heif", ".jxl", ".jp2",  // pictures
+        ".woff", ".woff2",                                                                       // fonts
+        ".mp3",  ".m4a",   ".m4b",  ".aac", ".ogg",  ".oga",  ".opus", ".flac",                  // audio
+        ".mp4",  ".m4v",   ".webm", ".mov", ".ogv",  ".mkv",                                     // video
+        ".zip",  ".epub",  ".gz",   ".tgz", ".bz2",  ".xz",   ".7z",   ".zst",  ".rar"};         // archives
+    const std::string extension = FileExtension(name);
+    return std::any_of(std::begin(kCompressed), std::end(kCompressed),
+                       [&extension](const char* kind) { return EqualsNoCase(extension, kind); });
 }
 
 class ZipWriter {
@@ -73,7 +92,7 @@ public:
             if (entry.isDirectory) {
                 if (zip_.dirAdd(archive_, (name + "/").c_str(), ZIP_FL_ENC_GUESS) < 0 || !AddTree(path, name + "/"))
                     return false;
-            } else if (entry.isRegular && !AddFile(path, name, false)) {
+            } else if (entry.isRegular && !AddFile(path, name, IsCompressedKind(entry.name))) {
                 return false;
             }
         }
@@ -81,8 +100,9 @@ public:
     }
 
 private:
-    // zlib's own default: the pictures that make most of a book do not shrink at any level.
-    static const int kDeflateLevel = 6;
+    // The fastest: a book's text shrinks to about a fifth, nearly as far as at zlib's default of
+    // 6, in less than half the time.
+    static const int kDeflateLevel = 1;
 
     const ZipLibrary& zip_;
     zip_t* archive_;
@@ -98,6 +118,11 @@ int CancelWhenAsked(zip_t*, void*)
 
 int ZipFolder(const std::string& folder, const std::string& archivePath)
 {
+    // zlib takes a few hundred kilobytes for each entry it deflates and gives them back after it.
+    // Kept by the allocator rather than returned to the system, they are reused, not mapped and
+    // cleared anew for each of a book's thousands of files.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const ZipLibrary* zip = LoadZipLibrary();
     if (!zip)
         return 0;

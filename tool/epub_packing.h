@@ -4,7 +4,8 @@
 #include <string>
 
 // Packs the contents of a folder (not the folder itself) into a new zip archive: "mimetype"
-// first and stored, as an ePub must begin, then every folder and file by name, compressed.
+// first and stored, as an ePub must begin, then every folder and file by name, deflated, but for
+// files of kinds compressed already (pictures, web fonts, audio, video, archives), stored.
 // 1 when the archive is there; 0, with nothing written, when it cannot be made, or is there already.
 int ZipFolder(const std::string& folder, const std::string& archivePath);
 

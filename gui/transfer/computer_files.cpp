@@ -62,21 +62,23 @@ QString downloadedFileName(const QString& catalogueFileName, const QString& devi
     return name + catalogueFileName.mid(nameEnd);
 }
 
-QString freeFilePath(const QString& folder, const QString& fileName)
+bool pathTaken(const QString& path)
 {
     // A link that leads nowhere names something too: a file written there would land elsewhere.
-    const auto taken = [](const QString& path) {
-        const QFileInfo file(path);
-        return file.exists() || file.isSymLink();
-    };
-    if (!taken(folder + fileName))
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+QString freeFilePath(const QString& folder, const QString& fileName)
+{
+    if (!pathTaken(folder + fileName))
         return folder + fileName;
     const qsizetype dot = fileName.lastIndexOf('.');
     const QString stem = dot < 0 ? fileName : fileName.left(dot);
     const QString extension = dot < 0 ? QString() : fileName.mid(dot);
     for (int number = 1;; ++number) {
         const QString path = folder + stem + QString(" (%1)").arg(number) + extension;
-        if (!taken(path))
+        if (!pathTaken(path))
             return path;
     }
 }

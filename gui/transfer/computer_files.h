@@ -27,6 +27,9 @@ QString unreadableReason(const QString& path);
 // file's own name.
 QString downloadedFileName(const QString& catalogueFileName, const QString& devicePath);
 
+// Whether something has the path: a file, a folder, or a link, wherever it leads.
+bool pathTaken(const QString& path);
+
 // A path in the folder (ending in "/") for the file name that names nothing there yet: the name
 // itself, else "Book (1).pdf", "Book (2).pdf" and so on, so that no file of the user's is replaced.
 QString freeFilePath(const QString& folder, const QString& fileName);

@@ -28,6 +28,9 @@ constexpr int kBarHeight = 10;
 // A run prints a line for every step; the panel shows at most one of them in this time, since
 // painting it over the transparent page for each would slow the runs that follow.
 constexpr int kProgressIntervalMs = 50;
+// Each time a file takes a download's name while it runs, the download goes again under the next
+// free name; a folder that keeps filling up is given up on after this many.
+constexpr int kTakenNameRetries = 5;
 
 // "1 book" or "N books".
 QString books(int count)
@@ -101,6 +104,7 @@ void Transfer::start_batch(BatchKind kind, const QStringList& paths, const QStri
     batchTotal = static_cast<int>(paths.size());
     batchCurrent = 1;
     batchRunning = true;
+    takenNameRetries = 0;
     drop_pending_progress();
     if (!modeDelete) {
         ui->label_rat->setText("Please wait...");
@@ -159,7 +163,10 @@ void Transfer::process_finished(int exitCode, QProcess::ExitStatus exitStatus)
     readRat();
     if (deviceProcess->bytesAvailable() > 0)
         read_run_line(deviceProcess->readAll());
-    note_run_end(batchCurrent - 1, exitCode, exitStatus);
+    const bool failed = runFailed || exitStatus != QProcess::NormalExit || exitCode != 0;
+    if (failed && retry_under_free_name(batchCurrent - 1))
+        return;
+    note_run_end(batchCurrent - 1, failed);
     if (cancelRequested) {
         refresh_books();
         report_failures();
@@ -171,9 +178,26 @@ void Transfer::process_finished(int exitCode, QProcess::ExitStatus exitStatus)
     }
 }
 
-void Transfer::note_run_end(int index, int exitCode, QProcess::ExitStatus exitStatus)
+bool Transfer::retry_under_free_name(int index)
 {
-    const bool failed = runFailed || exitStatus != QProcess::NormalExit || exitCode != 0;
+    // bookferry leaves nothing at a download's target when it fails: what is there now came
+    // while it ran.
+    if (!modeToComputer || cancelRequested || takenNameRetries == kTakenNameRetries || !pathTaken(batchTargets[index]))
+        return false;
+    ++takenNameRetries;
+    // The run's error line hid the panel; it stays hidden when another file of the batch failed.
+    if (failedNames.isEmpty()) {
+        ui->label_rat->setText("Please wait...");
+        ui->label_ratBar->resize(0, kBarHeight);
+        ui->widget_rat->show();
+    }
+    if (!start_run(index))
+        end_unstarted_batch(index);
+    return true;
+}
+
+void Transfer::note_run_end(int index, bool failed)
+{
     if (!failed) {
         if (modeToComputer)
             topc_OK_slot(index);
@@ -186,6 +210,7 @@ void Transfer::note_run_end(int index, int exitCode, QProcess::ExitStatus exitSt
 void Transfer::start_next_run()
 {
     const int index = batchCurrent;
+    takenNameRetries = 0;
     if (modeDelete)
         ui->label_rat->setText(QString("deleting %1/%2, %3").arg(index + 1).arg(batchTotal).arg(batchNames[index]));
     lock_controls();

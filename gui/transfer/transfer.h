@@ -123,6 +123,7 @@ public:
     bool modeToComputer = false;
     bool modeDelete = false;
     bool runFailed = false;           // the run under way has printed an error line
+    int takenNameRetries = 0;         // runs of the file under way started again under a free name
     QStringList failedNames;          // the batch's files that failed, in batch order
     QTimer* stopTimer;                // kills a cancelled run that has not ended in 5 s; a child of the page
     QPointer<QMessageBox> cancelBox;  // the cancel question while it is open
@@ -262,8 +263,11 @@ private:
     bool start_run(int index);
     // Reads one line of the running run's output: its progress or its error mark.
     void read_run_line(const QByteArray& line);
+    // Starts the failed download of the batch file with the 0-based index again under the next
+    // free name when a file took its name while it ran, a few times at most; false when it does not.
+    bool retry_under_free_name(int index);
     // Notes whether the run that has just ended, the batch file with the 0-based index, failed.
-    void note_run_end(int index, int exitCode, QProcess::ExitStatus exitStatus);
+    void note_run_end(int index, bool failed);
     // Starts the file after the one that has just ended.
     void start_next_run();
     // The last run has ended.

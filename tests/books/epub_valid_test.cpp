@@ -25,6 +25,7 @@ const char kPackage[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>
     <item id="chapter" href="text/chapter1.xhtml" media-type="application/xhtml+xml"/>
     <item id="style" href="style/book.css" media-type="text/css"/>
+    <item id="chart" href="images/chart.png" media-type="image/png"/>
   </manifest>
   <spine><itemref idref="chapter"/></spine>
 </package>
@@ -42,9 +43,16 @@ const char kChapter[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE html>
 <html xmlns="http://www.w3.org/1999/xhtml" lang="en" xml:lang="en">
 <head><title>Tides</title><link rel="stylesheet" type="text/css" href="../style/book.css"/></head>
-<body><h1>Tides</h1><p>The harbour fills twice a day.</p></body>
+<body><h1>Tides</h1><p>The harbour fills twice a day.</p><img src="../images/chart.png" alt="Chart"/></body>
 </html>
 )";
+
+// A picture of one pixel, which the packing stores rather than deflates.
+const std::string
+    kPicture("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+             "\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\x64\x60\xf8\x5f"
+             "\x0f\x00\x02\x87\x01\x80\xeb\x47\xba\x92\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+             70);
 
 TEST(EpubCopiedBack, IsAValidEpub)
 {
@@ -58,7 +66,8 @@ TEST(EpubCopiedBack, IsAValidEpub)
                                             {ZipEntry::File, "OEBPS/content.opf", kPackage},
                                             {ZipEntry::File, "OEBPS/nav.xhtml", kNavigation},
                                             {ZipEntry::File, "OEBPS/text/chapter1.xhtml", kChapter},
-                                            {ZipEntry::File, "OEBPS/style/book.css", "h1 { color: navy; }\n"}});
+                                            {ZipEntry::File, "OEBPS/style/book.css", "h1 { color: navy; }\n"},
+                                            {ZipEntry::File, "OEBPS/images/chart.png", kPicture}});
     ASSERT_EQ(device.Run({"-putfile", "-pcfile", local / "Harbour Charts.epub"}).exitCode, 0);
     const std::vector<BookLine> listed = ParseBookLines(device.Run({"-list"}).output);
     ASSERT_EQ(listed.size(), 1u);
@@ -71,6 +80,10 @@ TEST(EpubCopiedBack, IsAValidEpub)
     ASSERT_FALSE(layout.empty());
     EXPECT_EQ(layout[0].name, "mimetype");
     EXPECT_TRUE(layout[0].stored);
+    for (const ZipEntryLayout& entry : layout)
+        if (entry.name == "OEBPS/images/chart.png" || entry.name == "OEBPS/text/chapter1.xhtml") {
+            EXPECT_EQ(entry.stored, entry.name == "OEBPS/images/chart.png") << entry.name;
+        }
     // A short run of the checker: quick compilation and one collector thread take a fifth of the
     // processor time that the defaults spend warming up.
     const ToolRun check =

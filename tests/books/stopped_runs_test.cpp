@@ -210,14 +210,16 @@ TEST(StoppedRuns, ADownloadThatCannotTakeItsNameLeavesNothing)
     TempFolder target;
     for (const std::string& book : {kOldPdf, kOldEpub}) {
         SCOPED_TRACE(book);
-        // A folder that holds something stands where the book would go: neither replaced nor joined.
+        // A folder that holds something stands where the book would go: neither replaced nor joined,
+        // and the book is not even copied.
         const std::string name = "Book" + book.substr(book.rfind('.'));
         MakeFolders(target / name);
         WriteFileBytes(target / (name + "/inside.txt"), "kept");
 
         const ToolRun run = device.Run({"-getfile", "-iosfile", book, "-pcfile", target / name});
         EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_NE(run.output.find("[ERROR] Failed to move '" + book + "' to '" + (target / name) + "'"),
+        EXPECT_NE(run.output.find("[ERROR] Failed to download '" + book + "' file: '" + (target / name) +
+                                  "' exists already."),
                   std::string::npos)
             << run.output;
         EXPECT_EQ(ReadFileBytes(target / (name + "/inside.txt")), "kept");

@@ -77,6 +77,35 @@ TEST(ZipFolder, PutsTheMimetypeFirstAndStored)
     EXPECT_EQ(ReadZip(work / "book.epub").at("OEBPS/chapter.xhtml"), std::string(100000, 'c'));
 }
 
+// Pictures, web fonts, audio, video and archives are compressed already: they are stored, however
+// their extensions are written. Text, style sheets and TrueType fonts are deflated.
+TEST(ZipFolder, StoresTheKindsThatAreCompressedAlready)
+{
+    TempFolder work;
+    const std::string book = work / "book";
+    MakeFolders(book + "/OEBPS");
+    const std::map<std::string, bool> storedByName = {
+        {"mimetype", true},         {"OEBPS/cover.JPG", true},  {"OEBPS/map.png", true},
+        {"OEBPS/face.woff2", true}, {"OEBPS/song.mp3", true},   {"OEBPS/film.mp4", true},
+        {"OEBPS/extra.zip", true},  {"OEBPS/chapter.xhtml", false}, {"OEBPS/book.css", false},
+        {"OEBPS/serif.ttf", false}, {"OEBPS/notes", false},     {"OEBPS/jpg", false},
+    };
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, stored] : storedByName) {
+        expected[name] = name == "mimetype" ? "application/epub+zip" : std::string(20000, 'x');
+        WriteFileBytes(book + "/" + name, expected[name]);
+    }
+
+    ASSERT_EQ(ZipFolder(book, work / "book.epub"), 1);
+
+    std::map<std::string, bool> storedInArchive;
+    for (const ZipEntryLayout& entry : ReadZipLayout(work / "book.epub"))
+        if (entry.name.back() != '/')
+            storedInArchive[entry.name] = entry.stored;
+    EXPECT_EQ(storedInArchive, storedByName);
+    EXPECT_EQ(FilesOnly(ReadZip(work / "book.epub")), expected);
+}
+
 TEST(ZipFolder, FailsWithoutArchiveForMissingFolder)
 {
     TempFolder work;

@@ -79,7 +79,9 @@ TEST(GetFile, ReportsAPdfThatCannotBeHad)
         if (row.targetWasThere)
             WriteFileBytes(target, "old");
         const ToolRun run = fixture.Run({"-debug", "-getfile", "-iosfile", row.iosfile, "-pcfile", target});
-        EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to download '" + row.iosfile + "' file, ErrorCode = "))
+        // An old file refuses the download before the device is asked.
+        EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to download '" + row.iosfile +
+                                          (row.targetWasThere ? "' file: '" : "' file, ErrorCode = ")))
             << run.output;
         if (row.targetWasThere)
             EXPECT_EQ(ReadFileBytes(target), "old");
@@ -137,22 +139,94 @@ TEST(GetFile, PacksAnEpubWithOddNames)
     ExpectNoWorkFilesLeft(fixture);
 }
 
-TEST(GetFile, NeverReplacesAnEpubThatIsThere)
+// A book of each kind on the device: a PDF of three of the plug-in's blocks, and an ePub of a
+// mimetype and six chapters, each a block of its own.
+struct DeviceBook {
+    const char* kind;
+    std::string devicePath;
+    std::string targetName;
+    std::string cueDuringCopy;  // a -debug line that begins once the copy is under way, well before its end
+};
+
+std::vector<DeviceBook> BooksOfEachKind(const DeviceFixture& fixture)
+{
+    WriteFileBytes(fixture.devicePath("/Books/0000000000000AAA.pdf"), "%PDF" + std::string(12 << 20, 'p'));
+    const std::string epub = "/Books/0000000000000BBB.epub";
+    MakeFolders(fixture.devicePath(epub + "/OEBPS"));
+    WriteFileBytes(fixture.devicePath(epub + "/mimetype"), "application/epub+zip");
+    for (int chapter = 0; chapter < 6; ++chapter)
+        WriteFileBytes(fixture.devicePath(epub + "/OEBPS/c" + std::to_string(chapter) + ".xhtml"), "<p/>");
+    return {{"a PDF", "/Books/0000000000000AAA.pdf", "Book.pdf", "ProgressProc: [1] [33] "},
+            {"an ePub", epub, "Book.epub", "[0] GetIOSFile: "}};
+}
+
+// What is at the target, a file or a link that leads nowhere, is refused before anything is copied.
+TEST(GetFile, RefusesATargetThatIsThereBeforeCopying)
 {
     DeviceFixture fixture;
-    MakeFolders(fixture.devicePath("/Books/B.epub"));
-    WriteFileBytes(fixture.devicePath("/Books/B.epub/mimetype"), "application/epub+zip");
-    const std::string target = fixture.workDir() + "/Book.epub";
-    WriteFileBytes(target, "the old book");
+    for (const DeviceBook& book : BooksOfEachKind(fixture)) {
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(std::string(book.kind) + (link ? ", a link" : ", a file"));
+            const std::string target = fixture.workDir() + "/" + book.targetName;
+            if (link)
+                ASSERT_EQ(symlink("nowhere", target.c_str()), 0);
+            else
+                WriteFileBytes(target, "the user's own");
+            const auto deviceBefore = TreeSnapshot(fixture.root());
 
-    const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", target});
+            const ToolRun run = fixture.Run({"-debug", "-getfile", "-iosfile", book.devicePath, "-pcfile", target});
 
-    EXPECT_TRUE(Holds(run.output, "\n[ERROR] Failed to move '/Books/B.epub' to '" + target + "', ErrorCode = 17.\n"))
-        << run.output;
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(ReadFileBytes(target), "the old book");
-    EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{"Book.epub"}) << "nothing left beside it";
-    ExpectNoWorkFilesLeft(fixture);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(Holds(run.output, "\n[ERROR] Failed to download '" + book.devicePath + "' file: '" + target +
+                                              "' exists already.\n"))
+                << run.output;
+            EXPECT_FALSE(Holds(run.output, "ProgressProc")) << run.output;
+            EXPECT_FALSE(Holds(run.output, "[Download File]")) << run.output;
+            if (link)
+                EXPECT_EQ(std::filesystem::read_symlink(target), "nowhere");
+            else
+                EXPECT_EQ(ReadFileBytes(target), "the user's own");
+            EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{book.targetName});
+            EXPECT_EQ(TreeSnapshot(fixture.root()), deviceBefore);
+            ExpectNoWorkFilesLeft(fixture);
+            std::filesystem::remove(target);
+        }
+    }
+}
+
+// A file that takes the target's name while the book is being copied stays as it is, and the run
+// fails.
+TEST(GetFile, NeverReplacesAFileThatAppearsDuringTheCopy)
+{
+    DeviceFixture fixture;
+    for (const DeviceBook& book : BooksOfEachKind(fixture)) {
+        SCOPED_TRACE(book.kind);
+        const std::string target = fixture.workDir() + "/" + book.targetName;
+        RunningProgram run = StartProgram(
+            BookferryPath(), {"-debug", "-getfile", "-iosfile", book.devicePath, "-pcfile", target},
+            {{"QUAYLINK_ROOT", fixture.root()}, {"TMPDIR", fixture.tempDir()}, {"QUAYLINK_DELAY_MS", "300"}});
+        std::string line, output;
+        bool appeared = false;
+        while (ReadLine(run, line, 60000)) {
+            output += line + "\n";
+            if (!appeared && line.rfind(book.cueDuringCopy, 0) == 0) {
+                WriteFileBytes(target, "the user's own");
+                appeared = true;
+            }
+        }
+        const int exitCode = WaitProgram(run);
+
+        EXPECT_TRUE(appeared) << output;
+        EXPECT_EQ(exitCode, 1) << output;
+        EXPECT_TRUE(
+            Holds(output, "\n[ERROR] Failed to move '" + book.devicePath + "' to '" + target + "', ErrorCode = 17.\n"))
+            << output;
+        EXPECT_EQ(ReadFileBytes(target), "the user's own");
+        EXPECT_EQ(FolderNames(fixture.workDir()), std::vector<std::string>{book.targetName})
+            << "nothing left beside it";
+        ExpectNoWorkFilesLeft(fixture);
+        std::filesystem::remove(target);
+    }
 }
 
 // An archive left beside the target by an earlier download is neither added to nor replaced.
@@ -178,7 +252,8 @@ TEST(GetFile, LeavesAnArchiveBesideTheTargetAlone)
 
         EXPECT_EQ(ReadFileBytes(target + ".zip"), oldArchive);
         if (row.targetTaken) {
-            EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to move '/Books/B.epub' to '" + target + "'")) << run.output;
+            EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to download '/Books/B.epub' file: '" + target + "'"))
+                << run.output;
             EXPECT_EQ(ReadFileBytes(target), "the old book");
         } else {
             EXPECT_FALSE(Holds(run.output, "[ERROR]")) << run.output;
@@ -224,11 +299,12 @@ TEST(GetFile, PacksAnEpubUnderTheLongestNames)
         ExpectNoWorkFilesLeft(fixture);
     }
 
-    // Taken, such a target is kept, and no name beside it can hold the new book.
+    // Taken, such a target is refused and kept.
     const std::string taken = fixture.workDir() + "/" + rows[1].name;
     WriteFileBytes(taken, "the old book");
     const ToolRun run = fixture.Run({"-getfile", "-iosfile", "/Books/B.epub", "-pcfile", taken});
-    EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to move '")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "[ERROR] Failed to download '/Books/B.epub' file: '" + taken + "' exists already."))
+        << run.output;
     EXPECT_EQ(ReadFileBytes(taken), "the old book");
     EXPECT_EQ(FolderNames(fixture.workDir()), names);
     ExpectNoWorkFilesLeft(fixture);

@@ -42,21 +42,28 @@ TEST(OperationStep, RunsEveryOperationInOrder)
     WriteFileBytes(local, "%PDF new book");
 
     const ToolRun run =
-        device.Run({"-delfile", "-getfile", "-putfile", "-list", "-iosfile", oldBook, "-pcfile", local});
-    EXPECT_EQ(run.exitCode, 0);
+        device.Run({"-debug", "-delfile", "-getfile", "-putfile", "-list", "-iosfile", oldBook, "-pcfile", local});
+    // The download's target is the upload's book, which a download never replaces.
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(local), "%PDF new book");
 
-    // The list ran first: it shows only the old book.
+    // The list ran first, showing only the old book; the upload's copy came next, then the
+    // download, then the delete.
     const std::string listLine = std::string("[") + oldBookId + "]\t[9]\t[" + oldBook + "]\tOld Chart\n";
-    EXPECT_EQ(run.output.find(listLine), std::string("[OK] iOS Status: IPOD_ERR_OK\n").size()) << run.output;
+    const std::vector<size_t> steps = {
+        run.output.find("[OK] iOS Status: IPOD_ERR_OK\n"),
+        run.output.find(listLine),
+        run.output.find("\" => \"" + local + "\"\n"),
+        run.output.find("[ERROR] Failed to download '" + oldBook + "' file: '" + local + "' exists already.\n"),
+        run.output.find("Delete IOS File: '" + oldBook + "'"),
+    };
+    EXPECT_TRUE(std::find(steps.begin(), steps.end(), std::string::npos) == steps.end()) << run.output;
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\t'), 3) << run.output;
-    // The upload came before the download, which overwrote the local file with the old book.
     const std::vector<std::string> books = DeviceBooks(device);
     ASSERT_EQ(books.size(), 1u) << run.output;
     EXPECT_EQ(ReadFileBytes(device.devicePath("/Books/" + books[0])), "%PDF new book");
-    EXPECT_EQ(ReadFileBytes(local), "old chart");
-    // The delete came last.
     EXPECT_FALSE(FileExists(device.devicePath(oldBook)));
-    EXPECT_NE(run.output.find("Delete IOS File: '" + oldBook + "'"), std::string::npos) << run.output;
 }
 
 TEST(OperationStep, ExceptionSkipsTheRestAndStillCleansUp)

@@ -31,6 +31,8 @@ private slots:
     void copyBackKeepsTheFilesThere_data();
     void copyBackKeepsTheFilesThere();
     void copyBackNamesAreVisible();
+    void copyBackTakesTheNextNameWhenOneIsTakenMeanwhile_data();
+    void copyBackTakesTheNextNameWhenOneIsTakenMeanwhile();
     void cancelledFolderDialogChangesNothing();
     void deleteFromTheDevice();
     void deleteTakesOnlyTheBooksOfItsTable();
@@ -224,6 +226,57 @@ void CopyBatchesTest::copyBackNamesAreVisible()
         expected << target.filePath(arrived[i]);
     }
     QCOMPARE(sorted(listedPaths(*page)), sorted(expected));
+}
+
+void CopyBatchesTest::copyBackTakesTheNextNameWhenOneIsTakenMeanwhile_data()
+{
+    copyBackKeepsTheFilesThere_data();
+}
+
+// A file takes the book's name while the book is copied: the file stays as it is, and the book
+// arrives under the next free name, with no failure reported.
+void CopyBatchesTest::copyBackTakesTheNextNameWhenOneIsTakenMeanwhile()
+{
+    QFETCH(bool, epub);
+    const QString extension = epub ? ".epub" : ".pdf";
+    QTemporaryDir source;
+    const QString book = source.filePath("Sea" + extension);
+    // Slowed down, each of the plug-in's blocks, and each file of the ePub, takes a while.
+    QList<QPair<QString, QByteArray>> chapters;
+    for (int i = 0; i < 6; ++i)
+        chapters << qMakePair(QString("OEBPS/c%1.xhtml").arg(i), QByteArray("<p/>"));
+    QVERIFY(epub ? writeEpub(book, chapters) : writeFile(book, "%PDF " + QByteArray(9000000, 'c')));
+    QVERIFY(device->putBook(book));
+    const auto page = listedPage();
+    checkAll(*page, epub ? Transfer::DeviceTable::Epub : Transfer::DeviceTable::Pdf);
+    QTemporaryDir target;
+    BatchWatch watch(*page);
+    qputenv("QUAYLINK_DELAY_MS", "300");
+
+    downloadInto(*page, target.path());
+    QCOMPARE(page->batchTargets[0], target.filePath("Sea" + extension));
+    // The run's work folder beside the target: the copy is under way.
+    QTRY_VERIFY_WITH_TIMEOUT(entriesOf(target.path()).join("\n").contains(".bookferry-"), 30000);
+    QVERIFY(writeFile(target.filePath("Sea" + extension), "the user's own"));
+    qunsetenv("QUAYLINK_DELAY_MS");
+    QVERIFY(waitForBatchEnd(*page));
+
+    QCOMPARE(watch.started.count(), 2);
+    QCOMPARE(failureBox(*page), nullptr);
+    QCOMPARE(entriesOf(target.path()), sorted({"Sea" + extension, "Sea (1)" + extension}));
+    QCOMPARE(contentOf(target.filePath("Sea" + extension)), QByteArray("the user's own"));
+    const QString arrived = target.filePath("Sea (1)" + extension);
+    if (epub) {
+        QTemporaryDir unpacked;
+        QProcess unzip;
+        unzip.start(SEVEN_ZIP_PROGRAM, {"x", "-bd", "-o" + unpacked.path(), arrived});
+        QVERIFY(unzip.waitForFinished(60000) && unzip.exitCode() == 0);
+        QCOMPARE(contentOf(unpacked.filePath("OEBPS/c5.xhtml")), QByteArray("<p/>"));
+    } else {
+        QCOMPARE(contentOf(arrived), contentOf(book));
+    }
+    QCOMPARE(listedPaths(*page), QStringList{arrived});
+    verifyControlsBack(*page);
 }
 
 void CopyBatchesTest::cancelledFolderDialogChangesNothing()

@@ -144,10 +144,36 @@ void RemoveTree(const std::string& path)
     std::filesystem::remove_all(path, ignored);
 }
 
-bool Rename(const std::string& from, const std::string& to)
+namespace {
+
+// The kernel or the file system does not offer the call, as against refusing it for these paths.
+bool NotOffered(int error)
 {
-    return rename(from.c_str(), to.c_str()) == 0;
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
+
+// For file systems with neither: the name is taken first, exclusively, by an empty file of ours,
+// and only that file is replaced. Should the rename fail, the empty file goes again, unless it is
+// no longer ours.
+bool RenameOverPlaceholder(const std::string& from, const std::string& to)
+{
+    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat placeholder;
+    const bool known = fstat(fd, &placeholder) == 0;
+    close(fd);
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int error = errno;
+    struct stat now;
+    if (known && lstat(to.c_str(), &now) == 0 && now.st_dev == placeholder.st_dev && now.st_ino == placeholder.st_ino)
+        unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
+}  // namespace
 
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
@@ -156,10 +182,11 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // File systems without RENAME_NOREPLACE: a hard link fails on an existing target just the same.
-    if (link(from.c_str(), to.c_str()) != 0)
-        return false;
-    unlink(from.c_str());
-    return true;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return true;
+    }
+    return NotOffered(errno) && RenameOverPlaceholder(from, to);
 }
 
 int LastErrorCode()

@@ -53,9 +53,9 @@ bool RemoveDir(const std::string& path);  // empty folders only
 // Removes a folder and all it holds, links as links; what cannot be removed stays.
 void RemoveTree(const std::string& path);
 
-// Replaces the target when it exists.
-bool Rename(const std::string& from, const std::string& to);
-// Fails, leaving both paths as they were, when the target exists.
+// Moves a file to a name that nothing holds, a link included; fails, leaving both paths as they
+// were, when the target exists. Atomic where the file system can rename without replacing or make
+// hard links; elsewhere the name is first taken by an empty file of the run's own.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // The system's error code of the last failed call above.

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QUrl>
-#include <set>
 
 namespace foliomake {
 namespace {
@@ -66,29 +65,35 @@ PageNames::PageNames(const std::vector<PackageFile>& files)
     for (const PackageFile& file : files)
         if (file.mediaType != kXhtmlType || HasXhtmlName(file.path))
             taken.insert(Folded(file.path));
-    for (const PackageFile& file : files)
-        if (file.mediaType == kXhtmlType && !HasXhtmlName(file.path))
-            renamed_[file.path] = FreeXhtmlName(file.path, taken);
+    for (const PackageFile& file : files) {
+        if (file.mediaType != kXhtmlType || HasXhtmlName(file.path))
+            continue;
+        const std::string path = FreeXhtmlName(file.path, taken);
+        renamed_[file.path] = {path, QByteArray::fromStdString(NameOf(path)).toPercentEncoding().toStdString()};
+        oldNames_.insert(NameOf(file.path));
+    }
 }
 
 std::string PageNames::Renamed(const std::string& path) const
 {
     const auto found = renamed_.find(path);
-    return found == renamed_.end() ? path : found->second;
+    return found == renamed_.end() ? path : found->second.path;
 }
 
 std::string PageNames::Relinked(const std::string& pagePath, const std::string& href) const
 {
-    const auto found = renamed_.find(PackagePath(FolderOf(pagePath), href));
+    const std::string linkPath = href.substr(0, href.find_first_of("?#"));
+    std::string name = NameOf(linkPath);
+    if (name.find('%') != std::string::npos)
+        name = QByteArray::fromPercentEncoding(QByteArray::fromStdString(name)).toStdString();
+    // Most links lead to no renamed page, as their last segment shows without a parse; "a.html/."
+    // leads to one, but has no name to change.
+    if (!oldNames_.count(name))
+        return href;
+    const auto found = renamed_.find(PackagePath(FolderOf(pagePath), linkPath));
     if (found == renamed_.end())
         return href;
-    const size_t pathEnd = href.find_first_of("?#");
-    const std::string linkPath = href.substr(0, pathEnd);
-    // "a.html/." names the page too, but has no name to change.
-    if (NameOf(QUrl(QString::fromStdString(linkPath)).path().toStdString()) != NameOf(found->first))
-        return href;
-    const std::string newName = QByteArray::fromStdString(NameOf(found->second)).toPercentEncoding().toStdString();
-    return FolderOf(linkPath) + newName + (pathEnd == std::string::npos ? "" : href.substr(pathEnd));
+    return FolderOf(linkPath) + found->second.linkName + href.substr(linkPath.size());
 }
 
 }  // namespace foliomake

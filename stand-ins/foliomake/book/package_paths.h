@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,12 @@ public:
     std::string Relinked(const std::string& pagePath, const std::string& href) const;
 
 private:
-    std::map<std::string, std::string> renamed_;
+    struct NewName {
+        std::string path;
+        std::string linkName;  // its last segment as a link spells it, percent-encoded
+    };
+    std::map<std::string, NewName> renamed_;
+    std::set<std::string> oldNames_;  // the last segments of the renamed pages' paths
 };
 
 }  // namespace foliomake

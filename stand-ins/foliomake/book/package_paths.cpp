@@ -23,9 +23,9 @@ std::string Folded(const std::string& path)
     return QString::fromStdString(path).toCaseFolded().toStdString();
 }
 
-bool HasXhtmlName(const std::string& path)
+bool NeedsXhtmlName(const PackageFile& file)
 {
-    return QString::fromStdString(path).endsWith(kXhtmlExtension);
+    return file.mediaType == kXhtmlType && !QString::fromStdString(file.path).endsWith(kXhtmlExtension);
 }
 
 // The page's name with ".xhtml" in place of its extension, numbered where that is taken.
@@ -63,10 +63,10 @@ PageNames::PageNames(const std::vector<PackageFile>& files)
 {
     std::set<std::string> taken;
     for (const PackageFile& file : files)
-        if (file.mediaType != kXhtmlType || HasXhtmlName(file.path))
+        if (!NeedsXhtmlName(file))
             taken.insert(Folded(file.path));
     for (const PackageFile& file : files) {
-        if (file.mediaType != kXhtmlType || HasXhtmlName(file.path))
+        if (!NeedsXhtmlName(file))
             continue;
         const std::string path = FreeXhtmlName(file.path, taken);
         renamed_[file.path] = {path, QByteArray::fromStdString(NameOf(path)).toPercentEncoding().toStdString()};

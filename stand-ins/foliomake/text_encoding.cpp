@@ -81,6 +81,17 @@ size_t BomLength(std::string_view bytes, const std::string& encoding)
     return 0;
 }
 
+// What an invalid sequence is skipped by: a whole code unit, so that the text after a lone
+// surrogate is read in step.
+size_t CodeUnitSize(const std::string& encoding)
+{
+    if (encoding.rfind("UTF-16", 0) == 0 || encoding.rfind("UCS-2", 0) == 0)
+        return 2;
+    if (encoding.rfind("UTF-32", 0) == 0 || encoding.rfind("UCS-4", 0) == 0)
+        return 4;
+    return 1;
+}
+
 bool ValidUtf8(std::string_view bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -139,6 +150,7 @@ std::string ToUtf8(std::string_view bytes, const std::string& encoding)
     const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1))
         throw ConversionError("cannot decode text in " + encoding);
+    const size_t unit = CodeUnitSize(encoding);
     std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
@@ -154,13 +166,14 @@ std::string ToUtf8(std::string_view bytes, const std::string& encoding)
             text.resize(text.size() * 2);
             continue;
         }
-        // An invalid or cut-off sequence: one replacement character, then on after its first byte.
+        // An invalid or cut-off sequence: one replacement character, then on after its first code unit.
         if (text.size() - used < sizeof kReplacement)
             text.resize(text.size() * 2);
         text.replace(used, sizeof kReplacement - 1, kReplacement);
         used += sizeof kReplacement - 1;
-        ++in;
-        --inLeft;
+        const size_t skipped = std::min(unit, inLeft);
+        in += skipped;
+        inLeft -= skipped;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(converter);

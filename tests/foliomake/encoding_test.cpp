@@ -8,6 +8,7 @@
 #include "epub_check.h"
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
+#include "words_kept.h"
 
 namespace {
 
@@ -116,6 +117,85 @@ TEST(FoliomakeEncodings, EveryTextIsReadInItsOwnEncoding)
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(ReadEpubBook(book).AllText(), input.text + "\n");
         books.push_back(book);
+    }
+    EXPECT_EQ(EpubCheckErrors(books), "");
+}
+
+// A page whose own declaration names UTF-16, under any of its labels, is read as UTF-8, as browsers
+// read it: a declaration that can be read as ASCII cannot be in UTF-16.
+TEST(FoliomakeEncodings, AnyUtf16LabelAPageDeclaresMeansUtf8)
+{
+    const char* const kLabels[] = {"csunicode", "iso-10646-ucs-2", "ucs-2",       "unicode", "unicodefeff",
+                                   "utf-16",    "utf-16le",        "unicodefffe", "utf-16be", "UniCode"};
+    const struct {
+        const char* form;
+        const char* start;  // the label follows
+        const char* end;
+    } kDeclarations[] = {
+        {"http-equiv", "<html><head><meta http-equiv='Content-Type' content='text/html; charset=", "'></head>"},
+        {"meta charset", "<html><head><meta charset='", "'></head>"},
+        {"XML declaration", "<?xml version='1.0' encoding='", "'?><html>"},
+    };
+    TempFolder folder;
+    std::vector<std::string> books;
+    for (const char* label : kLabels) {
+        for (const auto& declaration : kDeclarations) {
+            SCOPED_TRACE(std::string(label) + " in " + declaration.form);
+            WriteFileBytes(folder / "page.html", std::string(declaration.start) + label + declaration.end +
+                                                     "<body><p>" + kGerman + "</p></body></html>");
+            books.push_back(folder / ("book" + std::to_string(books.size()) + ".epub"));
+            const ToolRun run = RunFoliomake({folder / "page.html", books.back()});
+            ASSERT_EQ(run.exitCode, 0) << run.errors;
+            const EpubBook book = ReadEpubBook(books.back());
+            EXPECT_EQ(book.AllText(), kGerman + "\n");
+            EXPECT_EQ(MissingWords(kGerman, ReadingText(book)), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(EpubCheckErrors(books), "");
+}
+
+// A surrogate without its partner is one U+FFFD, and the text after it is read in step: skipping
+// less than its two bytes would read the rest of the file a byte out, as other characters.
+TEST(FoliomakeEncodings, ALoneSurrogateInUtf16IsOneReplacementCharacter)
+{
+    const std::string fine = "Fine. Grüße ";
+    const std::string after = " After text, 港口 and 😀.";
+    const struct {
+        const char* label;
+        std::vector<unsigned> units;  // between the two texts
+        bool atEnd;                   // the units end the file
+        std::string text;             // exactly this in the book
+    } kCases[] = {
+        {"a high surrogate before a letter", {0xD800}, false, fine + "\uFFFD" + after},
+        {"a low surrogate alone", {0xDC00}, false, fine + "\uFFFD" + after},
+        {"a high surrogate before a whole pair", {0xD83D, 0xD83D, 0xDE00}, false, fine + "\uFFFD😀" + after},
+        {"two low surrogates", {0xDE00, 0xDE00}, false, fine + "\uFFFD\uFFFD" + after},
+        {"a high surrogate at the end", {0xD800}, true, fine + "\uFFFD"},
+    };
+    TempFolder folder;
+    std::vector<std::string> books;
+    for (const auto& input : kCases) {
+        for (const bool little : {true, false}) {
+            for (const char* extension : {".txt", ".html"}) {
+                SCOPED_TRACE(std::string(input.label) + (little ? " LE " : " BE ") + extension);
+                const char* encoding = little ? "UTF-16LE" : "UTF-16BE";
+                std::string bytes = (little ? "\xFF\xFE" : "\xFE\xFF") + Encoded(fine, encoding);
+                for (const unsigned unit : input.units) {
+                    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+                    bytes += little ? std::string{low, high} : std::string{high, low};
+                }
+                if (!input.atEnd)
+                    bytes += Encoded(after, encoding);
+                const std::string document = folder / (std::string("surrogate") + extension);
+                WriteFileBytes(document, bytes);
+                books.push_back(folder / ("book" + std::to_string(books.size()) + ".epub"));
+                const ToolRun run = RunFoliomake({document, books.back()});
+                ASSERT_EQ(run.exitCode, 0) << run.errors;
+                const EpubBook book = ReadEpubBook(books.back());
+                EXPECT_EQ(book.AllText(), input.text + "\n");
+                EXPECT_EQ(MissingWords(input.text, ReadingText(book)), std::vector<std::string>{});
+            }
+        }
     }
     EXPECT_EQ(EpubCheckErrors(books), "");
 }

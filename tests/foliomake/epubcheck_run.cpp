@@ -16,7 +16,7 @@ std::string EpubCheckErrors(const std::vector<std::string>& books)
     std::string errors = run.output;
     std::istringstream messages(run.errors);
     for (std::string line; std::getline(messages, line);)
-        if (line.rfind("ERROR", 0) == 0 || line.rfind("FATAL", 0) == 0)
+        if (line.rfind("ERROR", 0) == 0 || line.rfind("FATAL", 0) == 0 || line.rfind("WARNING", 0) == 0)
             errors += line + "\n";
     return errors.empty() ? "EPUBCheck failed: " + run.errors : errors;
 }

@@ -4,5 +4,6 @@
 #include <string>
 #include <vector>
 
-// Checks the books in one Java run; "" when none has an error, else EPUBCheck's messages.
+// Checks the books in one Java run; "" when none has an error or a warning, else EPUBCheck's
+// messages.
 std::string EpubCheckErrors(const std::vector<std::string>& books);

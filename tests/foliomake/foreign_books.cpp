@@ -343,3 +343,72 @@ std::string MakeEpub3WithContentsPage(const std::string& path)
                      {"EPUB/log.xhtml", log}});
     return "Table of Contents The Watch The Watch Wind west, four knots.";
 }
+
+std::string MakeEpub2WithHtmlNames(const std::string& path, const std::string& title)
+{
+    const std::string uid = "urn:x:" + title;
+    const std::string opf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"uid\" version=\"2.0\">\n"
+        "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" + title +
+        "</dc:title><dc:language>en</dc:language><dc:identifier id=\"uid\">" + uid +
+        "</dc:identifier></metadata>\n"
+        "<manifest>\n"
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n"
+        "<item id=\"start\" href=\"start.html\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"quay\" href=\"quai%C3%A9.html\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"old\" href=\"chapter.html\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"kept\" href=\"chapter.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"deep\" href=\"Text/deep.htm\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"css\" href=\"style.css\" media-type=\"text/css\"/>\n"
+        "</manifest>\n"
+        "<spine toc=\"ncx\"><itemref idref=\"start\"/><itemref idref=\"quay\"/><itemref idref=\"old\"/>"
+        "<itemref idref=\"kept\"/><itemref idref=\"deep\"/></spine>\n"
+        "<guide><reference type=\"text\" title=\"Start\" href=\"start.html#top\"/></guide>\n"
+        "</package>\n";
+    const auto page = [](const std::string& body, const std::string& styleSheet = "style.css") {
+        return std::string(kXhtml11) +
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<head><title>Page</title>"
+               "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + styleSheet + "\"/></head>\n<body>\n" +
+               body + "\n</body>\n</html>\n";
+    };
+    WriteBook(path,
+              {
+                  {"META-INF/container.xml", Container("OEBPS/content.opf")},
+                  {"OEBPS/content.opf", opf},
+                  {"OEBPS/toc.ncx", Ncx(uid, title,
+                                        {{"Start", "start.html#top"},
+                                         {"Quay", "quai%C3%A9.html"},
+                                         {"Old chapter", "chapter.html"},
+                                         {"Kept chapter", "chapter.xhtml"},
+                                         {"Deep", "Text/deep.htm#deep"}})},
+                  {"OEBPS/start.html",
+                   page("<h1 id=\"top\">" + title + " begins</h1>\n"
+                        "<p>Go to <a href=\"quai%C3%A9.html#quay\">the quay</a>, "
+                        "<a href=\"Text/deep.htm#deep\">the deep page</a>, <a href=\"chapter.html\">the old "
+                        "chapter</a>, <a href=\"chapter.xhtml#kept\">the kept chapter</a>, "
+                        "<a href=\"./start.html#top\">this page</a>, <a href=\"#top\">its top</a> or "
+                        "<a href=\"http://example.org/start.html\">its web page</a>.</p>")},
+                  {"OEBPS/quai\xC3\xA9.html",
+                   page("<h2 id=\"quay\">Quay of " + title + "</h2>\n"
+                        "<p><svg:svg width=\"40\" height=\"20\"><svg:a xlink:href=\"start.html#top\" xlink:title=\"Start\">"
+                        "<svg:text x=\"0\" y=\"15\">Back</svg:text></svg:a></svg:svg></p>")},
+                  {"OEBPS/chapter.html",
+                   page("<p id=\"old\">Old chapter of " + title +
+                        ", apart from <a href=\"chapter.xhtml\">the kept one</a>.</p>")},
+                  {"OEBPS/chapter.xhtml",
+                   page("<p id=\"kept\">Kept chapter of " + title +
+                        ", beside <a href=\"chapter.html#old\">the old one</a>.</p>")},
+                  {"OEBPS/Text/deep.htm",
+                   page("<p id=\"deep\">Deep page of " + title +
+                        ". Up to <a href=\"../start.html#top\">the start</a> or "
+                        "<a href=\"../quai%C3%A9.html\">the quay</a>.</p>",
+                        "../style.css")},
+                  {"OEBPS/style.css", "h1 { font-size: 1.4em; }\n"},
+              });
+    return title + " begins Go to the quay, the deep page, the old chapter, the kept chapter, this page, its top or "
+                   "its web page. Quay of " + title + " Back Old chapter of " + title +
+           ", apart from the kept one. Kept chapter of " + title + ", beside the old one. Deep page of " + title +
+           ". Up to the start or the quay.";
+}

@@ -16,5 +16,10 @@ std::string MakeEpub2Manual(const std::string& path);
 // center, font, strike, dir, a name, align, bgcolor, border, nowrap and their kin.
 std::string MakeEpub2Transitional(const std::string& path);
 
+// A valid ePub 2 book whose pages are named as web pages (".html", ".htm", a name beyond ASCII,
+// one beside a page named ".xhtml"), linked to each other with fragments, from a folder below and
+// from SVG.
+std::string MakeEpub2WithHtmlNames(const std::string& path, const std::string& title);
+
 // An ePub 3 book whose navigation document is also its first page to read.
 std::string MakeEpub3WithContentsPage(const std::string& path);

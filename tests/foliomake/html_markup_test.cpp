@@ -116,6 +116,12 @@ const std::vector<HtmlCase> kCases = {
      "styled</p>",
      {"color: red; font-weight: bold; ", ">styled</p>"},
      {"evil", "url(", "behavior"}},
+    {"an element's own style after the CSS of its presentational attributes, winning where both speak",
+     "<p style='text-align: left; color: navy' align=center>own style</p>"
+     "<center style='text-align: right'>centred</center>",
+     {"<p style=\"text-align: center; text-align: left; color: navy; \">own style</p>",
+      "<div style=\"text-align: center; text-align: right; \">centred</div>"},
+     {}},
     {"blocks inside phrasing, text inside lists",
      "<b><div>bold block</div></b><ul>loose text<li>item</li></ul><dl><dt>term alone</dt></dl>",
      {"<div style=\"font-weight: bold; \"><div>bold block</div></div>",
@@ -161,6 +167,38 @@ TEST(FoliomakeHtmlMarkup, TextIsKeptAndMarkupAllowed)
         books.push_back(book);
     }
     EXPECT_EQ(EpubCheckErrors(books), "");
+}
+
+// ePub's CSS has no direction and unicode-bidi: a style's direction becomes the element's dir,
+// unless it has its own, and the rest of the style stays.
+TEST(FoliomakeHtmlMarkup, RightToLeftStylesBecomeDirAttributes)
+{
+    const std::string body =
+        "<p style=\"direction: rtl; unicode-bidi: embed\">שלום לכל יורדי הים</p>"
+        "<div style='color: navy; DIRECTION: RTL'><p>مرحبا بكم في الميناء</p></div>"
+        "<p dir='ltr' style='direction: rtl; font-style: italic'>Harbour log in English</p>"
+        "<p style='direction: ltr; unicode-bidi: isolate-override'>Quay west</p>"
+        "<span style='unicode-bidi: bidi-override; direction: inherit'>Beacon light</span>"
+        "<p>Picture <img src='pic.png' alt='Gull' style='direction: rtl'></p>";
+    const std::string text = "שלום לכל יורדי הים مرحبا بكم في الميناء Harbour log in English Quay west Beacon light "
+                             "Picture";
+    TempFolder folder;
+    MakePng(folder / "pic.png", 4, 4);
+    WriteFileBytes(folder / "rtl.html", "<!DOCTYPE html><html><body>" + body + "</body></html>");
+    const ToolRun run = RunFoliomake({folder / "rtl.html", folder / "rtl.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const EpubBook book = ReadEpubBook(folder / "rtl.epub");
+    const std::string page = book.entries.at(book.SpinePages().at(0));
+    for (const char* kept : {"<p dir=\"rtl\">שלום לכל יורדי הים</p>",
+                             "<div dir=\"rtl\" style=\"color: navy; \"><p>مرحبا بكم في الميناء</p></div>",
+                             "<p dir=\"ltr\" style=\"font-style: italic; \">Harbour log in English</p>",
+                             "<p dir=\"ltr\">Quay west</p>", "<span>Beacon light</span>",
+                             "alt=\"Gull\" dir=\"rtl\""})
+        EXPECT_NE(page.find(kept), std::string::npos) << "missing " << kept << " in\n" << page;
+    for (const char* gone : {"direction", "DIRECTION", "unicode-bidi"})
+        EXPECT_EQ(page.find(gone), std::string::npos) << "still " << gone << " in\n" << page;
+    EXPECT_EQ(MissingWords(text, ReadingText(book)), std::vector<std::string>{});
+    EXPECT_EQ(EpubCheckErrors({folder / "rtl.epub"}), "");
 }
 
 // A table as documents have them, spans, headers, a caption, a nested table and cells of inline

@@ -157,6 +157,61 @@ TEST(FoliomakeMerge, ValidEpub2BooksMergeIntoAValidBookWithEveryWord)
     EXPECT_EQ(EpubCheckErrors({folder / "work/a.epub", folder / "work/b.epub", folder / "merge.epub"}), "");
 }
 
+// ePub 3 wants an XHTML page's name to end in ".xhtml": the pages of ePub 2 books named as web pages
+// are renamed, clashing with no other file, and every link between pages follows them.
+TEST(FoliomakeMerge, TenValidEpub2BooksMergeWithoutAWarning)
+{
+    TempFolder folder;
+    MakeFolders(folder / "work");
+    std::vector<std::string> books = {folder / "work/book00.epub", folder / "work/book01.epub"};
+    std::string text = MakeEpub2Novel(books[0]) + "\n" + MakeEpub2Manual(books[1]);
+    for (int i = 2; i < 10; ++i) {
+        books.push_back(folder / ("work/book0" + std::to_string(i) + ".epub"));
+        text += "\n" + MakeEpub2WithHtmlNames(books.back(), "Pages" + std::to_string(i));
+    }
+
+    const ToolRun run = RunFoliomake({"-merge", folder / "work", folder / "merge.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const EpubBook book = ReadEpubBook(folder / "merge.epub");
+    EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
+    EXPECT_EQ(book.Contents().size(), 10u);
+    Words renamed;
+    for (const std::string& page : book.SpinePages())
+        if (page.rfind("OEBPS/book3/", 0) == 0)
+            renamed.push_back(page);
+    EXPECT_EQ(renamed, (Words{"OEBPS/book3/start.xhtml", "OEBPS/book3/quaié.xhtml", "OEBPS/book3/chapter-2.xhtml",
+                              "OEBPS/book3/chapter.xhtml", "OEBPS/book3/Text/deep.xhtml"}));
+    for (const std::string& name : book.names)
+        EXPECT_EQ(name.find(".htm"), std::string::npos) << name;
+    const struct {
+        const char* page;
+        const char* link;  // XPath of the link's target
+        const char* target;
+    } kLinks[] = {
+        {"start.xhtml", "//a[.='the quay']/@href", "quai%C3%A9.xhtml#quay"},
+        {"start.xhtml", "//a[.='the deep page']/@href", "Text/deep.xhtml#deep"},
+        {"start.xhtml", "//a[.='the old chapter']/@href", "chapter-2.xhtml"},
+        {"start.xhtml", "//a[.='the kept chapter']/@href", "chapter.xhtml#kept"},
+        {"start.xhtml", "//a[.='this page']/@href", "./start.xhtml#top"},
+        {"start.xhtml", "//a[.='its top']/@href", "#top"},
+        {"start.xhtml", "//a[.='its web page']/@href", "http://example.org/start.html"},
+        {"quaié.xhtml", "//*[local-name()='a']/@xlink:href", "start.xhtml#top"},
+        {"chapter-2.xhtml", "//a/@href", "chapter.xhtml"},
+        {"chapter.xhtml", "//a/@href", "chapter-2.xhtml#old"},
+        {"Text/deep.xhtml", "//a[.='the start']/@href", "../start.xhtml#top"},
+        {"Text/deep.xhtml", "//a[.='the quay']/@href", "../quai%C3%A9.xhtml"},
+    };
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(std::string(link.page) + " " + link.link);
+        const pugi::xml_document page = Page(book, std::string("OEBPS/book3/") + link.page);
+        EXPECT_STREQ(page.select_node(link.link).attribute().value(), link.target);
+    }
+    // The ten books and the merged book, in one Java start.
+    books.push_back(folder / "merge.epub");
+    EXPECT_EQ(EpubCheckErrors(books), "");
+}
+
 TEST(FoliomakeMerge, HtmlFourMarkupOfOlderBooksBecomesCssAndIds)
 {
     TempFolder folder;
@@ -167,7 +222,7 @@ TEST(FoliomakeMerge, HtmlFourMarkupOfOlderBooksBecomesCssAndIds)
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const EpubBook book = ReadEpubBook(folder / "merge.epub");
     EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
-    const pugi::xml_document page = Page(book, "OEBPS/book1/lighthouse.htm");
+    const pugi::xml_document page = Page(book, "OEBPS/book1/lighthouse.xhtml");
     // The targets of the page's links are ids now.
     EXPECT_NE(page.select_node("//a[@id='start']"), nullptr);
     EXPECT_NE(page.select_node("//a[@id='keeper']"), nullptr);

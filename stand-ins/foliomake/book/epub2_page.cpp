@@ -143,9 +143,19 @@ void GroupColumns(pugi::xml_node table)
     }
 }
 
-// Decodes every reference, and sorts the elements of XHTML from those of the islands (SVG, MathML,
-// ePub 2's ops:switch), which keep their own vocabularies.
+// Attributes that may lead to another page, SVG's xlink:href among them.
+bool LinkAttribute(const char* name)
+{
+    const char* colon = std::strrchr(name, ':');
+    return OneOf(colon ? colon + 1 : name, {"href", "src", "data", "cite"});
+}
+
+// Decodes every reference, relinks every link, and sorts the elements of XHTML from those of the
+// islands (SVG, MathML, ePub 2's ops:switch), which keep their own vocabularies.
 struct PageWalker : pugi::xml_tree_walker {
+    explicit PageWalker(const Relink& relink) : relinked(relink) { }
+
+    const Relink& relinked;
     std::vector<pugi::xml_node> xhtml;
     std::set<std::string> ids;
     bool svg = false;
@@ -157,8 +167,10 @@ struct PageWalker : pugi::xml_tree_walker {
             node.set_value(DecodeCharacterReferences(node.value()).c_str());
         if (node.type() != pugi::node_element)
             return true;
-        for (pugi::xml_attribute attribute : node.attributes())
-            attribute.set_value(DecodeCharacterReferences(attribute.value()).c_str());
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            const std::string value = DecodeCharacterReferences(attribute.value());
+            attribute.set_value((LinkAttribute(attribute.name()) ? relinked(value) : value).c_str());
+        }
         if (islandDepth >= 0 && depth() <= islandDepth)
             islandDepth = -1;
         const char* name = node.name();
@@ -266,7 +278,7 @@ private:
 
 }  // namespace
 
-std::optional<Xhtml5Page> UpgradeEpub2Page(const std::string& page)
+std::optional<Xhtml5Page> UpgradeEpub2Page(const std::string& page, const Relink& relinked)
 {
     // An ePub's pages are UTF-8 or UTF-16, but older tools wrote what they declared, Latin-1 among
     // them. Only the XML declaration declares: a meta element's charset means nothing to XML.
@@ -283,7 +295,7 @@ std::optional<Xhtml5Page> UpgradeEpub2Page(const std::string& page)
         node = next;
     }
 
-    PageWalker walker;
+    PageWalker walker(relinked);
     document.traverse(walker);
     Upgrade upgrade(walker);
     upgrade.Run();

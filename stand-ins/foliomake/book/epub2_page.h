@@ -2,6 +2,7 @@
 // DTD, its named references, its obsolete elements and attributes, or pragmas HTML 5 has not.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,11 @@ struct Xhtml5Page {
     bool scripted = false;  // holds scripts, likewise
 };
 
-// The page in XHTML 5; nullopt when it is no well-formed XML, which no change could mend.
-std::optional<Xhtml5Page> UpgradeEpub2Page(const std::string& page);
+// What becomes of a link (href, src, data, cite) of the page, its references decoded.
+using Relink = std::function<std::string(const std::string& link)>;
+
+// The page in XHTML 5, its links as relinked gives them; nullopt when it is no well-formed XML,
+// which no change could mend.
+std::optional<Xhtml5Page> UpgradeEpub2Page(const std::string& page, const Relink& relinked);
 
 }  // namespace foliomake

@@ -1,15 +1,14 @@
 // Follows container.xml to the package document and takes the manifest's files in spine order.
 #include "book/epub_reader.h"
 
-#include <QDir>
 #include <QStringList>
-#include <QUrl>
 #include <optional>
 #include <map>
 #include <set>
 #include <pugixml.hpp>
 
 #include "book/epub2_page.h"
+#include "book/package_paths.h"
 #include "errors.h"
 #include "input_file.h"
 #include "zip_archive.h"
@@ -21,6 +20,7 @@ namespace {
 constexpr size_t kLargestBookFile = 256 * kMegabyte;
 
 const char kNcxType[] = "application/x-dtbncx+xml";
+const char kXhtmlType[] = "application/xhtml+xml";
 
 pugi::xml_document Parse(const std::string& xml, const std::string& what)
 {
@@ -33,19 +33,6 @@ pugi::xml_document Parse(const std::string& xml, const std::string& what)
 std::string ChildText(const pugi::xml_node& metadata, const char* name)
 {
     return metadata.child(name).text().get();
-}
-
-// A manifest href as a path inside the package folder; empty when it would leave the folder or
-// is no plain relative path.
-std::string PackagePath(const std::string& href)
-{
-    const QUrl url(QString::fromStdString(href));
-    if (!url.isValid() || !url.isRelative() || url.path().isEmpty() || url.path().startsWith('/'))
-        return "";
-    const QString path = QDir::cleanPath(url.path());
-    if (path == ".." || path.startsWith("../"))
-        return "";
-    return path.toStdString();
 }
 
 // Whether a space-separated list holds the word.
@@ -67,11 +54,13 @@ void AddProperty(std::string& list, const char* word)
         list += list.empty() ? word : std::string(" ") + word;
 }
 
-// A page of an ePub 2 book made an ePub 3 content document; a page that is no well-formed XML is
-// kept as it is.
-void UpgradeToXhtml5(BookFile& page)
+// A page of an ePub 2 book made an ePub 3 content document under its new name, its links
+// following the book's new names; a page that is no well-formed XML is kept as it is.
+void UpgradeToXhtml5(BookFile& page, const PageNames& names)
 {
-    std::optional<Xhtml5Page> upgraded = UpgradeEpub2Page(page.bytes);
+    std::optional<Xhtml5Page> upgraded =
+        UpgradeEpub2Page(page.bytes, [&](const std::string& link) { return names.Relinked(page.path, link); });
+    page.path = names.Renamed(page.path);
     if (!upgraded)
         return;
     page.bytes = std::move(upgraded->bytes);
@@ -81,6 +70,24 @@ void UpgradeToXhtml5(BookFile& page)
         AddProperty(page.properties, "scripted");
 }
 
+// The bytes of the manifest's files; an ePub 2 book's pages are brought up to XHTML 5, under the
+// names ePub 3 wants for them.
+void ReadFiles(const ZipReader& archive, const std::string& folder, bool epub2, const std::vector<std::string>& order,
+               std::map<std::string, BookFile>& fileOfId)
+{
+    std::vector<PackageFile> pages;
+    if (epub2)
+        for (const std::string& id : order)
+            pages.push_back({fileOfId[id].path, fileOfId[id].mediaType});
+    const PageNames names(pages);
+    for (const std::string& id : order) {
+        BookFile& file = fileOfId[id];
+        file.bytes = archive.Read(folder + file.path, kLargestBookFile);
+        if (epub2 && file.mediaType == kXhtmlType)
+            UpgradeToXhtml5(file, names);
+    }
+}
+
 // The identifier the package names as the book's own, else its first.
 std::string UniqueIdentifier(const pugi::xml_node& package)
 {
@@ -88,12 +95,6 @@ std::string UniqueIdentifier(const pugi::xml_node& package)
     const pugi::xml_node named =
         metadata.find_child_by_attribute("dc:identifier", "id", package.attribute("unique-identifier").value());
     return QString::fromUtf8((named ? named : metadata.child("dc:identifier")).text().get()).trimmed().toStdString();
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ ReadBook ReadEpub(const std::string& path)
     std::set<std::string> filePaths;
     for (pugi::xml_node item : package.child("manifest").children("item")) {
         std::string properties = item.attribute("properties").value();
-        const std::string filePath = PackagePath(item.attribute("href").value());
+        const std::string filePath = PackagePath("", item.attribute("href").value());
         const std::string id = item.attribute("id").value();
         const std::string mediaType = item.attribute("media-type").value();
         // The merged book has a navigation document of its own, and no NCX; a navigation document
@@ -142,12 +143,10 @@ ReadBook ReadEpub(const std::string& path)
         // Only the merged book's own cover is its cover, and its navigation document its own.
         if (navigation || Listed(properties, "cover-image"))
             properties = Without(properties, navigation ? "nav" : "cover-image");
-        BookFile file{filePath, mediaType, archive.Read(folder + filePath, kLargestBookFile), false, properties};
-        if (epub2 && mediaType == "application/xhtml+xml")
-            UpgradeToXhtml5(file);
-        fileOfId[id] = std::move(file);
+        fileOfId[id] = BookFile{filePath, mediaType, "", false, properties};
         manifestOrder.push_back(id);
     }
+    ReadFiles(archive, folder, epub2, manifestOrder, fileOfId);
     for (pugi::xml_node itemref : package.child("spine").children("itemref")) {
         const auto found = fileOfId.find(itemref.attribute("idref").value());
         if (found == fileOfId.end())

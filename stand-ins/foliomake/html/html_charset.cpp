@@ -3,11 +3,20 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 namespace foliomake {
 namespace {
 
 constexpr size_t kDeclarationSpan = 1024;
+
+// The WHATWG Encoding Standard's labels of UTF-16LE and UTF-16BE.
+bool Utf16Label(const QString& label)
+{
+    static const QStringList kLabels = {"csunicode", "iso-10646-ucs-2", "ucs-2",       "unicode", "unicodefeff",
+                                        "utf-16",    "utf-16le",        "unicodefffe", "utf-16be"};
+    return kLabels.contains(label);
+}
 
 }  // namespace
 
@@ -23,7 +32,7 @@ std::string DeclaredCharset(std::string_view bytes)
     if (!declared.hasMatch())
         return "";
     const QString label = declared.captured(1).toLower();
-    return label.startsWith("utf-16") || label.startsWith("utf-32") ? "utf-8" : label.toStdString();
+    return Utf16Label(label) || label.startsWith("utf-32") ? "utf-8" : label.toStdString();
 }
 
 }  // namespace foliomake

@@ -251,6 +251,7 @@ private:
     {
         const std::string output = copy.name();
         std::string css;
+        InlineStyle own;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
             const std::string key = attribute->name;
@@ -258,7 +259,7 @@ private:
             if (key == "id" || (key == "name" && name == "a" && !AttributeValue(element, "id")))
                 copy.append_attribute("id") = value.c_str();
             else if (key == "style")
-                css += SafeStyle(value);
+                own = SafeStyle(value);
             else if (key == "href" && output == "a")
                 CopyLink(value, copy);
             else if (key == "cite" && (output == "q" || output == "blockquote" || output == "del" || output == "ins"))
@@ -274,9 +275,18 @@ private:
             css += *frame.cellPadding;
         if (output == "a" && !copy.attribute("href"))
             copy.set_name("span");
+        SetStyle(copy, css, own);
         if (output == "bdo" && !copy.attribute("dir"))
             copy.set_name("span");
-        AppendStyle(copy, css);
+    }
+
+    // The element's own style goes after the CSS of its presentational attributes, and wins where
+    // both speak, as in browsers; the direction it sets becomes its dir, unless it has its own.
+    static void SetStyle(pugi::xml_node copy, const std::string& presentational, const InlineStyle& own)
+    {
+        if (!own.direction.empty() && !copy.attribute("dir"))
+            copy.append_attribute("dir") = own.direction.c_str();
+        AppendStyle(copy, presentational + own.css);
     }
 
     static void SetIfAny(pugi::xml_node element, const char* name, const std::string& value)
@@ -311,6 +321,7 @@ private:
         image.append_attribute("src") = path.c_str();
         image.append_attribute("alt") = Utf8XmlText(alt ? alt : "").c_str();
         std::string css;
+        InlineStyle own;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
             const std::string key = attribute->name;
@@ -319,13 +330,13 @@ private:
             if (key == "id")
                 image.append_attribute("id") = attribute->value;
             else if (key == "style")
-                css += SafeStyle(attribute->value);
+                own = SafeStyle(attribute->value);
             else if (KeepsAttribute("img", key, attribute->value))
                 image.append_attribute(key.c_str()) = Utf8XmlText(attribute->value).c_str();
             else
                 css += PresentationalCss("img", key, attribute->value);
         }
-        AppendStyle(image, css);
+        SetStyle(image, css, own);
     }
 
     // The picture's path in the book, "" when it cannot be taken. A picture shown many times goes

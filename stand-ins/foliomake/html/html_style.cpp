@@ -140,7 +140,7 @@ bool SafeProperty(const std::string& property)
         "margin-left", "padding", "padding-top", "padding-right", "padding-bottom", "padding-left", "border",
         "border-top", "border-right", "border-bottom", "border-left", "border-width", "border-style",
         "border-color", "border-collapse", "border-spacing", "width", "height", "max-width", "min-width", "float",
-        "clear", "list-style-type", "list-style-position", "display", "direction", "unicode-bidi", "caption-side"};
+        "clear", "list-style-type", "list-style-position", "display", "caption-side"};
     for (const char* known : kProperties)
         if (property == known)
             return true;
@@ -193,9 +193,9 @@ std::string CellPaddingCss(const std::string& value)
     return WithValue("padding", Length(Trimmed(value)));
 }
 
-std::string SafeStyle(const std::string& style)
+InlineStyle SafeStyle(const std::string& style)
 {
-    std::string kept;
+    InlineStyle kept;
     for (const QString& declaration : QString::fromStdString(style).split(';')) {
         const qsizetype colon = declaration.indexOf(':');
         if (colon < 0)
@@ -204,7 +204,9 @@ std::string SafeStyle(const std::string& style)
         const std::string value = declaration.mid(colon + 1).trimmed().toStdString();
         const bool plain = Matches(value, "[a-z0-9 #%.,()+!'\"-]{1,200}") && !Matches(value, ".*(url|expression|image|attr)\\s*\\(.*");
         if (SafeProperty(property) && plain)
-            kept += Declaration(property.c_str(), value);
+            kept.css += Declaration(property.c_str(), value);
+        else if (property == "direction")
+            kept.direction = Keyword(value, {"ltr", "rtl"});
     }
     return kept;
 }

@@ -141,7 +141,8 @@ private:
     // The number and size columns as wide as their widest texts; the name column takes the rest.
     void fit_columns();
 
-    // The buttons' pictures and the context menu while a batch converts, and while it does not.
+    // The buttons' pictures and the context menu while a batch converts, and while it does not; at
+    // rest, no cancel question is left open.
     void show_busy_look();
     void show_idle_look();
     // The wait animation beside the file name.

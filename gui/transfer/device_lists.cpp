@@ -36,6 +36,9 @@ void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWid
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
+    // A row keeps the form's height wherever a line of its font fits in it: the header's own
+    // minimum adds margins that made the rows of taller fonts, such as URW's, higher than the form's.
+    table->verticalHeader()->setMinimumSectionSize(table->fontMetrics().height());
     table->horizontalHeader()->hide();
     // The header would hold a column at least as wide as a heading it never shows.
     table->horizontalHeader()->setMinimumSectionSize(0);

@@ -18,6 +18,7 @@
 #include "shell/home.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_thread.h"
+#include "shown_texts.h"
 #include "transfer_fixture.h"
 
 namespace {
@@ -176,7 +177,7 @@ void DeviceListsTest::readsTheListFile()
         QCOMPARE(epub->item(row, 0)->checkState(), Qt::Unchecked);
         QCOMPARE(epub->item(row, 1)->toolTip(), epubNames[row]);
         QCOMPARE(epub->item(row, 2)->toolTip(), epubSizes[row]);
-        QCOMPARE(epub->rowHeight(row), 20);
+        QCOMPARE(epub->rowHeight(row), qMax(20, neededRowHeight(*epub, row)));
     }
     QCOMPARE(page->findChild<QLabel*>("label_bookInfo")->text(), summary);
     QVERIFY(page->findChild<QLabel*>("label_load")->isHidden());

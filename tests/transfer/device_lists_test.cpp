@@ -144,10 +144,10 @@ void DeviceListsTest::readsTheListFile_data()
     QTest::newRow("UTF-8 names") << bookLine("I", "3,000", "/Books/I.epub", "Søren's Bøger — 書")
                                  << QStringList{"Søren's Bøger — 書"} << QStringList{"3KB"} << QStringList()
                                  << QStringList() << "1 books, 0.003 MB in total";
-    // The summary switches to exponent notation from a million megabytes on.
+    // A million megabytes and more are written out in full digits.
     QTest::newRow("huge total") << QByteArray("[J]\t[1,500,000,000,000]\t[/Books/J.pdf]\tHuge\r\n") << QStringList()
                                 << QStringList() << QStringList{"Huge"} << QStringList{"1,500,000,000KB"}
-                                << "1 books, 1.5e+06 MB in total";
+                                << "1 books, 1500000 MB in total";
 }
 
 void DeviceListsTest::readsTheListFile()

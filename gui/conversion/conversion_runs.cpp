@@ -388,4 +388,7 @@ void ToePub::show_idle_look()
     for (QAction* action : {actionAdd, actionDelete, actionClear, actionMoveUp, actionMoveDown})
         action->setEnabled(true);
     show_list_buttons();
+    // Nothing runs that the question could cancel any more.
+    if (cancelQuestion)
+        cancelQuestion->done(QMessageBox::No);
 }

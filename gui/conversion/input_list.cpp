@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -17,6 +16,7 @@
 
 #include "common/column_width.h"
 #include "common/image_button.h"
+#include "common/not_added.h"
 #include "common/plain_text.h"
 #include "conversion/input_folder_file.h"
 #include "conversion/toepub.h"
@@ -164,7 +164,10 @@ void ToePub::add_slot()
             qDebug() << "aaaa"
                      << "cannot write" << inputFolderFile.fileName();
     }
-    add_inputs(chosen);
+    QStringList notAdded;
+    for (const QString& path : chosen)
+        offer_input(path, notAdded);
+    end_adding(notAdded, chosen.size());
 }
 
 void ToePub::dragEnterEvent(QDragEnterEvent* event)
@@ -178,36 +181,31 @@ void ToePub::dropEvent(QDropEvent* event)
     // A drop during a batch joins it at its end; the final merge run has the batch's books already.
     if (!event->mimeData()->hasUrls() || !dropsEnabled || mergeStepRunning)
         return;
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty() && hasAcceptedExtension(path))
-            paths << path;
-    }
-    add_inputs(paths);
+    const QList<QUrl> urls = event->mimeData()->urls();
+    QStringList notAdded;
+    offerDroppedFiles(
+        urls, hasAcceptedExtension, "not a supported format",
+        [this, &notAdded](const QString& path) { offer_input(path, notAdded); }, notAdded);
+    end_adding(notAdded, urls.size());
 }
 
-void ToePub::add_inputs(const QStringList& paths)
+void ToePub::offer_input(const QString& path, QStringList& notAdded)
 {
-    int refused = 0;
-    for (const QString& path : paths) {
-        if (std::find(inputPaths.begin(), inputPaths.begin() + file_num, path) != inputPaths.begin() + file_num) {
-            qDebug() << "file_path[j]" << path;
-            continue;
-        }
-        if (file_num == kInputCapacity) {
-            ++refused;
-            continue;
-        }
-        if (!append_input(path))
-            break;
+    if (std::find(inputPaths.begin(), inputPaths.begin() + file_num, path) != inputPaths.begin() + file_num) {
+        qDebug() << "file_path[j]" << path;
+        return;
     }
+    if (file_num == kInputCapacity)
+        notAdded << notAddedName(path, QString("the list holds at most %1 documents").arg(kInputCapacity));
+    else if (!append_input(path))
+        notAdded << notAddedName(path, unreadableReason(path));
+}
+
+void ToePub::end_adding(const QStringList& notAdded, qsizetype offered)
+{
     show_list();
-    if (refused > 0)
-        QMessageBox::warning(this, "warn",
-                             QString("The list holds at most %1 documents: %2 more were not added.")
-                                 .arg(kInputCapacity)
-                                 .arg(refused));
+    if (!notAdded.isEmpty())
+        warn_later(notAddedMessage(notAdded, offered, "document"));
 }
 
 bool ToePub::append_input(const QString& path)

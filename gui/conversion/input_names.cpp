@@ -31,10 +31,5 @@ QString folderOf(const QString& path)
 bool hasAcceptedExtension(const QString& path)
 {
     const qsizetype dot = path.lastIndexOf('.');
-    if (dot < 0)
-        return false;
-    const QString extension = path.mid(dot);
-    if (kAcceptedExtensions.contains(extension))
-        return true;
-    return extension == extension.toUpper() && kAcceptedExtensions.contains(extension.toLower());
+    return dot >= 0 && kAcceptedExtensions.contains(path.mid(dot), Qt::CaseInsensitive);
 }

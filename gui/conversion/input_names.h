@@ -16,6 +16,6 @@ QString inputFileName(const QString& path);
 // The text before the path's last "/": the folder without its trailing "/".
 QString folderOf(const QString& path);
 
-// Whether a dropped file's extension is one the converter reads: written in small letters or
-// wholly in capitals, ".pdf" or ".PDF" but not ".Pdf".
+// Whether a dropped file's extension is one the converter reads, in any case, as the file dialog
+// takes it: ".pdf", ".PDF" and ".Pdf" alike.
 bool hasAcceptedExtension(const QString& path);

@@ -188,7 +188,7 @@ void ToePub::ask_cancel()
                          this);
     question.setTextFormat(Qt::PlainText);
     // While it is open the batch goes on: the next run, the final merge run included, renames the
-    // question, and the end of the batch leaves its answer unheard.
+    // question, and the end of the batch closes it.
     cancelQuestion = &question;
     if (question.exec() != QMessageBox::Yes || idle)
         return;

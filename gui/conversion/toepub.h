@@ -119,10 +119,13 @@ private:
     void load_file_list();
     // The table, its context menu and its first rows.
     void init_file_table();
-    // Appends a document; false when it cannot be read, which ends the adding.
+    // Appends a document; false when it cannot be read.
     bool append_input(const QString& path);
-    // Takes paths into the list in order, skipping those it holds; says when the list is full.
-    void add_inputs(const QStringList& paths);
+    // Takes a document from a drop or the dialog into the list unless it holds it already; one
+    // that cannot be added is named in `notAdded` with why.
+    void offer_input(const QString& path, QStringList& notAdded);
+    // The table and buttons for the list as it now is, and one message naming what was not added.
+    void end_adding(const QStringList& notAdded, qsizetype offered);
     // Recomputes the names of every entry from its path.
     void rename_inputs();
     // Exchanges entries a and b.
@@ -138,7 +141,8 @@ private:
     // The number and size columns as wide as their widest texts; the name column takes the rest.
     void fit_columns();
 
-    // The buttons' pictures and the context menu while a batch converts, and while it does not.
+    // The buttons' pictures and the context menu while a batch converts, and while it does not; at
+    // rest, no cancel question is left open.
     void show_busy_look();
     void show_idle_look();
     // The wait animation beside the file name.

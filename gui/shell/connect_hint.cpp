@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QtMath>
 
-#include "shell/font_fit.h"
+#include "common/font_fit.h"
 #include "ui_home.h"
 
 namespace {

@@ -82,21 +82,3 @@ BarWidths barWidths(const DeviceInfo& info, int barWidth)
     widths.available = segment(info.availableGB, info.capacityGB, barWidth, barWidth - widths.books - widths.other);
     return widths;
 }
-
-QString legendNumber(double value)
-{
-    if (!(value > 0))
-        return "0";
-    // 2^64 bytes are 1.8e13 MB: only a number written by hand goes beyond, and reads as huge.
-    if (value >= 1e15)
-        return QString::number(value, 'g', 6);
-    const int wholeDigits = value < 1 ? 1 : static_cast<int>(std::floor(std::log10(value))) + 1;
-    QString text = QString::number(value, 'f', qBound(0, 6 - wholeDigits, 2));
-    if (text.contains('.')) {
-        while (text.endsWith('0'))
-            text.chop(1);
-        if (text.endsWith('.'))
-            text.chop(1);
-    }
-    return text;
-}

@@ -36,8 +36,3 @@ DeviceInfo parseDeviceInfo(const QStringList& lines);
 
 // Segment widths for a bar `barWidth` pixels wide, laid end to end: together never wider than the bar.
 BarWidths barWidths(const DeviceInfo& info, int barWidth);
-
-// A legend number: six significant digits but at most two decimals, as the device gives them, no
-// trailing zeros, and no exponent for any amount a device can report. What is not above zero reads
-// "0": free space beyond the capacity leaves no room for other content, never a negative amount.
-QString legendNumber(double value);

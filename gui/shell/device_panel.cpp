@@ -2,10 +2,10 @@
 #include "shell/home.h"
 
 #include <QDebug>
-#include <QFontMetrics>
 #include <QLabel>
 
 #include "common/image_button.h"
+#include "common/number_text.h"
 #include "common/plain_text.h"
 #include "common/program_files.h"
 #include "common/program_runner.h"
@@ -16,14 +16,8 @@
 
 namespace {
 
-// The text whole where it fits, else cut with "…" and whole in the tool tip. A tool tip takes
-// markup as rich text: there the text is escaped, so that it shows as the device gives it.
-void showDeviceText(QLabel* label, const QString& text)
-{
-    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
-    label->setText(shown);
-    label->setToolTip(shown == text ? QString() : plainToolTip(text));
-}
+// The device gives its sizes with two decimals.
+constexpr int kDeviceDecimals = 2;
 
 // The bar's segments laid end to end from its left end.
 void showSpace(Ui::HomeForm& ui, const BarWidths& widths)
@@ -36,10 +30,10 @@ void showSpace(Ui::HomeForm& ui, const BarWidths& widths)
 
 void showLegend(Ui::HomeForm& ui, const DeviceInfo& info)
 {
-    ui.label_Capsacity_size->setText(legendNumber(info.capacityGB) + " GB");
-    ui.label_Book_size->setText(legendNumber(info.booksMB) + " MB");
-    ui.label_other_size->setText(legendNumber(info.otherMB) + " MB");
-    ui.label_Available_space_size->setText(legendNumber(info.availableGB) + " GB");
+    ui.label_Capsacity_size->setText(numberText(info.capacityGB, kDeviceDecimals) + " GB");
+    ui.label_Book_size->setText(numberText(info.booksMB, kDeviceDecimals) + " MB");
+    ui.label_other_size->setText(numberText(info.otherMB, kDeviceDecimals) + " MB");
+    ui.label_Available_space_size->setText(numberText(info.availableGB, kDeviceDecimals) + " GB");
 }
 
 void clearLegend(Ui::HomeForm& ui)
@@ -82,11 +76,11 @@ void HOME::pad_info()
 void HOME::getinfo()
 {
     const DeviceInfo info = parseDeviceInfo(readInfoLines(tempDir + "info.txt"));
-    showDeviceText(ui->label_Brix, info.name);
-    showDeviceText(ui->label_type, info.type);
-    showDeviceText(ui->label_capacity, info.capacityText);
-    showDeviceText(ui->label_version, info.version);
-    showDeviceText(ui->label_serial, info.serial);
+    showElidedText(ui->label_Brix, info.name);
+    showElidedText(ui->label_type, info.type);
+    showElidedText(ui->label_capacity, info.capacityText);
+    showElidedText(ui->label_version, info.version);
+    showElidedText(ui->label_serial, info.serial);
     const QString picture = devicePicture(info.type);
     if (!picture.isEmpty())
         showPicture(ui->label_iphone, imageDir + picture);

@@ -8,7 +8,7 @@
 #include <QLayout>
 #include <QtMath>
 
-#include "shell/font_fit.h"
+#include "common/font_fit.h"
 #include "ui_home.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "common/number_text.h"
+
 namespace {
 
 // The text inside a field's one "[" and one "]"; nothing when the field is not bracketed so.
@@ -82,5 +84,6 @@ long long kilobytesOf(const QString& kbText)
 
 QString bookSummary(int books, double totalKB)
 {
-    return QString::number(books) + " books, " + QString::number(totalKB / 1000, 'g', 6) + " MB" + " in total";
+    // Whole kilobytes: a thousandth of a megabyte is the last decimal that says anything.
+    return QString::number(books) + " books, " + numberText(totalKB / 1000, 3) + " MB" + " in total";
 }

@@ -40,5 +40,6 @@ QString sizeInKB(const QString& sizeText);
 // The kilobytes a size column text stands for; 0 when its digits do not form a number.
 long long kilobytesOf(const QString& kbText);
 
-// "N books, X MB in total" for `books` books of `totalKB` kilobytes.
+// "N books, X MB in total" for `books` books of `totalKB` kilobytes; X written out in full digits,
+// "1500000" rather than "1.5e+06".
 QString bookSummary(int books, double totalKB);

@@ -44,14 +44,6 @@ bool isDroppedBook(const QString& path)
     return path.endsWith(".pdf", Qt::CaseInsensitive) || path.endsWith(".epub", Qt::CaseInsensitive);
 }
 
-QString unreadableReason(const QString& path)
-{
-    const QFileInfo file(path);
-    if (file.isDir())
-        return "a folder";
-    return file.exists() ? "cannot be read" : "not found";
-}
-
 QString downloadedFileName(const QString& catalogueFileName, const QString& devicePath)
 {
     const qsizetype dot = catalogueFileName.lastIndexOf('.');

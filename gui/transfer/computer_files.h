@@ -1,5 +1,5 @@
 // The computer side of the transfer page: names and sizes of the listed files, the files a drop
-// brings and why one cannot be listed, and the file name a device book takes on the computer.
+// brings, and the file name a device book takes on the computer.
 #pragma once
 
 #include <QString>
@@ -16,10 +16,6 @@ QString sizeInKiB(qint64 bytes);
 // Whether a dropped file is taken: its name ends in ".pdf" or ".epub", in any case, as the file
 // dialog takes it.
 bool isDroppedBook(const QString& path);
-
-// Why a file that cannot be opened for reading is not listed: "a folder", "not found" or
-// "cannot be read".
-QString unreadableReason(const QString& path);
 
 // The file name of a downloaded book: its catalogue name (ending in ".pdf" or ".epub") from after
 // the last "/" or backslash, so that no name can lead out of the chosen folder, without leading

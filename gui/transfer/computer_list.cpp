@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QUrl>
 
-#include "common/failure_summary.h"
 #include "common/image_button.h"
+#include "common/not_added.h"
 #include "common/plain_text.h"
 #include "transfer/computer_files.h"
 #include "transfer/size_column.h"
@@ -60,15 +60,9 @@ void Transfer::dropEvent(QDropEvent* event)
         return;
     const QList<QUrl> urls = event->mimeData()->urls();
     QStringList refused;
-    for (const QUrl& url : urls) {
-        const QString file = url.toLocalFile();
-        if (file.isEmpty())
-            refused << url.toDisplayString() + " (not a file on this computer)";
-        else if (!isDroppedBook(file))
-            refused << fileNameOf(file) + " (not a PDF or ePub file)";
-        else
-            offer_pc_file(file, refused);
-    }
+    offerDroppedFiles(
+        urls, isDroppedBook, "not a PDF or ePub file",
+        [this, &refused](const QString& file) { offer_pc_file(file, refused); }, refused);
     end_adding(refused, urls.size());
 }
 
@@ -76,7 +70,7 @@ void Transfer::offer_pc_file(const QString& file, QStringList& refused)
 {
     // A file that cannot be listed keeps none after it out: each is tried.
     if (!listed(file) && !append_pc_file(file, true))
-        refused << fileNameOf(file) + " (" + unreadableReason(file) + ")";
+        refused << notAddedName(file, unreadableReason(file));
 }
 
 void Transfer::end_adding(const QStringList& refused, qsizetype offered)
@@ -85,7 +79,7 @@ void Transfer::end_adding(const QStringList& refused, qsizetype offered)
     update_to_device_button();
     if (refused.isEmpty())
         return;
-    open_warning("notAddedBox", failureSummary(refused, static_cast<int>(offered), "file", "could not be added"));
+    open_warning("notAddedBox", notAddedMessage(refused, offered, "file"));
 }
 
 bool Transfer::listed(const QString& file) const

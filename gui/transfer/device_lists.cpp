@@ -4,9 +4,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 
+#include "common/font_fit.h"
 #include "common/image_button.h"
 #include "common/plain_text.h"
 #include "common/program_files.h"
@@ -19,6 +22,10 @@ namespace {
 
 // The size column's width in the form; it grows when a size needs more.
 constexpr int kDeviceSizeColumnWidth = 48;
+
+// Small enough for a library of 99,999 books filling a 2 TB device in each sans-serif font a desktop
+// may give, on the phone's screen.
+constexpr qreal kSmallestSummaryPointSize = 7.5;
 
 // Look and behaviour shared by the page's three tables.
 void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWidths)
@@ -36,6 +43,9 @@ void setUpTable(QTableWidget* table, QRect geometry, const QList<int>& columnWid
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
+    // A row keeps the form's height wherever a line of its font fits in it: the header's own
+    // minimum adds margins that made the rows of taller fonts, such as URW's, higher than the form's.
+    table->verticalHeader()->setMinimumSectionSize(table->fontMetrics().height());
     table->horizontalHeader()->hide();
     // The header would hold a column at least as wide as a heading it never shows.
     table->horizontalHeader()->setMinimumSectionSize(0);
@@ -65,6 +75,7 @@ QAction* addMenuEntry(QTableWidget* table, const QString& text)
 
 void Transfer::init_tables()
 {
+    summaryFont = ui->label_bookInfo->font();
     ui->checkBox_pdf->hide();
     ui->tableWidget_pdf->hide();
     // Each table starts right under its heading cells, so that no heading line covers the top of
@@ -150,8 +161,18 @@ void Transfer::read_file()
 
     double totalKB = fill_device_table(ui->tableWidget_epub, epubBooks, epubCheckItems);
     totalKB += fill_device_table(ui->tableWidget_pdf, pdfBooks, pdfCheckItems);
-    ui->label_bookInfo->setText(bookSummary(devic_epub_file_num + devic_pdf_file_num, totalKB));
+    show_book_summary(bookSummary(devic_epub_file_num + devic_pdf_file_num, totalKB));
     fit_device_size_columns();
+}
+
+void Transfer::show_book_summary(const QString& text)
+{
+    QLabel* label = ui->label_bookInfo;
+    const int room = label->contentsRect().width();
+    label->setFont(largestFittingFont(
+        summaryFont, [&text, room](const QFont& font) { return QFontMetrics(font).horizontalAdvance(text) <= room; },
+        kSmallestSummaryPointSize));
+    showElidedText(label, text);
 }
 
 void Transfer::fit_device_size_columns()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFile>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QProcess>
@@ -226,6 +227,9 @@ private:
                       int& tableChecked);
     // The "Transfer to computer" button after a change of the checked device books.
     void show_checked_books();
+    // The summary over the device lists: in the form's font where it fits, else in a smaller one,
+    // and cut with "…" and whole in its tool tip where even that is too wide.
+    void show_book_summary(const QString& text);
     // Opens a warning box of the page, named `objectName`, with the text as it stands; does not wait.
     void open_warning(const QString& objectName, const QString& text);
     // The warning that Apple's device support is missing, then its download page.
@@ -308,4 +312,5 @@ private:
     void show_epub_tab();
 
     Ui::TransferForm* ui;  // owned
+    QFont summaryFont;     // the summary line's font in the form
 };

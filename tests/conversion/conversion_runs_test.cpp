@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +53,8 @@ private slots:
     void cancelDuringTheMergeRun_data();
     void cancelDuringTheMergeRun();
     void cancelQuestionNamesTheRunningDocument();
-    void cancelAnswerAfterTheBatchIsIgnored();
+    void cancelQuestionClosesWithItsBatch_data();
+    void cancelQuestionClosesWithItsBatch();
     void cancel_data();
     void cancel();
     void convertAfterACancelledMerge();
@@ -720,23 +722,49 @@ void ConversionRunsTest::cancelQuestionNamesTheRunningDocument()
     checkIdleLook(*page);
 }
 
-// Yes to a question whose batch has ended in the meantime cancels nothing.
-void ConversionRunsTest::cancelAnswerAfterTheBatchIsIgnored()
+// A question still open when its batch ends closes itself: no stale question waits, and the batch
+// keeps what it made.
+void ConversionRunsTest::cancelQuestionClosesWithItsBatch_data()
 {
+    QTest::addColumn<bool>("merging");
+    QTest::newRow("convert") << false;
+    QTest::newRow("merge") << true;
+}
+
+void ConversionRunsTest::cancelQuestionClosesWithItsBatch()
+{
+    QFETCH(bool, merging);
     PageFixture fixture;
     QVERIFY(fixture.isValid());
     const auto page = fixture.makePageListing({"only.txt"});
     const DelayFrom delay(*page, 1, 1000);
-    page->build();
-    const ModalAnswer answer([&page](QWidget* modal) {
+    if (merging)
+        page->merge();
+    else
+        page->build();
+    QStringList asked;
+    QElapsedTimer sinceTheEnd;
+    bool leftOpen = false;
+    const ModalAnswer answer([&](QWidget* modal) {
         auto* question = qobject_cast<QMessageBox*>(modal);
-        if (question != nullptr && page->idle)
+        if (question == nullptr)
+            return;
+        if (!asked.contains(question->text()))
+            asked << question->text();
+        // Left waiting long after the end: answered, so that the test goes on to fail.
+        if (page->idle && !page->mergeStepRunning && !sinceTheEnd.isValid())
+            sinceTheEnd.start();
+        if (sinceTheEnd.isValid() && sinceTheEnd.elapsed() > 5000) {
+            leftOpen = true;
             question->button(QMessageBox::Yes)->click();
+        }
     });
     click(*page, centreOf(*page, "label_build"));
-    QVERIFY(waitUntilIdle(*page));
+    QVERIFY(!leftOpen);
+    QVERIFY(page->idle);
+    QCOMPARE(asked.first(), QString("Processing the file only. Do you want to cancel the conversion?"));
     QVERIFY(!page->cancelRequested);
-    QVERIFY(isEpub(fixture.outputFile("only.epub")));
+    QVERIFY(isEpub(fixture.outputFile(merging ? "merge.epub" : "only.epub")));
     QCOMPARE(rowColor(*page, 0), kGreen);
 }
 

@@ -1,6 +1,7 @@
 // The input list: names of the documents, the files dropped or chosen, the remembered input folder,
 // the table with its scroll thumb, and deleting, clearing and moving entries.
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -27,7 +28,9 @@ private slots:
     void droppedExtensions();
     void inputFolderFile();
     void duplicatesAreSkipped();
-    void unreadableFileEndsTheAdding();
+    void droppedDocuments_data();
+    void droppedDocuments();
+    void dialogTriesEveryChosenDocument();
     void listIsCappedAtItsCapacity();
     void tableShape_data();
     void tableShape();
@@ -152,8 +155,9 @@ void InputListTest::droppedExtensions_data()
         QTest::newRow(qPrintable(small)) << "a." + small << true;
         QTest::newRow(qPrintable(small.toUpper())) << "a." + small.toUpper() << true;
     }
-    QTest::newRow("mixed case") << "a.Txt" << false;
-    QTest::newRow("another mixture") << "a.pDF" << false;
+    // Any case, as the dialog takes it.
+    QTest::newRow("mixed case") << "a.Txt" << true;
+    QTest::newRow("another mixture") << "a.pDF" << true;
     QTest::newRow("epub") << "a.epub" << false;
     QTest::newRow("no extension") << "README" << false;
 }
@@ -201,21 +205,84 @@ void InputListTest::duplicatesAreSkipped()
     QCOMPARE(page->file_num, 2);
 }
 
-void InputListTest::unreadableFileEndsTheAdding()
+void InputListTest::droppedDocuments_data()
+{
+    // Names in the documents folder; "Folder Doc.pdf" is a folder, "pipe.txt" a named pipe (which
+    // would keep the page waiting for a writer), "gone.txt" is not there; a URL is dropped as it is.
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("message");  // the one message naming what was not added; empty: none
+
+    QTest::newRow("documents") << QStringList{"a.txt", "B.PDF"} << QStringList{"a.txt", "B.PDF"} << QString();
+    QTest::newRow("the same document twice") << QStringList{"a.txt", "a.txt"} << QStringList{"a.txt"} << QString();
+    // What cannot be added keeps nothing after it out, wherever it lies in the drop.
+    QTest::newRow("a folder first") << QStringList{"Folder Doc.pdf", "a.txt", "b.txt"} << QStringList{"a.txt", "b.txt"}
+                                    << "1 of 3 documents could not be added:\n\nFolder Doc.pdf (a folder)";
+    QTest::newRow("a folder last") << QStringList{"a.txt", "b.txt", "Folder Doc.pdf"} << QStringList{"a.txt", "b.txt"}
+                                   << "1 of 3 documents could not be added:\n\nFolder Doc.pdf (a folder)";
+    QTest::newRow("a named pipe between") << QStringList{"a.txt", "pipe.txt", "b.txt"} << QStringList{"a.txt", "b.txt"}
+                                          << "1 of 3 documents could not be added:\n\npipe.txt (cannot be read)";
+    // The extension is compared in any case, as the dialog compares it.
+    QTest::newRow("a mixed-case extension")
+        << QStringList{"Mixed Case.Pdf", "book.epub"} << QStringList{"Mixed Case.Pdf"}
+        << "1 of 2 documents could not be added:\n\nbook.epub (not a supported format)";
+    QTest::newRow("all kinds, named in drop order")
+        << QStringList{"Folder Doc.pdf", "https://example.org/remote.pdf", "gone.txt", "a.txt", "book.epub",
+                       "Mixed Case.Pdf"}
+        << QStringList{"a.txt", "Mixed Case.Pdf"}
+        << "4 of 6 documents could not be added:\n\nFolder Doc.pdf (a folder)\n"
+           "https://example.org/remote.pdf (not a file on this computer)\ngone.txt (not found)\n"
+           "book.epub (not a supported format)";
+}
+
+void InputListTest::droppedDocuments()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, message);
+    PageFixture fixture;
+    QVERIFY(fixture.isValid());
+    writeDocuments(fixture, {"a.txt", "b.txt", "B.PDF", "Mixed Case.Pdf", "book.epub"});
+    QVERIFY(QDir(fixture.documentsFolder()).mkdir("Folder Doc.pdf"));
+    QCOMPARE(mkfifo(QFile::encodeName(fixture.documentsFolder() + "/pipe.txt").constData(), 0600), 0);
+    const auto page = fixture.makePage();
+
+    QList<QUrl> urls;
+    for (const QString& name : dropped)
+        urls << (name.startsWith("https:") ? QUrl(name) : QUrl::fromLocalFile(fixture.documentsFolder() + "/" + name));
+    const ModalAnswer answer(pressButton(QMessageBox::Ok));
+    dropUrls(*page, urls);
+    QStringList paths;
+    for (const QString& name : listed)
+        paths << fixture.documentsFolder() + "/" + name;
+    QCOMPARE(QStringList(page->inputPaths.begin(), page->inputPaths.begin() + page->file_num), paths);
+    QCOMPARE(columnTexts(*page, 1).mid(0, listed.size()), listed);
+
+    // The message waits for the drop to end.
+    QTest::qWait(100);
+    QCOMPARE(answer.texts, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(answer.formats, message.isEmpty() ? QList<Qt::TextFormat>() : QList<Qt::TextFormat>{Qt::PlainText});
+}
+
+// Files the dialog returns are each tried, as a drop's are.
+void InputListTest::dialogTriesEveryChosenDocument()
 {
     PageFixture fixture;
     QVERIFY(fixture.isValid());
-    const auto page = fixture.makePage();
     const QString pipe = fixture.documentsFolder() + "/pipe.txt";
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QStringList documents = writeDocuments(fixture, {"a.txt", "c.txt"});
-
-    // A named pipe would keep the page waiting for a writer; it is not taken, nor what follows it.
-    dropFiles(*page, {documents[0], pipe, documents[1]});
+    const QString document = fixture.writeDocument("a.txt");
+    const auto page = fixture.makePage();
+    const auto choose = chooseFile(QString("\"%1\" \"%2\"").arg(pipe, document));
+    const auto confirm = pressButton(QMessageBox::Ok);
+    const ModalAnswer answer([&](QWidget* modal) {
+        choose(modal);
+        confirm(modal);
+    });
+    page->add_slot();
     QCOMPARE(page->file_num, 1);
-    dropFiles(*page, {fixture.documentsFolder() + "/missing.txt", documents[1]});
-    QCOMPARE(page->file_num, 1);
-    QCOMPARE(columnTexts(*page, 1).mid(0, 2), (QStringList{"a.txt", ""}));
+    QCOMPARE(page->inputPaths[0], document);
+    QTRY_COMPARE(answer.texts, QStringList{"1 of 2 documents could not be added:\n\npipe.txt (cannot be read)"});
 }
 
 void InputListTest::listIsCappedAtItsCapacity()
@@ -228,16 +295,20 @@ void InputListTest::listIsCappedAtItsCapacity()
         const ModalAnswer answer(pressButton(QMessageBox::Ok));
         dropFiles(*page, documents);
         QCOMPARE(page->file_num, kInputCapacity);
-        QCOMPARE(answer.texts, QStringList{"The list holds at most 1024 documents: 6 more were not added."});
+        QStringList refused;
+        for (const QString& name : numbered(kInputCapacity + 6).mid(kInputCapacity))
+            refused << name + " (the list holds at most 1024 documents)";
+        QTRY_COMPARE(answer.texts, QStringList{"6 of 1030 documents could not be added:\n\n" + refused.join('\n')});
     }
     QCOMPARE(page->inputPaths[kInputCapacity - 1], documents[kInputCapacity - 1]);
     QCOMPARE(fileTable(*page)->rowCount(), kInputCapacity);
     // A file already listed is no news; a new one is refused again.
     const ModalAnswer answer(pressButton(QMessageBox::Ok));
     dropFiles(*page, {documents[0]});
+    QTest::qWait(100);
     QVERIFY(answer.texts.isEmpty());
     dropFiles(*page, {documents.last()});
-    QCOMPARE(answer.texts.size(), 1);
+    QTRY_COMPARE(answer.texts.size(), 1);
     QCOMPARE(page->file_num, kInputCapacity);
 }
 

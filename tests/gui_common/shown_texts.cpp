@@ -1,5 +1,6 @@
 #include "shown_texts.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTextEdit>
 
 namespace {
@@ -229,4 +231,15 @@ QString describe(const ShownText& text)
         .arg(text.drawn.y())
         .arg(text.drawn.width())
         .arg(text.drawn.height());
+}
+
+int neededRowHeight(const QTableView& table, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&table);
+    option.widget = &table;
+    int needed = 0;
+    for (int column = 0; column < table.model()->columnCount(); ++column)
+        needed = qMax(needed, table.itemDelegate()->sizeHint(option, table.model()->index(row, column)).height());
+    return needed;
 }

@@ -1,7 +1,7 @@
 // The texts a window shows, measured with QFontMetrics in the font each is drawn in: whether each
 // lies whole in the room its widget gives it and in every group around it, and whether another
 // widget covers it. Label texts, button captions, the items of closed lists and the widest value of
-// spin boxes and date fields are measured; table cells are not.
+// spin boxes and date fields are measured; table cells are measured by the height their rows need.
 #pragma once
 
 #include <QList>
@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QLabel;
+class QTableView;
 class QWidget;
 
 // One text as it is drawn: where, in the coordinates of the measured widget, and the room it has.
@@ -39,3 +40,6 @@ QStringList coveredTexts(const QWidget& root);
 
 // The widget's name, the text, and where it is drawn.
 QString describe(const ShownText& text);
+
+// The height a table row needs to show each of its cells whole, as the table's delegate sizes them.
+int neededRowHeight(const QTableView& table, int row);

@@ -29,6 +29,11 @@ void dropFiles(QWidget& target, const QStringList& paths, QPoint at)
     QList<QUrl> urls;
     for (const QString& path : paths)
         urls << QUrl::fromLocalFile(path);
+    dropUrls(target, urls, at);
+}
+
+void dropUrls(QWidget& target, const QList<QUrl>& urls, QPoint at)
+{
     QMimeData data;
     data.setUrls(urls);
     // A drop reaches the widget that accepted the drag's entry.

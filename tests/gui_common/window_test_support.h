@@ -25,3 +25,5 @@ public slots:
 
 // Drops the files on the widget at the point, as a file manager does: the drag enters, then drops.
 void dropFiles(QWidget& target, const QStringList& paths, QPoint at = QPoint(200, 200));
+// The same with the URLs, of files or not.
+void dropUrls(QWidget& target, const QList<QUrl>& urls, QPoint at = QPoint(200, 200));

@@ -1,10 +1,12 @@
 // Every text of the transfer and conversion pages shows whole and alone, as the home window shows
-// them with a device holding books: measured with QFontMetrics in the font each is drawn in.
+// them with a device holding books, and every row of their tables holds its cells: measured in the
+// font each is drawn in.
 // ctest runs it with the desktop's fonts and on a desktop of each sans-serif font a desktop may give.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include "shell/home.h"
 #include "shown_texts.h"
 #include "transfer/transfer.h"
+#include "window_test_support.h"
 
 class PageTextsTest : public QObject {
     Q_OBJECT
@@ -26,6 +29,8 @@ private slots:
 namespace {
 
 const QPoint kToepubTile(420, 490);
+// The rows of both pages' tables in their forms.
+constexpr int kFormRowHeight = 20;
 const QPoint kTransferTile(610, 500);
 
 void click(HOME& home, QPoint point)
@@ -83,6 +88,25 @@ void PageTextsTest::pageShowsEveryTextWhole()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     const QStringList covered = coveredTexts(fixture.home());
     QVERIFY2(covered.isEmpty(), qPrintable(covered.join('\n')));
+
+    // Every table row is as high as the form's rows where that holds its cells, and higher only
+    // where it does not.
+    QTemporaryDir computer;
+    QFile document(computer.filePath("Harbour Charts.pdf"));
+    QVERIFY(document.open(QIODevice::WriteOnly) && document.write("%PDF-1.4\n%%EOF\n") > 0);
+    document.close();
+    dropFiles(*page, {document.fileName()});
+    int rows = 0;
+    for (const QTableWidget* table : page->findChildren<QTableWidget*>()) {
+        for (int row = 0; row < table->rowCount(); ++row, ++rows) {
+            const int needed = neededRowHeight(*table, row);
+            const QString where = QString("%1 row %2 needs %3").arg(table->objectName()).arg(row).arg(needed);
+            QVERIFY2(table->rowHeight(row) >= needed, qPrintable(where));
+            if (needed <= kFormRowHeight)
+                QVERIFY2(table->rowHeight(row) == kFormRowHeight, qPrintable(where));
+        }
+    }
+    QVERIFY(rows >= 3);
 }
 
 QTEST_MAIN(PageTextsTest)

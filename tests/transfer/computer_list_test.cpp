@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "transfer/transfer.h"
+#include "shown_texts.h"
 #include "transfer_fixture.h"
 
 namespace {
@@ -145,7 +146,7 @@ void ComputerListTest::addingFiles()
     for (int row = 0; row < pcTable(*page)->rowCount(); ++row) {
         QCOMPARE(pcTable(*page)->item(row, 0)->checkState(), Qt::Unchecked);
         QCOMPARE(pcTable(*page)->item(row, 1)->toolTip(), expected[row]);
-        QCOMPARE(pcTable(*page)->rowHeight(row), 20);
+        QCOMPARE(pcTable(*page)->rowHeight(row), qMax(20, neededRowHeight(*pcTable(*page), row)));
     }
     QCOMPARE(page->pcRowsShown, listed.size());
     QVERIFY(toDeviceDisabled(*page));

@@ -18,6 +18,7 @@
 #include "shell/home.h"
 #include "transfer/transfer.h"
 #include "transfer/transfer_thread.h"
+#include "shown_texts.h"
 #include "transfer_fixture.h"
 
 namespace {
@@ -143,10 +144,10 @@ void DeviceListsTest::readsTheListFile_data()
     QTest::newRow("UTF-8 names") << bookLine("I", "3,000", "/Books/I.epub", "Søren's Bøger — 書")
                                  << QStringList{"Søren's Bøger — 書"} << QStringList{"3KB"} << QStringList()
                                  << QStringList() << "1 books, 0.003 MB in total";
-    // The summary switches to exponent notation from a million megabytes on.
+    // A million megabytes and more are written out in full digits.
     QTest::newRow("huge total") << QByteArray("[J]\t[1,500,000,000,000]\t[/Books/J.pdf]\tHuge\r\n") << QStringList()
                                 << QStringList() << QStringList{"Huge"} << QStringList{"1,500,000,000KB"}
-                                << "1 books, 1.5e+06 MB in total";
+                                << "1 books, 1500000 MB in total";
 }
 
 void DeviceListsTest::readsTheListFile()
@@ -176,7 +177,7 @@ void DeviceListsTest::readsTheListFile()
         QCOMPARE(epub->item(row, 0)->checkState(), Qt::Unchecked);
         QCOMPARE(epub->item(row, 1)->toolTip(), epubNames[row]);
         QCOMPARE(epub->item(row, 2)->toolTip(), epubSizes[row]);
-        QCOMPARE(epub->rowHeight(row), 20);
+        QCOMPARE(epub->rowHeight(row), qMax(20, neededRowHeight(*epub, row)));
     }
     QCOMPARE(page->findChild<QLabel*>("label_bookInfo")->text(), summary);
     QVERIFY(page->findChild<QLabel*>("label_load")->isHidden());

@@ -6,5 +6,5 @@
 #include <functional>
 
 // `font` at its own size when `fits` holds for it, else at the largest smaller size, in half
-// points, for which it holds, but never below 8 pt.
-QFont largestFittingFont(QFont font, const std::function<bool(const QFont&)>& fits);
+// points, for which it holds, but never below `smallestPointSize`.
+QFont largestFittingFont(QFont font, const std::function<bool(const QFont&)>& fits, qreal smallestPointSize = 8);

@@ -2,6 +2,8 @@
 // its bounds, since gumbo offers no way to stop it half-way; nothing has been written by then.
 #include "html/html_tree.h"
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,16 +35,21 @@ constexpr int kSecondsPerMegabyte = 2;
     _exit(1);
 }
 
-// Ends the run unless the parse is over within its time.
+// Ends the run unless the parse is over within its time. The time is the parsing thread's own
+// processor time: a machine busy with other work slows the parse but must not cut it short.
 class Watchdog {
 public:
     Watchdog(const std::string& path, std::chrono::seconds limit)
-        : thread_([this, path, limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!done_changed_.wait_for(lock, limit, [this] { return done_; }))
-                  GiveUp(path, "its markup is nested too deeply to parse in time");
-          })
     {
+        clockid_t parseClock;
+        if (pthread_getcpuclockid(pthread_self(), &parseClock) != 0)
+            parseClock = CLOCK_PROCESS_CPUTIME_ID;
+        thread_ = std::thread([this, path, limit, parseClock] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (!done_changed_.wait_for(lock, kCheckEvery, [this] { return done_; }))
+                if (ProcessorTime(parseClock) > limit)
+                    GiveUp(path, "its markup is nested too deeply to parse in time");
+        });
     }
 
     ~Watchdog()
@@ -59,6 +66,15 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
+    static constexpr std::chrono::milliseconds kCheckEvery{100};
+
+    static std::chrono::nanoseconds ProcessorTime(clockid_t clock)
+    {
+        timespec spent{};
+        clock_gettime(clock, &spent);
+        return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+    }
+
     std::mutex mutex_;
     std::condition_variable done_changed_;
     bool done_ = false;

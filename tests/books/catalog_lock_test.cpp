@@ -495,14 +495,12 @@ TEST(CatalogueLock, RunsThatCannotTellTheirDeviceTouchNothing)
                                         "' folder, ErrorCode = " + std::to_string(temp.errorCode) + ".\n";
             const ToolRun list = device.Run({"-list"}, {{"TMPDIR", temp.path}});
             EXPECT_EQ(list.exitCode, 1);
-            EXPECT_EQ(list.output,
-                      kStatusLine + failure + "[ERROR] Failed to load '/Books/Books.plist' file.\n");
+            EXPECT_EQ(list.output, kStatusLine + failure + "[ERROR] Failed to load '/Books/Books.plist' file.\n");
             for (const std::vector<std::string>& arguments :
                  {std::vector<std::string>{"-putfile", "-pcfile", local / "small.pdf"},
                   std::vector<std::string>{"-delfile", "-iosfile", "/Books/OLD.pdf"}}) {
                 const ToolRun run = device.Run(arguments, {{"TMPDIR", temp.path}});
-                EXPECT_EQ(run.output,
-                          kStatusLine + failure + "[ERROR] The device's serial number cannot be read.\n");
+                EXPECT_EQ(run.output, kStatusLine + failure + "[ERROR] The device's serial number cannot be read.\n");
                 EXPECT_EQ(run.exitCode, 1);
             }
         }

@@ -140,10 +140,14 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
 // the user asked for, goes on with a warning that the window does not take for a failure.
 TEST_F(BookFaultTest, BackupThatCannotBeMadeStopsAnUploadButNotADeletion)
 {
-    // A run that starts just before midnight may make tomorrow's backup.
+    // A run that starts just before midnight may make tomorrow's backup. An upload's waits among
+    // the partial books until the upload is done.
     const std::time_t now = std::time(nullptr);
-    WriteFileBytes(device.root() + "/.put-fails", "/Books/" + BackupNameAt("Books.plist", now) + "\n/Books/" +
-                                                      BackupNameAt("Books.plist", now + 24 * 60 * 60) + "\n");
+    std::string refused;
+    for (const std::string folder : {"/Books/", "/Books/.bookferry-partial/"})
+        for (const std::time_t day : {now, now + 24 * 60 * 60})
+            refused += folder + BackupNameAt("Books.plist", day) + "\n";
+    WriteFileBytes(device.root() + "/.put-fails", refused);
     const auto before = Device();
 
     const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"});

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "book_entry.h"
+#include "catalog_backup.h"
 #include "catalog_download.h"
 #include "catalog_edit.h"
 #include "catalog_entries.h"
@@ -64,21 +65,26 @@ int CatalogueAndName(const std::string& catalogPath, const std::string& localFil
             return 0;
         return added.uploadResult > FS_FILE_OK ? added.uploadResult : FS_FILE_WRITEERROR;
     }
-    if (NameBook(book.partialPath, book.devicePath))
+    if (NameBook(book.partialPath, book.devicePath)) {
+        NameBackup(added.backupName);
         return FS_FILE_OK;
-    // The entry would name no book: it goes again with the copy. An entry that cannot be taken
-    // out keeps the copy, which the next run names, rather than name a book that is gone.
+    }
+    // The entry would name no book: it goes again with the copy, and the backup with them. An
+    // entry that cannot be taken out keeps the copy, which the next run names, rather than name a
+    // book that is gone; the catalogue stays changed, and its backup is kept.
     const std::string fileName = FileName(book.devicePath);
     RemovedBook removed;
     const EditResult takenOut = EditCatalog({catalogPath, false, false}, [&](PlistDict& catalog) {
         return RemoveBookByPath(catalog, fileName, removed) != 0;
     });
     if (takenOut.outcome == EditOutcome::Failed) {
+        NameBackup(added.backupName);
         PrintError("Failed to upload '%s' file, nor could its entry be taken out: the next run on the device "
                    "gives the book its name.\n",
                    localFile.c_str());
         return FS_FILE_WRITEERROR;
     }
+    DropBackup(added.backupName);
     RemoveQuietly(book.partialPath, book.isFolder);
     PrintError("Failed to upload '%s' file.\n", localFile.c_str());
     return FS_FILE_WRITEERROR;

@@ -26,6 +26,12 @@ int DownloadPList(const std::string& devicePath, PlistDict& catalog, CatalogDown
     // A run holds one catalogue at a time.
     FreeKeptCatalog();
     download.localCopy = MakeTempFileName(".plist");
+    if (download.localCopy.empty()) {
+        // The caller still tells a catalogue the device does not have from one it cannot copy.
+        FsFindData listed;
+        download.copyResult = FindDeviceEntry(devicePath, listed) ? FS_FILE_WRITEERROR : FS_FILE_NOTFOUND;
+        return 0;
+    }
     download.copyResult =
         gPlugin.FsGetFile(devicePath.c_str(), download.localCopy.c_str(), FS_COPYFLAGS_OVERWRITE, nullptr);
     if (download.copyResult == FS_FILE_WRITEERROR)

@@ -74,11 +74,16 @@ EditResult EditCatalog(const CatalogEdit& edit, const std::function<bool(PlistDi
         PrintError("The device's lock was taken away: '%s' was not changed.\n", path.c_str());
         return result;
     }
-    if (edit.backUpFirst && read == Read::Loaded && !BackupIOSFile(path, download.localCopy))
-        return result;
+    if (edit.backUpFirst && read == Read::Loaded) {
+        result.backupName = BackupIOSFile(path, download.localCopy);
+        if (result.backupName.empty())
+            return result;
+    }
     result.uploadResult = gPlugin.FsPutFile(result.editedCopy.c_str(), path.c_str(), FS_COPYFLAGS_OVERWRITE);
     if (result.uploadResult != FS_FILE_OK) {
         PrintError("Failed to upload '%s' file, ErrorCode = %d.\n", path.c_str(), result.uploadResult);
+        DropBackup(result.backupName);
+        result.backupName.clear();
         return result;
     }
     result.outcome = EditOutcome::Uploaded;

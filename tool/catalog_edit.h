@@ -14,7 +14,9 @@ struct CatalogEdit {
     // A catalogue the device does not have: start from the empty template (an upload), or leave it
     // missing (a deletion: no entry names the book).
     bool startFromTemplate = false;
-    // Back the device's copy up before replacing it, and change nothing when it cannot be.
+    // Back the device's copy up before replacing it, and change nothing when it cannot be. The
+    // backup waits among the partial books for the caller to name or drop it (catalog_backup.h):
+    // the catalogue's folder must hold its folder of partial books.
     bool backUpFirst = false;
 };
 
@@ -27,6 +29,9 @@ struct EditResult {
     std::string deviceCopy;
     // The changed catalogue as written for upload: a local file, "" when none was written.
     std::string editedCopy;
+    // The backup waiting for its name once the catalogue went up; "" when none was made, or the
+    // upload failed and it went again.
+    std::string backupName;
 };
 
 // change is applied to the loaded catalogue and tells whether it changed it; unchanged, the

@@ -10,6 +10,8 @@
 std::string SaveCatalogCopy(const PlistDict& catalog, const std::string& devicePath)
 {
     const std::string path = MakeTempFileName(".plist");
+    if (path.empty())
+        return "";
     if (!SavePlistXml(path, catalog)) {
         PrintWriteFailure(path);
         return "";

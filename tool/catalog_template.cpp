@@ -26,6 +26,8 @@ int EnsureCatalog(PlistDict& catalog)
     if (!catalog.empty())
         return 1;
     const std::string templatePath = MakeTempFileName(".plist");
+    if (templatePath.empty())
+        return 0;
     if (!WriteEmptyCatalog(templatePath)) {
         PrintWriteFailure(templatePath);
         return 0;

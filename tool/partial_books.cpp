@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catalog_backup.h"
 #include "catalog_download.h"
 #include "catalog_entries.h"
 #include "device_files.h"
@@ -30,8 +31,9 @@ std::string PartialFolderOf(const std::string& devicePath)
     return devicePath.substr(0, devicePath.rfind('/') + 1) + kPartialFolder;
 }
 
-// The file names the catalogue holds; false when it is on the device but cannot be read.
-bool CatalogedNames(const std::string& catalogPath, std::unordered_set<std::string>& names)
+// The file names the catalogue holds, and its copy as the device holds it ("" when the device has
+// none); false when it is on the device but cannot be read.
+bool ReadCatalog(const std::string& catalogPath, std::unordered_set<std::string>& names, std::string& copy)
 {
     // One too large to read stays uncopied, and what it would decide is left as it is: the run's
     // operation says why.
@@ -45,6 +47,7 @@ bool CatalogedNames(const std::string& catalogPath, std::unordered_set<std::stri
             return download.copyResult == FS_FILE_NOTFOUND;
         for (const auto& [path, entry] : IndexBooksByPath(catalog))
             names.insert(path);
+        copy = download.localCopy;
         return true;
     } catch (...) {
         return false;
@@ -56,16 +59,20 @@ void SetRightFolder(const CatalogedFolder& cataloged)
     const std::string partialFolder = std::string(cataloged.folder) + "/" + kPartialFolder;
     std::vector<FsFindData> partial;
     std::unordered_set<std::string> catalogedNames;
+    std::string catalogCopy;
     if (!ListDeviceDir(partialFolder, partial) ||
-        (!partial.empty() && !CatalogedNames(cataloged.catalogPath, catalogedNames)))
+        (!partial.empty() && !ReadCatalog(cataloged.catalogPath, catalogedNames, catalogCopy)))
         return;
     for (const FsFindData& entry : partial) {
         const std::string path = partialFolder + "/" + entry.cFileName;
         const std::string bookPath = std::string(cataloged.folder) + "/" + entry.cFileName;
+        const bool isFile = !IsFolderEntry(entry) && !IsLinkEntry(entry);
         // Naming never replaces: a book already under that name keeps it.
         if (catalogedNames.count(entry.cFileName) != 0 && NameBook(path, bookPath)) {
             DebugLog("[INFO] '%s' was whole and catalogued when its run stopped: named '%s'.\n", path.c_str(),
                      bookPath.c_str());
+        } else if (isFile && IsBackupOf(bookPath, cataloged.catalogPath)) {
+            SetRightWaitingBackup(bookPath, EntrySize(entry), catalogCopy);
         } else {
             const bool removed = RemoveQuietly(path, IsFolderEntry(entry) && !IsLinkEntry(entry));
             DebugLog("[INFO] '%s' was left by a run that stopped: %s.\n", path.c_str(),

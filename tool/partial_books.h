@@ -35,9 +35,10 @@ bool NameBook(const std::string& partialPath, const std::string& devicePath);
 // Sets right what stopped runs left in "/Books" and "/Books/Purchases", and what failed runs could
 // not take back. A partial book whose name its catalogue holds, while no book has that name, was
 // whole when its run stopped (an upload had catalogued it, a deletion had not yet uncatalogued it),
-// or its entry went back up after its deletion failed, and takes its name; every other goes. A
-// folder whose catalogue cannot be read is left as it is. Only for a run that holds the device's
-// lock: no other run can then be at work on a partial book.
+// or its entry went back up after its deletion failed, and takes its name; a backup an upload left
+// waiting is set right (catalog_backup.h); every other goes. A folder whose catalogue cannot be
+// read is left as it is. Only for a run that holds the device's lock: no other run can then be at
+// work on a partial book.
 void SetRightStoppedRuns();
 
 // The same for a run that takes no turn at the device (a list), when it can take the lock at once;

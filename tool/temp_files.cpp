@@ -23,9 +23,17 @@ void ReplaceExtension(std::string& path, const char* extension)
 
 std::string MakeTempFileName(const char* extension)
 {
-    std::string name = ReserveTempName("pdf");
-    if (name.empty())
+    TempNameFailure failure;
+    std::string name = ReserveTempName("pdf", failure);
+    if (name.empty()) {
+        // Every later name would fail alike: the run's operations say what each could not do.
+        static bool reported = false;
+        if (!reported)
+            PrintError("Failed to make a temporary file in '%s' folder, ErrorCode = %d.\n", failure.folder.c_str(),
+                       failure.errorCode);
+        reported = true;
         return name;
+    }
     if (extension)
         ReplaceExtension(name, extension);
     tempFiles.push_back(name);

@@ -1,24 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "book_device.h"
 #include "zip_archives.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// What an upload or deletion may leave behind when it fails: the device as it was, and at most
-// a backup of the catalogue as it was.
-std::map<std::string, std::string> WithoutBackups(std::map<std::string, std::string> tree)
-{
-    for (auto it = tree.begin(); it != tree.end();)
-        it = fs::path(it->first).filename().string().rfind("Backup-", 0) == 0 ? tree.erase(it) : std::next(it);
-    return tree;
-}
 
 class BookFaultTest : public testing::Test {
 protected:
@@ -104,7 +93,7 @@ TEST_F(BookFaultTest, FailedUploadLeavesTheDeviceAsItWas)
 
         const ToolRun run = fresh.Run({"-putfile", "-pcfile", book});
         EXPECT_TRUE(HasLine(run.output, row.errorLine)) << run.output;
-        EXPECT_EQ(WithoutBackups(TreeSnapshot(fresh.root())), before);
+        EXPECT_EQ(TreeSnapshot(fresh.root()), before);
     }
 }
 
@@ -140,10 +129,14 @@ TEST_F(BookFaultTest, EpubFolderCopyThatFailsPartWayLeavesNoHalfBook)
 // the user asked for, goes on with a warning that the window does not take for a failure.
 TEST_F(BookFaultTest, BackupThatCannotBeMadeStopsAnUploadButNotADeletion)
 {
-    // A run that starts just before midnight may make tomorrow's backup.
+    // A run that starts just before midnight may make tomorrow's backup. An upload's waits among
+    // the partial books until the upload is done.
     const std::time_t now = std::time(nullptr);
-    WriteFileBytes(device.root() + "/.put-fails", "/Books/" + BackupNameAt("Books.plist", now) + "\n/Books/" +
-                                                      BackupNameAt("Books.plist", now + 24 * 60 * 60) + "\n");
+    std::string refused;
+    for (const std::string folder : {"/Books/", "/Books/.bookferry-partial/"})
+        for (const std::time_t day : {now, now + 24 * 60 * 60})
+            refused += folder + BackupNameAt("Books.plist", day) + "\n";
+    WriteFileBytes(device.root() + "/.put-fails", refused);
     const auto before = Device();
 
     const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"});
@@ -163,6 +156,32 @@ TEST_F(BookFaultTest, BackupThatCannotBeMadeStopsAnUploadButNotADeletion)
     EXPECT_EQ(deletion.exitCode, 0);
     EXPECT_FALSE(FileExists(device.devicePath("/Books/00000000000000AA.pdf")));
     EXPECT_TRUE(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).empty());
+}
+
+// The upload is done when its backup cannot take its name: it says so, and the next run names it.
+TEST_F(BookFaultTest, BackupThatCannotTakeItsNameIsNamedByTheNextRun)
+{
+    const std::string catalogue = ReadFileBytes(device.devicePath("/Books/Books.plist"));
+    WriteFileBytes(device.root() + "/.rename-fails", "/Books/.bookferry-partial/Backup-*\n");
+
+    const std::time_t start = std::time(nullptr);
+    const ToolRun upload = device.Run({"-putfile", "-pcfile", local / "new.pdf"});
+    const std::time_t end = std::time(nullptr);
+    EXPECT_EQ(upload.exitCode, 0) << upload.output;
+    const std::vector<std::string> lines = TextLines(upload.output);
+    ASSERT_EQ(lines.size(), 2u) << upload.output;
+    EXPECT_EQ(lines[1].rfind("[WARNING] Failed to name '/Books/Backup-", 0), 0u) << upload.output;
+    EXPECT_EQ(BackupMadeBetween(device, "/Books", "Books.plist", start, end), "");
+    EXPECT_EQ(CatalogBooks(LoadDeviceCatalog(device, "/Books/Books.plist")).size(), 2u);
+
+    std::remove((device.root() + "/.rename-fails").c_str());
+    const ToolRun list = device.Run({"-list"});
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_EQ(ParseBookLines(list.output).size(), 2u) << list.output;
+    const std::string backup = BackupMadeBetween(device, "/Books", "Books.plist", start, end);
+    ASSERT_NE(backup, "");
+    EXPECT_EQ(ReadFileBytes(backup), catalogue);
+    EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
 }
 
 TEST_F(BookFaultTest, EpubThatCannotBeUnpackedCopiesNothing)
@@ -194,7 +213,7 @@ TEST_F(BookFaultTest, CatalogueWithoutBooksTakesNoBook)
         SCOPED_TRACE(book);
         const ToolRun run = device.Run({"-putfile", "-pcfile", book});
         EXPECT_TRUE(HasLine(run.output, "[ERROR] Failed to load '/Books/Books.plist' file.")) << run.output;
-        EXPECT_EQ(WithoutBackups(Device()), before);
+        EXPECT_EQ(Device(), before);
     }
 }
 

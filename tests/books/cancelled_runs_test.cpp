@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <thread>
 
@@ -91,6 +92,24 @@ TEST(CancelledRuns, AnUploadStopsInTheMiddleOfItsCopy)
             ExpectDeviceUnchanged(device, before);
         }
     }
+}
+
+// Its backup made, its catalogue on the way: the backup goes again, and that day's earlier one
+// stays as it was.
+TEST(CancelledRuns, AnUploadStoppedWhileItsCatalogueGoesUpLeavesNoBackup)
+{
+    DeviceFixture device;
+    WriteFileBytes(device.devicePath("/Books/00000000000000AA.pdf"), "%PDF old");
+    SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "00000000000000AA.pdf", "AA")}));
+    WriteFileBytes(device.devicePath("/Books/" + BackupNameAt("Books.plist", std::time(nullptr))), "earlier today");
+    WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");
+    const auto before = TreeSnapshot(device.root());
+
+    RunningProgram run = StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", device.workDir() + "/new.pdf"},
+                                      SlowDevice(device));
+    const EndedRun ended = SignalAt(run, "ProgressProc: [1] [0] \"/Books/Books.plist\"", SIGTERM);
+    ExpectCancelled(ended);
+    ExpectDeviceUnchanged(device, before);
 }
 
 TEST(CancelledRuns, ADownloadStopsInTheMiddleOfItsCopyAndLeavesNothingBesideItsTarget)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -462,7 +463,7 @@ TEST(CatalogueLock, ARunWaitsWhileAnotherUsersEntryHasTheLocksName)
 
 // Without a usable temporary folder a run cannot read the device's serial number, which names the
 // lock: it must not take another. An upload or a deletion refuses before it touches anything, and
-// a list beside an upload leaves that upload's partial book alone.
+// a list beside an upload leaves that upload's partial book alone. Each says which folder failed it.
 TEST(CatalogueLock, RunsThatCannotTellTheirDeviceTouchNothing)
 {
     DeviceFixture device;
@@ -473,7 +474,10 @@ TEST(CatalogueLock, RunsThatCannotTellTheirDeviceTouchNothing)
     WriteFileBytes(local / "big.pdf", std::string(12 * 1024 * 1024, 'b'));
     WriteFileBytes(local / "small.pdf", "%PDF small");
     WriteFileBytes(local / "a file", "");
-    const std::string unusableTemps[] = {local / "missing", local / "a file"};
+    const struct {
+        std::string path;
+        int errorCode;
+    } unusableTemps[] = {{local / "missing", ENOENT}, {local / "a file", ENOTDIR}};
 
     RunningProgram upload =
         StartProgram(BookferryPath(), {"-debug", "-putfile", "-pcfile", local / "big.pdf"},
@@ -485,17 +489,18 @@ TEST(CatalogueLock, RunsThatCannotTellTheirDeviceTouchNothing)
         if (copying || line.rfind("ProgressProc: [1] [0] \"/Books/.bookferry-partial/", 0) != 0)
             continue;
         copying = true;
-        for (const std::string& temp : unusableTemps) {
-            SCOPED_TRACE("TMPDIR " + temp);
-            const ToolRun list = device.Run({"-list"}, {{"TMPDIR", temp}});
+        for (const auto& temp : unusableTemps) {
+            SCOPED_TRACE("TMPDIR " + temp.path);
+            const std::string failure = "[ERROR] Failed to make a temporary file in '" + temp.path +
+                                        "' folder, ErrorCode = " + std::to_string(temp.errorCode) + ".\n";
+            const ToolRun list = device.Run({"-list"}, {{"TMPDIR", temp.path}});
             EXPECT_EQ(list.exitCode, 1);
-            EXPECT_NE(list.output.find("[ERROR] "), std::string::npos) << list.output;
+            EXPECT_EQ(list.output, kStatusLine + failure + "[ERROR] Failed to load '/Books/Books.plist' file.\n");
             for (const std::vector<std::string>& arguments :
                  {std::vector<std::string>{"-putfile", "-pcfile", local / "small.pdf"},
                   std::vector<std::string>{"-delfile", "-iosfile", "/Books/OLD.pdf"}}) {
-                const ToolRun run = device.Run(arguments, {{"TMPDIR", temp}});
-                EXPECT_EQ(run.output,
-                          kStatusLine + std::string("[ERROR] The device's serial number cannot be read.\n"));
+                const ToolRun run = device.Run(arguments, {{"TMPDIR", temp.path}});
+                EXPECT_EQ(run.output, kStatusLine + failure + "[ERROR] The device's serial number cannot be read.\n");
                 EXPECT_EQ(run.exitCode, 1);
             }
         }

@@ -66,13 +66,13 @@ const DoubleFault kFaults[] = {
      {"Keep", "PDF", "ePub"}},
     {"an uploaded PDF that cannot take its name, whose entry cannot be taken out",
      {"-putfile", "-pcfile", "@/new.pdf"},
-     {{".rename-fails", "/Books/.bookferry-partial/*\n"}, {".nth-put-fails", kSecondCatalogueUpload}},
+     {{".rename-fails", "/Books/.bookferry-partial/*.pdf\n"}, {".nth-put-fails", kSecondCatalogueUpload}},
      "[ERROR] Failed to upload '@/new.pdf' file, nor could its entry be taken out: the next run on the device "
      "gives the book its name.",
      {"Keep", "PDF", "ePub", "new"}},
     {"an uploaded ePub that cannot take its name, whose entry cannot be taken out",
      {"-putfile", "-pcfile", "@/new.epub"},
-     {{".rename-fails", "/Books/.bookferry-partial/*\n"}, {".nth-put-fails", kSecondCatalogueUpload}},
+     {{".rename-fails", "/Books/.bookferry-partial/*.epub\n"}, {".nth-put-fails", kSecondCatalogueUpload}},
      "[ERROR] Failed to upload '@/new.epub' file, nor could its entry be taken out: the next run on the device "
      "gives the book its name.",
      {"Keep", "PDF", "ePub", "new"}},

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <set>
 
 #include "book_device.h"
@@ -61,9 +62,10 @@ struct KilledStep {
 const KilledStep kUploadSteps[] = {
     {"copying the PDF", "new.pdf", "FsPutFile /Books/.bookferry-partial/*", false},
     {"reading the catalogue", "new.pdf", "FsGetFile /Books/Books.plist", false},
-    {"backing the catalogue up", "new.pdf", "FsPutFile /Books/Backup-*", false},
+    {"backing the catalogue up", "new.pdf", "FsPutFile /Books/.bookferry-partial/Backup-*", false},
     {"uploading the catalogue", "new.pdf", "FsPutFile /Books/Books.plist", false},
-    {"naming the PDF", "new.pdf", "FsRenMovFile /Books/.bookferry-partial/*", true},
+    {"naming the PDF", "new.pdf", "FsRenMovFile /Books/.bookferry-partial/*.pdf", true},
+    {"naming the backup", "new.pdf", "FsRenMovFile /Books/.bookferry-partial/Backup-*", true},
     {"making the folder of partial books", "new.pdf", "FsMkDir /Books/.bookferry-partial", false},
     {"making the ePub's folder", "new.epub", "FsMkDir /Books/.bookferry-partial/*", false},
     {"copying a chapter", "new.epub", "FsPutFile /Books/.bookferry-partial/*/OEBPS/b.xhtml", false},
@@ -94,6 +96,61 @@ TEST(StoppedRuns, AnUploadKilledAtAnyStepIsSetRightByTheNextRun)
             expected.insert("new");
         EXPECT_EQ(ExpectOnlyCataloguedBooks(device), expected);
         EXPECT_EQ(FolderNames(device.tempDir()), std::vector<std::string>{});
+    }
+}
+
+// An upload's backup waits among the partial books until the upload is done. Killed before its
+// catalogue went up, the upload leaves no backup; killed after, it leaves the catalogue it read as
+// the day's backup, replacing an earlier one of that day as the upload would have. Backups of other
+// days stay as they are.
+TEST(StoppedRuns, AnUploadsBackupIsKeptOnlyWhenItsCatalogueWentUp)
+{
+    const struct {
+        const char* behaviour;
+        std::string killAt;
+        bool wentUp;
+    } steps[] = {
+        {"killed uploading the catalogue", "FsPutFile /Books/Books.plist", false},
+        {"killed naming the PDF", "FsRenMovFile /Books/.bookferry-partial/*.pdf", true},
+        {"killed naming the backup", "FsRenMovFile /Books/.bookferry-partial/Backup-*", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.behaviour);
+        DeviceFixture device;
+        PutOldBooks(device);
+        const std::string catalogue = ReadFileBytes(device.devicePath("/Books/Books.plist"));
+        const std::string otherDay = device.devicePath("/Books/Backup-20140305-Books.plist");
+        WriteFileBytes(otherDay, "an earlier day's");
+        const std::time_t start = std::time(nullptr);
+        const std::string today = device.devicePath("/Books/" + BackupNameAt("Books.plist", start));
+        WriteFileBytes(today, "earlier today");
+        WriteFileBytes(device.workDir() + "/new.pdf", "%PDF new");
+        WriteFileBytes(device.root() + "/.kill-at", step.killAt + "\n");
+        const std::vector<std::string> namesBefore = FolderNames(device.devicePath("/Books"));
+
+        ASSERT_EQ(device.Run({"-putfile", "-pcfile", device.workDir() + "/new.pdf"}).exitCode, -1000);
+        const std::time_t end = std::time(nullptr);
+        std::remove((device.root() + "/.kill-at").c_str());
+        const ToolRun list = device.Run({"-list"});
+        EXPECT_EQ(list.exitCode, 0) << list.output;
+
+        const std::multiset<std::string> books =
+            step.wentUp ? std::multiset<std::string>{"PDF", "ePub", "new"} : std::multiset<std::string>{"PDF", "ePub"};
+        EXPECT_EQ(ExpectOnlyCataloguedBooks(device), books);
+        EXPECT_EQ(PartialBookNames(device, "/Books"), std::vector<std::string>{});
+        EXPECT_EQ(ReadFileBytes(otherDay), "an earlier day's");
+        if (step.wentUp) {
+            // Named for the day the run made it, which may have ended after midnight.
+            bool kept = false;
+            for (const std::time_t when : {start, end}) {
+                const std::string made = device.devicePath("/Books/" + BackupNameAt("Books.plist", when));
+                kept = kept || (FileExists(made) && ReadFileBytes(made) == catalogue);
+            }
+            EXPECT_TRUE(kept);
+        } else {
+            EXPECT_EQ(ReadFileBytes(today), "earlier today");
+            EXPECT_EQ(FolderNames(device.devicePath("/Books")), namesBefore);
+        }
     }
 }
 

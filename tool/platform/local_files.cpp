@@ -31,6 +31,33 @@ bool IsRegularFile(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+long long LocalFileSize(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    FILE* first = fopen(a.c_str(), "rb");
+    FILE* second = first ? fopen(b.c_str(), "rb") : nullptr;
+    bool same = first && second;
+    char firstBlock[65536];
+    char secondBlock[sizeof firstBlock];
+    while (same) {
+        const size_t read = fread(firstBlock, 1, sizeof firstBlock, first);
+        same = fread(secondBlock, 1, sizeof secondBlock, second) == read &&
+               memcmp(firstBlock, secondBlock, read) == 0 && !ferror(first) && !ferror(second);
+        if (read < sizeof firstBlock)
+            break;
+    }
+    if (second)
+        fclose(second);
+    if (first)
+        fclose(first);
+    return same;
+}
+
 std::string RealPath(const std::string& path)
 {
     char* real = realpath(path.c_str(), nullptr);

@@ -16,6 +16,10 @@ struct LocalEntry {
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);  // links followed
+// The size of a file, links followed; -1 when it cannot be had.
+long long LocalFileSize(const std::string& path);
+// Whether two files hold the same bytes; false when either cannot be read.
+bool SameBytes(const std::string& a, const std::string& b);
 
 // The absolute path with every link resolved; "" when it leads nowhere.
 std::string RealPath(const std::string& path);

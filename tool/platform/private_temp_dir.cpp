@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/work_folders.h"
 
 namespace {
@@ -31,14 +33,18 @@ const std::string& PrivateDir()
 
 }  // namespace
 
-std::string ReserveTempName(const char* prefix)
+std::string ReserveTempName(const char* prefix, TempNameFailure& failure)
 {
-    if (PrivateDir().empty())
+    if (PrivateDir().empty()) {
+        failure = {TempBase(), errno};
         return "";
+    }
     std::string name = privateDir + "/" + prefix + "XXXXXX";
     const int fd = mkstemp(name.data());
-    if (fd < 0)
+    if (fd < 0) {
+        failure = {privateDir, errno};
         return "";
+    }
     close(fd);
     unlink(name.c_str());
     return name;

@@ -6,8 +6,16 @@
 
 #include <string>
 
-// A fresh full path "<private folder>/<prefix>XXXXXX" that no file holds; "" on failure.
-std::string ReserveTempName(const char* prefix);
+// Where no temporary name could be had: the folder nothing could be made in (the temporary folder
+// itself, or the private folder in it) and the system's error code.
+struct TempNameFailure {
+    std::string folder;
+    int errorCode = 0;
+};
+
+// A fresh full path "<private folder>/<prefix>XXXXXX" that no file holds; "" on failure, which
+// failure then tells.
+std::string ReserveTempName(const char* prefix, TempNameFailure& failure);
 
 // Removes the run's private folder when one was made and it is empty.
 void RemovePrivateTempDirIfEmpty();

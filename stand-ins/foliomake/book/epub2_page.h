@@ -12,6 +12,7 @@ struct Xhtml5Page {
     std::string bytes;      // UTF-8
     bool svg = false;       // holds SVG, which its manifest item must declare
     bool scripted = false;  // holds scripts, likewise
+    bool rightToLeftLost = false;  // its style sheet set text right to left, which ePub 3 cannot say
 };
 
 // What becomes of a link (href, src, data, cite) of the page, its references decoded.

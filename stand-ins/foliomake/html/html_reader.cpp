@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "book/content_model.h"
+#include "css_direction.h"
 #include "html/html_charset.h"
 #include "html/html_head.h"
 #include "html/html_links.h"
@@ -284,8 +285,7 @@ private:
     // both speak, as in browsers; the direction it sets becomes its dir, unless it has its own.
     static void SetStyle(pugi::xml_node copy, const std::string& presentational, const InlineStyle& own)
     {
-        if (!own.direction.empty() && !copy.attribute("dir"))
-            copy.append_attribute("dir") = own.direction.c_str();
+        SetDirection(copy, own.direction);
         AppendStyle(copy, presentational + own.css);
     }
 

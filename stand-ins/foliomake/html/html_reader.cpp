@@ -340,7 +340,7 @@ private:
     }
 
     // The picture's path in the book, "" when it cannot be taken. A picture shown many times goes
-    // into the book once; one from outside the document's folder is named on standard error.
+    // into the book once; one taken from outside the document's folder is named on standard error.
     std::string BookPathOf(const GumboElement& element)
     {
         const char* source = AttributeValue(element, "src");
@@ -352,10 +352,8 @@ private:
         if (known != picturePaths_.end())
             return known->second;
         const std::string name = QFile::encodeName(file).toStdString();
-        const std::optional<PictureFile> picture = LoadPicture(name);
-        const std::string path =
-            picture ? content_.AddPicture(picture->bytes, picture->mediaType, picture->extension) : "";
-        if (picture && !file.startsWith(canonicalFolder_ == "/" ? canonicalFolder_ : canonicalFolder_ + '/'))
+        const std::string path = AddPictureFile(name, content_);
+        if (!path.empty() && !file.startsWith(canonicalFolder_ == "/" ? canonicalFolder_ : canonicalFolder_ + '/'))
             std::fprintf(stderr, "foliomake: a picture from outside the document's folder: %s\n", name.c_str());
         picturePaths_[file] = path;
         return path;

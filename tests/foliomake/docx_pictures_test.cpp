@@ -42,9 +42,6 @@ DocxFixture PicturesDocument()
 }
 
 const char kPicturesWords[] = "Map again scan drawing lost old style see the site";
-const char kMetafilesLeftOut[] =
-    "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n";
-
 TEST(FoliomakeDocxPictures, PicturesAreKeptOnceConvertedOrDescribed)
 {
     TempFolder folder;

@@ -412,3 +412,58 @@ std::string MakeEpub2WithHtmlNames(const std::string& path, const std::string& t
            ", apart from the kept one. Kept chapter of " + title + ", beside the old one. Deep page of " + title +
            ". Up to the start or the quay.";
 }
+
+std::string MakeEpub2RightToLeft(const std::string& path)
+{
+    const std::string uid = "urn:uuid:0d7a61c4-2b7e-4c55-a0c9-6f3e8d2b1a77";
+    const std::string opf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"uid\" version=\"2.0\">\n"
+        "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>\u05D9\u05D5\u05DE\u05DF "
+        "\u05E0\u05DE\u05DC</dc:title><dc:language>he</dc:language><dc:identifier id=\"uid\">" + uid +
+        "</dc:identifier></metadata>\n"
+        "<manifest>\n"
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n"
+        "<item id=\"log\" href=\"Text/log.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"tides\" href=\"Text/tides.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"css\" href=\"Styles/book.css\" media-type=\"text/css\"/>\n"
+        "</manifest>\n"
+        "<spine toc=\"ncx\"><itemref idref=\"log\"/><itemref idref=\"tides\"/></spine>\n"
+        "</package>\n";
+    const std::string log =
+        std::string(kXhtml11) +
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"he\">\n<head><title>Log</title>"
+        "<link rel=\"stylesheet\" type=\"text/css\" href=\"../Styles/book.css\"/></head>\n<body>\n"
+        "<h1 style=\"direction: rtl; unicode-bidi: embed\">\u05D9\u05D5\u05DE\u05DF \u05E0\u05DE\u05DC</h1>\n"
+        "<p style=\"direction:rtl;text-align:justify\">\u05D4\u05E1\u05E4\u05D9\u05E0\u05D4 "
+        "\u05D9\u05E6\u05D0\u05D4 \u05DE\u05D4\u05E0\u05DE\u05DC</p>\n"
+        "<p class=\"latin\" dir=\"ltr\" style=\"direction: rtl; color: #333333\">Harbour log in English</p>\n"
+        "<p><span style=\"unicode-bidi: bidi-override; direction: rtl\">Quay west</span></p>\n"
+        "<p style=\"text-indent: 1em\">Wind west, four knots.</p>\n"
+        "</body>\n</html>\n";
+    const std::string tides =
+        std::string(kXhtml11) +
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"he\">\n<head><title>Tides</title>"
+        "<style type=\"text/css\">/*<![CDATA[*/\nh2 { direction: rtl; color: navy; }\n/*]]>*/</style></head>\n"
+        "<body>\n<h2>\u05D2\u05D0\u05D5\u05EA</h2>\n<p>High water at six.</p>\n</body>\n</html>\n";
+    const std::string styleSheet =
+        "@charset \"utf-8\";\n"
+        "/* Hebrew runs right to left: direction: rtl; } */\n"
+        "body { direction: rtl; unicode-bidi: embed; font-family: serif; }\n"
+        "p.latin {\n  DIRECTION : ltr ;\n  text-align: left;\n}\n"
+        "blockquote:before { content: \"direction: rtl; }\"; }\n"
+        "@media screen { h1 { direction:rtl } }\n";
+    WriteBook(path,
+              {
+                  {"META-INF/container.xml", Container("OEBPS/content.opf")},
+                  {"OEBPS/content.opf", opf},
+                  {"OEBPS/toc.ncx",
+                   Ncx(uid, "Log", {{"Log", "Text/log.xhtml"}, {"Tides", "Text/tides.xhtml"}})},
+                  {"OEBPS/Text/log.xhtml", log},
+                  {"OEBPS/Text/tides.xhtml", tides},
+                  {"OEBPS/Styles/book.css", styleSheet},
+              });
+    return "\u05D9\u05D5\u05DE\u05DF \u05E0\u05DE\u05DC \u05D4\u05E1\u05E4\u05D9\u05E0\u05D4 "
+           "\u05D9\u05E6\u05D0\u05D4 \u05DE\u05D4\u05E0\u05DE\u05DC Harbour log in English Quay west "
+           "Wind west, four knots. \u05D2\u05D0\u05D5\u05EA High water at six.";
+}

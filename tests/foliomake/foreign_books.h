@@ -21,5 +21,9 @@ std::string MakeEpub2Transitional(const std::string& path);
 // from SVG.
 std::string MakeEpub2WithHtmlNames(const std::string& path, const std::string& title);
 
+// A valid ePub 2 book in Hebrew whose style sheet, style element and style attributes set
+// direction and unicode-bidi, which ePub 3's CSS has not.
+std::string MakeEpub2RightToLeft(const std::string& path);
+
 // An ePub 3 book whose navigation document is also its first page to read.
 std::string MakeEpub3WithContentsPage(const std::string& path);

@@ -1,7 +1,8 @@
 // Pictures of HTML pages as manuals and Sphinx lay them out, beside and above the page: relative
 // paths are followed wherever they lead, each picture from outside the page's folder named on
 // standard error; absolute paths, file: addresses, devices and kernel files stay out, their
-// alternative text kept. SVG pictures are kept, cleaned and mended so that the book is valid.
+// alternative text kept. SVG pictures are kept, cleaned and mended so that the book is valid; EMF
+// and WMF pictures are described.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "epubcheck_run.h"
 #include "foliomake_run.h"
 #include "test_documents.h"
+#include "words_kept.h"
 
 namespace {
 
@@ -91,6 +93,44 @@ TEST(FoliomakeHtmlPictures, IgnoredPicturesLeaveTheirAlternativeText)
     EXPECT_TRUE(book.Pictures().empty());
     EXPECT_NE(book.AllText().find("Harbour map"), std::string::npos);
     EXPECT_EQ(EpubCheckErrors({folder / "page.epub"}), "");
+}
+
+// EMF and WMF pictures are described as Word's and RTF's are: their alternative text stands in
+// their place, and the run says once why it draws none of them.
+TEST(FoliomakeHtmlPictures, MetafilesAreDescribedAndNamedOnce)
+{
+    TempFolder folder;
+    const std::string html = folder / "docs/html";
+    MakeFolders(html);
+    MakeFolders(folder / "docs/shared");
+    WriteFileBytes(html + "/chart.emf", EmfBytes());
+    WriteFileBytes(html + "/logo.wmf", WmfBytes(true));
+    WriteFileBytes(html + "/icon.wmf", WmfBytes(false));
+    WriteFileBytes(folder / "docs/shared/seal.emf", EmfBytes());
+    MakePng(html + "/map.png", 4, 4);
+    WriteFileBytes(html + "/page.html",
+                   "<p>Chart <img src='chart.emf' alt='Tide chart'> logo <img src='logo.wmf' alt='Old logo'> "
+                   "again <img src='chart.emf' alt='Tide chart again'> icon <img src='icon.wmf' alt='Ferry icon'> "
+                   "seal <img src='../shared/seal.emf' alt='Harbour seal'> map <img src='map.png' alt='Quay map'></p>");
+    const std::string words = "Chart logo again icon seal map";
+    const std::string descriptions = "Tide chart Old logo Tide chart again Ferry icon Harbour seal";
+
+    const ConvertedPage page = ConvertPage(html + "/page.html", folder / "page.epub");
+    EXPECT_EQ(page.run.errors, kMetafilesLeftOut);
+    EXPECT_EQ(page.book.Pictures().size(), 1u);
+    EXPECT_NE(page.page.find("<p>Chart Tide chart logo Old logo again Tide chart again icon Ferry icon seal Harbour "
+                             "seal map <img src=\"images/picture1.png\" alt=\"Quay map\"/></p>"),
+              std::string::npos)
+        << page.page;
+    EXPECT_EQ(MissingWords(words + " " + descriptions, ReadingText(page.book)), std::vector<std::string>{});
+
+    // Pictures left out on request are not read, so nothing is said of them.
+    const ToolRun ignored = RunFoliomake({"-igimages", html + "/page.html", folder / "ignored.epub"});
+    ASSERT_EQ(ignored.exitCode, 0) << ignored.errors;
+    EXPECT_EQ(ignored.errors, "");
+    EXPECT_EQ(MissingWords(words + " " + descriptions, ReadingText(ReadEpubBook(folder / "ignored.epub"))),
+              std::vector<std::string>{});
+    EXPECT_EQ(EpubCheckErrors({folder / "page.epub", folder / "ignored.epub"}), "");
 }
 
 struct SvgCase {

@@ -212,6 +212,55 @@ TEST(FoliomakeMerge, TenValidEpub2BooksMergeWithoutAWarning)
     EXPECT_EQ(EpubCheckErrors(books), "");
 }
 
+// ePub 3's CSS has no direction and unicode-bidi: they leave the style sheets and style attributes
+// of ePub 2 books, everything else kept, a style attribute's direction becoming the element's dir.
+// A style sheet's right-to-left text is named on standard error.
+TEST(FoliomakeMerge, RightToLeftStylesOfEpub2BooksBecomeDirAttributes)
+{
+    TempFolder folder;
+    MakeFolders(folder / "work");
+    const std::string text =
+        MakeEpub2RightToLeft(folder / "work/a.epub") + "\n" + MakeEpub2Novel(folder / "work/b.epub");
+
+    const ToolRun run = RunFoliomake({"-merge", folder / "work", folder / "merge.epub"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "foliomake: " + folder / "work/a.epub" +
+                              " sets text right to left in its style sheets, which ePub 3 cannot say: that text may "
+                              "read left to right\n");
+    const EpubBook book = ReadEpubBook(folder / "merge.epub");
+    EXPECT_EQ(MissingWords(text, ReadingText(book)), Words{});
+    EXPECT_EQ(book.entries.at("OEBPS/book1/Styles/book.css"),
+              "@charset \"utf-8\";\n"
+              "/* Hebrew runs right to left: direction: rtl; } */\n"
+              "body { font-family: serif; }\n"
+              "p.latin {\n  text-align: left;\n}\n"
+              "blockquote:before { content: \"direction: rtl; }\"; }\n"
+              "@media screen { h1 {} }\n");
+    EXPECT_STREQ(Page(book, "OEBPS/book1/Text/tides.xhtml").select_node("//style").node().text().get(),
+                 "/**/\nh2 { color: navy; }\n/**/");
+    const pugi::xml_document log = Page(book, "OEBPS/book1/Text/log.xhtml");
+    const struct {
+        const char* path;
+        const char* dir;    // "" for none
+        const char* style;  // "" for none
+    } kElements[] = {
+        {"//h1", "rtl", ""},
+        {"//p[1]", "rtl", "text-align:justify"},
+        {"//p[@class='latin']", "ltr", "color: #333333"},
+        {"//span", "rtl", ""},
+        {"//p[4]", "", "text-indent: 1em"},
+    };
+    for (const auto& element : kElements) {
+        SCOPED_TRACE(element.path);
+        const pugi::xml_node found = log.select_node(element.path).node();
+        ASSERT_TRUE(found);
+        EXPECT_STREQ(found.attribute("dir").value(), element.dir);
+        EXPECT_STREQ(found.attribute("style").value(), element.style);
+    }
+    // The valid ePub 2 books and the merged book, in one Java start.
+    EXPECT_EQ(EpubCheckErrors({folder / "work/a.epub", folder / "work/b.epub", folder / "merge.epub"}), "");
+}
+
 TEST(FoliomakeMerge, HtmlFourMarkupOfOlderBooksBecomesCssAndIds)
 {
     TempFolder folder;

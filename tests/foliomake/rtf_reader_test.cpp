@@ -287,9 +287,6 @@ std::string Picture(const std::string& format, const std::string& description, c
     return R"({\pict{\*\picprop{\sp{\sn wzDescription}{\sv )" + description + "}}}" + format + " " + data + "}";
 }
 
-const char kMetafilesLeftOut[] =
-    "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n";
-
 struct PictureCase {
     const char* label;
     std::string rtf;

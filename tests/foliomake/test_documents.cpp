@@ -149,6 +149,9 @@ std::string EmfBytes()
     return header + polygon + end;
 }
 
+const char kMetafilesLeftOut[] =
+    "foliomake: EMF and WMF pictures cannot be drawn and are left out, their descriptions kept\n";
+
 std::string WmfBytes(bool placeable)
 {
     std::string metafile;

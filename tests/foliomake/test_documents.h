@@ -18,6 +18,8 @@ std::string PictureBytes(const char* format);
 // triangle, and a WMF that draws nothing, as RTF holds it or, placeable, as .wmf files do.
 std::string EmfBytes();
 std::string WmfBytes(bool placeable);
+// The line the converter prints, once a document, when it leaves such pictures out.
+extern const char kMetafilesLeftOut[];
 
 // A one-page PDF holding the text, written by QPdfWriter.
 void MakePdf(const std::string& path, const std::string& text);

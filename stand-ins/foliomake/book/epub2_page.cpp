@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "book/character_references.h"
+#include "css_direction.h"
 #include "html/html_charset.h"
 #include "html/html_markup.h"
 #include "html/html_style.h"
@@ -205,6 +206,7 @@ public:
     }
 
     bool scripted() const { return scripted_; }
+    bool rightToLeftLost() const { return rightToLeftLost_; }
 
 private:
     void UpgradeElement(pugi::xml_node element)
@@ -255,7 +257,46 @@ private:
             GroupColumns(element);
         if (name == "td" || name == "th")
             css += CellPaddingOf(element);
+        if (name == "style")
+            LeaveOutBidi(element);
+        MoveDirectionToDir(element);
         PrependStyle(element, css);
+    }
+
+    // ePub 3's CSS has no direction and unicode-bidi; a style sheet's are left out. Its text may
+    // come in pieces (a CDATA section between the CSS comments that hide it from HTML), read as one.
+    void LeaveOutBidi(pugi::xml_node style)
+    {
+        std::string text;
+        std::vector<pugi::xml_node> pieces;
+        for (pugi::xml_node child : style.children())
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+                text += child.value();
+                pieces.push_back(child);
+            }
+        const CssWithoutBidi kept = WithoutBidi(text, CssText::StyleSheet);
+        if (kept.css.size() == text.size())
+            return;
+        rightToLeftLost_ = rightToLeftLost_ || kept.rightToLeft;
+        style.insert_child_before(pugi::node_pcdata, pieces.front()).set_value(kept.css.c_str());
+        for (pugi::xml_node piece : pieces)
+            style.remove_child(piece);
+    }
+
+    // As in HTML documents, a style attribute's direction becomes the element's dir.
+    static void MoveDirectionToDir(pugi::xml_node element)
+    {
+        pugi::xml_attribute style = element.attribute("style");
+        if (!style)
+            return;
+        const CssWithoutBidi kept = WithoutBidi(style.value(), CssText::Declarations);
+        if (kept.css.size() == std::strlen(style.value()))
+            return;
+        SetDirection(element, kept.direction);
+        if (std::all_of(kept.css.begin(), kept.css.end(), [](unsigned char c) { return std::isspace(c); }))
+            element.remove_attribute(style);
+        else
+            style = kept.css.c_str();
     }
 
     // The padding its table's cellpadding gives a cell: the table is the row's parent, or the
@@ -271,6 +312,7 @@ private:
 
     PageWalker& page_;
     bool scripted_ = false;
+    bool rightToLeftLost_ = false;
     std::map<pugi::xml_node, std::string> cellPadding_;
     std::vector<pugi::xml_node> removed_;
     std::vector<pugi::xml_node> unwrapped_;
@@ -303,7 +345,7 @@ std::optional<Xhtml5Page> UpgradeEpub2Page(const std::string& page, const Relink
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n";
     document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return Xhtml5Page{out.str(), walker.svg, upgrade.scripted()};
+    return Xhtml5Page{out.str(), walker.svg, upgrade.scripted(), upgrade.rightToLeftLost()};
 }
 
 }  // namespace foliomake

@@ -9,6 +9,7 @@
 
 #include "book/epub2_page.h"
 #include "book/package_paths.h"
+#include "css_direction.h"
 #include "errors.h"
 #include "input_file.h"
 #include "zip_archive.h"
@@ -21,6 +22,7 @@ constexpr size_t kLargestBookFile = 256 * kMegabyte;
 
 const char kNcxType[] = "application/x-dtbncx+xml";
 const char kXhtmlType[] = "application/xhtml+xml";
+const char kCssType[] = "text/css";
 
 pugi::xml_document Parse(const std::string& xml, const std::string& what)
 {
@@ -55,24 +57,36 @@ void AddProperty(std::string& list, const char* word)
 }
 
 // A page of an ePub 2 book made an ePub 3 content document under its new name, its links
-// following the book's new names; a page that is no well-formed XML is kept as it is.
-void UpgradeToXhtml5(BookFile& page, const PageNames& names)
+// following the book's new names; a page that is no well-formed XML is kept as it is. Whether its
+// style sheet set text right to left.
+bool UpgradeToXhtml5(BookFile& page, const PageNames& names)
 {
     std::optional<Xhtml5Page> upgraded =
         UpgradeEpub2Page(page.bytes, [&](const std::string& link) { return names.Relinked(page.path, link); });
     page.path = names.Renamed(page.path);
     if (!upgraded)
-        return;
+        return false;
     page.bytes = std::move(upgraded->bytes);
     if (upgraded->svg)
         AddProperty(page.properties, "svg");
     if (upgraded->scripted)
         AddProperty(page.properties, "scripted");
+    return upgraded->rightToLeftLost;
+}
+
+// An ePub 2 book's style sheet without the direction and unicode-bidi that ePub 3's CSS has not;
+// whether it set text right to left.
+bool LeaveOutBidi(BookFile& styleSheet)
+{
+    CssWithoutBidi kept = WithoutBidi(styleSheet.bytes, CssText::StyleSheet);
+    styleSheet.bytes = std::move(kept.css);
+    return kept.rightToLeft;
 }
 
 // The bytes of the manifest's files; an ePub 2 book's pages are brought up to XHTML 5, under the
-// names ePub 3 wants for them.
-void ReadFiles(const ZipReader& archive, const std::string& folder, bool epub2, const std::vector<std::string>& order,
+// names ePub 3 wants for them, and its style sheets to ePub 3's CSS. Whether text its style sheets
+// set right to left was left so.
+bool ReadFiles(const ZipReader& archive, const std::string& folder, bool epub2, const std::vector<std::string>& order,
                std::map<std::string, BookFile>& fileOfId)
 {
     std::vector<PackageFile> pages;
@@ -80,12 +94,16 @@ void ReadFiles(const ZipReader& archive, const std::string& folder, bool epub2, 
         for (const std::string& id : order)
             pages.push_back({fileOfId[id].path, fileOfId[id].mediaType});
     const PageNames names(pages);
+    bool rightToLeftLost = false;
     for (const std::string& id : order) {
         BookFile& file = fileOfId[id];
         file.bytes = archive.Read(folder + file.path, kLargestBookFile);
         if (epub2 && file.mediaType == kXhtmlType)
-            UpgradeToXhtml5(file, names);
+            rightToLeftLost = UpgradeToXhtml5(file, names) || rightToLeftLost;
+        else if (epub2 && file.mediaType == kCssType)
+            rightToLeftLost = LeaveOutBidi(file) || rightToLeftLost;
     }
+    return rightToLeftLost;
 }
 
 // The identifier the package names as the book's own, else its first.
@@ -146,7 +164,7 @@ ReadBook ReadEpub(const std::string& path)
         fileOfId[id] = BookFile{filePath, mediaType, "", false, properties};
         manifestOrder.push_back(id);
     }
-    ReadFiles(archive, folder, epub2, manifestOrder, fileOfId);
+    book.rightToLeftLost = ReadFiles(archive, folder, epub2, manifestOrder, fileOfId);
     for (pugi::xml_node itemref : package.child("spine").children("itemref")) {
         const auto found = fileOfId.find(itemref.attribute("idref").value());
         if (found == fileOfId.end())

@@ -12,6 +12,7 @@ struct ReadBook {
     BookInfo info;
     std::vector<BookFile> files;  // every manifest item but the navigation document and package
     std::string firstPage;        // the path of the first spine item
+    bool rightToLeftLost = false;  // its style sheets set text right to left, which ePub 3 cannot say
 };
 
 // The book at path; throws ConversionError when it is no readable ePub.

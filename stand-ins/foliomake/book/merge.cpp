@@ -54,6 +54,11 @@ std::vector<MergedBook> ReadBooks(const std::vector<std::string>& paths)
     for (const std::string& path : paths) {
         try {
             books.push_back({path, ReadEpub(path)});
+            if (books.back().book.rightToLeftLost)
+                std::fprintf(stderr,
+                             "foliomake: %s sets text right to left in its style sheets, which ePub 3 cannot say: "
+                             "that text may read left to right\n",
+                             path.c_str());
         } catch (const ConversionError& error) {
             std::fprintf(stderr, "foliomake: %s is left out of the merge: %s\n", path.c_str(), error.what());
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "book/content_model.h"
+#include "css_direction.h"
 #include "html/html_charset.h"
 #include "html/html_head.h"
 #include "html/html_links.h"
@@ -284,8 +285,7 @@ private:
     // both speak, as in browsers; the direction it sets becomes its dir, unless it has its own.
     static void SetStyle(pugi::xml_node copy, const std::string& presentational, const InlineStyle& own)
     {
-        if (!own.direction.empty() && !copy.attribute("dir"))
-            copy.append_attribute("dir") = own.direction.c_str();
+        SetDirection(copy, own.direction);
         AppendStyle(copy, presentational + own.css);
     }
 
@@ -340,7 +340,7 @@ private:
     }
 
     // The picture's path in the book, "" when it cannot be taken. A picture shown many times goes
-    // into the book once; one from outside the document's folder is named on standard error.
+    // into the book once; one taken from outside the document's folder is named on standard error.
     std::string BookPathOf(const GumboElement& element)
     {
         const char* source = AttributeValue(element, "src");
@@ -352,10 +352,8 @@ private:
         if (known != picturePaths_.end())
             return known->second;
         const std::string name = QFile::encodeName(file).toStdString();
-        const std::optional<PictureFile> picture = LoadPicture(name);
-        const std::string path =
-            picture ? content_.AddPicture(picture->bytes, picture->mediaType, picture->extension) : "";
-        if (picture && !file.startsWith(canonicalFolder_ == "/" ? canonicalFolder_ : canonicalFolder_ + '/'))
+        const std::string path = AddPictureFile(name, content_);
+        if (!path.empty() && !file.startsWith(canonicalFolder_ == "/" ? canonicalFolder_ : canonicalFolder_ + '/'))
             std::fprintf(stderr, "foliomake: a picture from outside the document's folder: %s\n", name.c_str());
         picturePaths_[file] = path;
         return path;

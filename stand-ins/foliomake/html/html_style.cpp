@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 
+#include "css_direction.h"
+
 namespace foliomake {
 namespace {
 
@@ -206,7 +208,7 @@ InlineStyle SafeStyle(const std::string& style)
         if (SafeProperty(property) && plain)
             kept.css += Declaration(property.c_str(), value);
         else if (property == "direction")
-            kept.direction = Keyword(value, {"ltr", "rtl"});
+            kept.direction = DirectionOf(value);
     }
     return kept;
 }

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -81,15 +82,6 @@ PictureFile ReadPictureFile(const std::string& path)
     return PictureOf(ReadInputFile(path, kLargestPicture), path);
 }
 
-std::optional<PictureFile> LoadPicture(const std::string& path)
-{
-    try {
-        return ReadPictureFile(path);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 std::string AddDocumentPicture(std::string bytes, const std::string& name, PageContent& content)
 {
     if (IsMetafile(bytes)) {
@@ -102,6 +94,17 @@ std::string AddDocumentPicture(std::string bytes, const std::string& name, PageC
     } catch (const ConversionError&) {
         return "";
     }
+}
+
+std::string AddPictureFile(const std::string& path, PageContent& content)
+{
+    std::string bytes;
+    try {
+        bytes = ReadInputFile(path, kLargestPicture);
+    } catch (const ConversionError&) {
+        return "";
+    }
+    return AddDocumentPicture(std::move(bytes), path, content);
 }
 
 void ReadPicture(const std::string& path, PageContent& content)

@@ -2,7 +2,6 @@
 // other formats Qt reads decoded to PNG within a bound on pixels; SVG drawings cleaned.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "page_content.h"
@@ -28,14 +27,15 @@ PictureFile PictureOf(std::string bytes, const std::string& name);
 // The picture in a file: only a regular file of at most kLargestPicture bytes is read; throws
 // ConversionError saying why it cannot be taken.
 PictureFile ReadPictureFile(const std::string& path);
-// The same, nothing when the picture cannot be taken.
-std::optional<PictureFile> LoadPicture(const std::string& path);
 
 // A picture a document holds (a Word part, an RTF \pict) kept in content for its page: the path
 // the page refers to it by, "" when it cannot be taken or is beyond the bound of the document's
 // pictures together, and its description stands in its place. EMF and WMF pictures, which this
 // converter cannot draw, are named on standard error once a document.
 std::string AddDocumentPicture(std::string bytes, const std::string& name, PageContent& content);
+// The same for a picture file a document names (an HTML page's img), read as ReadPictureFile
+// reads it; "" also when it cannot be read.
+std::string AddPictureFile(const std::string& path, PageContent& content);
 
 // A picture document: one page showing the picture; throws ConversionError.
 void ReadPicture(const std::string& path, PageContent& content);

@@ -276,3 +276,13 @@ HeldDeviceLock::~HeldDeviceLock()
     unlink(path_.c_str());
     close(fd_);
 }
+
+std::string OpenToUnprivilegedRuns(const DeviceFixture& device, const std::string& localFolder,
+                                   const std::string& book)
+{
+    for (const std::string& folder : {device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"),
+                                      device.tempDir(), device.workDir(), localFolder})
+        chmod(folder.c_str(), 0777);
+    return WhyUnprivilegedCannotRead(
+        {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), book});
+}

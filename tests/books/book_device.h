@@ -89,3 +89,9 @@ std::multiset<std::string> CataloguedTitles(const DeviceFixture& device);
 // What a device folder holds of books copied or moved aside part-way: the names in its
 // ".bookferry-partial" folder, or that folder's own name when it is left empty.
 std::vector<std::string> PartialBookNames(const DeviceFixture& device, const std::string& folder);
+
+// Opens the device's folders and the local folder to every user, so that runs of "nobody" may
+// change the device; "" when such a run can then reach bookferry, its plug-in and the book, else
+// why not, for the test to skip with.
+std::string OpenToUnprivilegedRuns(const DeviceFixture& device, const std::string& localFolder,
+                                   const std::string& book);

@@ -82,11 +82,7 @@ void RunConcurrently(int runs, bool asTwoUsers, const std::string& delayMs)
     }
     SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf(books));
     if (asTwoUsers) {
-        for (const std::string& folder :
-             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()})
-            chmod(folder.c_str(), 0777);
-        const std::string why = WhyUnprivilegedCannotRead(
-            {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), local / "new 0.pdf"});
+        const std::string why = OpenToUnprivilegedRuns(device, local.path(), local / "new 0.pdf");
         if (!why.empty())
             GTEST_SKIP() << why;
     }
@@ -315,11 +311,7 @@ TEST(CatalogueLock, AnotherUsersLockFile)
         GiveSerialNumber(device, serial);
         TempFolder local;
         WriteFileBytes(local / "new.pdf", "%PDF new");
-        for (const std::string& folder :
-             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()})
-            chmod(folder.c_str(), 0777);
-        const std::string why = WhyUnprivilegedCannotRead(
-            {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), local / "new.pdf"});
+        const std::string why = OpenToUnprivilegedRuns(device, local.path(), local / "new.pdf");
         if (!why.empty())
             GTEST_SKIP() << why;
         const Planted planted(DeviceLockPath(serial));
@@ -428,11 +420,7 @@ TEST(CatalogueLock, ARunWaitsWhileAnotherUsersEntryHasTheLocksName)
         GiveSerialNumber(device, serial);
         TempFolder local;
         WriteFileBytes(local / "new.pdf", "%PDF new");
-        for (const std::string& folder :
-             {device.root(), device.devicePath("/Books"), device.tempDir(), device.workDir(), local.path()})
-            chmod(folder.c_str(), 0777);
-        const std::string why = WhyUnprivilegedCannotRead(
-            {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), local / "new.pdf"});
+        const std::string why = OpenToUnprivilegedRuns(device, local.path(), local / "new.pdf");
         if (!why.empty())
             GTEST_SKIP() << why;
         std::optional<Planted> planted;

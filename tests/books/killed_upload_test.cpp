@@ -76,12 +76,7 @@ TEST(KilledUpload, ARootRunKilledHalfWayLocksNoOtherUserOut)
         WriteFileBytes(local / "theirs.pdf", "%PDF theirs");
         WriteFileBytes(device.devicePath("/Books/OLD.pdf"), "%PDF old");
         SaveDeviceCatalog(device, "/Books/Books.plist", CatalogOf({BookEntryOf("Old", "OLD.pdf", "OLD")}));
-        for (const std::string& folder :
-             {device.root(), device.devicePath("/Books"), device.devicePath("/Books/Purchases"), device.tempDir(),
-              device.workDir(), local.path()})
-            chmod(folder.c_str(), 0777);
-        const std::string why = WhyUnprivilegedCannotRead(
-            {BookferryPath(), ProgramFolder() + "/quaylink.so", device.devicePath("/Books"), local / "theirs.pdf"});
+        const std::string why = OpenToUnprivilegedRuns(device, local.path(), local / "theirs.pdf");
         if (!why.empty())
             GTEST_SKIP() << why;
 

@@ -3,7 +3,7 @@
 // of the book folder, then `7z a -tzip` of the copy. One book holds 2,000 small files of text,
 // as a converter writes them; the other 95 pictures of 2 MiB that no compression shrinks, as
 // JPEG's. In each round the two sides take turns; bookferry's time is given as a ratio to the
-// shell commands' (medians).
+// shell commands' (medians), with the spread of the two sides' ratio round by round.
 // Usage: epub_copy_bench [rounds] [text files]   (default: 7 rounds, 2000 files)
 #include <unistd.h>
 
@@ -89,12 +89,18 @@ size_t FileCount(const std::string& folder)
     return count;
 }
 
+// The medians, their ratio, and how the ratio of the two sides of one round spread over the rounds.
 void PrintRatio(const char* ferryName, const std::vector<double>& ferry, const char* byHandName,
                 const std::vector<double>& byHand)
 {
     const double ferryMedian = Median(ferry), byHandMedian = Median(byHand);
     printf("  %-20s %.3f s\n  %-20s %.3f s\n  bookferry / by hand: %.2f\n", ferryName, ferryMedian, byHandName,
            byHandMedian, ferryMedian / byHandMedian);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ferry.size() && i < byHand.size(); ++i)
+        ratios.push_back(ferry[i] / byHand[i]);
+    printf("  round by round:      lowest %.2f, quartiles %.2f to %.2f, highest %.2f\n", Quantile(ratios, 0),
+           Quantile(ratios, 0.25), Quantile(ratios, 0.75), Quantile(ratios, 1));
 }
 
 void BenchBook(const std::string& what, const std::string& epub, size_t files, int rounds, const TempFolder& local)

@@ -27,6 +27,15 @@ bool WriteAll(int fd, const char* buffer, size_t size)
 
 }  // namespace
 
+size_t BlockMover::BufferSizeFor(unsigned long long expectedSize)
+{
+    // A file that grows, or one whose file system reports no size (/proc), still goes in blocks
+    // of a reasonable size.
+    constexpr unsigned long long kSmallest = 64 * 1024;
+    constexpr unsigned long long kLargest = 4 * 1024 * 1024;
+    return static_cast<size_t>(std::clamp(expectedSize, kSmallest, kLargest));
+}
+
 ssize_t BlockMover::Move(size_t size)
 {
     size_t moved = 0;
@@ -61,14 +70,14 @@ ssize_t BlockMover::MoveInKernel(size_t size)
 ssize_t BlockMover::MoveThroughBuffer(size_t size)
 {
     if (!buffer_)
-        buffer_.reset(new (std::nothrow) char[kBufferSize]);
+        buffer_.reset(new (std::nothrow) char[bufferSize_]);
     if (!buffer_) {
         failure_ = FS_FILE_WRITEERROR;
         return -1;
     }
     ssize_t count;
     do
-        count = read(from_, buffer_.get(), std::min(size, kBufferSize));
+        count = read(from_, buffer_.get(), std::min(size, bufferSize_));
     while (count < 0 && errno == EINTR);
     if (count < 0) {
         failure_ = FS_FILE_READERROR;

@@ -11,8 +11,12 @@ namespace quaylink {
 
 class BlockMover {
 public:
-    // Moves from both files' current offsets on; neither descriptor is owned.
-    BlockMover(int from, int to) : from_(from), to_(to) { }
+    // Moves from both files' current offsets on; neither descriptor is owned. expectedSize, the
+    // source's size as far as known, bounds the buffer a small file needs.
+    BlockMover(int from, int to, unsigned long long expectedSize)
+        : from_(from), to_(to), bufferSize_(BufferSizeFor(expectedSize))
+    {
+    }
 
     // Moves up to `size` bytes: the count, less than size only at the end of the source, or -1
     // with failure() FS_FILE_READERROR or FS_FILE_WRITEERROR.
@@ -20,7 +24,7 @@ public:
     int failure() const { return failure_; }
 
 private:
-    static constexpr size_t kBufferSize = 4 * 1024 * 1024;
+    static size_t BufferSizeFor(unsigned long long expectedSize);
 
     // copy_file_range until the kernel declines; then the buffer goes on from the offsets reached.
     ssize_t MoveInKernel(size_t size);
@@ -28,6 +32,7 @@ private:
 
     int from_;
     int to_;
+    size_t bufferSize_;
     bool inKernel_ = true;
     bool movedInKernel_ = false;
     std::unique_ptr<char[]> buffer_;  // only once the kernel cannot copy

@@ -14,7 +14,6 @@
 #include "fs_plugin.h"
 #include "local_files.h"
 #include "plugin_state.h"
-#include "root_files.h"
 
 namespace quaylink {
 namespace {
@@ -56,16 +55,16 @@ int GetFile(const char* remoteName, const char* localName, bool overwrite)
     if (!root)
         return Logged(FS_FILE_NOTFOUND, "GetFile", remoteName, localName);
     KillIfAsked(*root, "FsGetFile", remoteName);
-    if (RootFileHasLine(*root, ".read-errors", remoteName))
+    if (ReadRefused(*root, remoteName))
         return Logged(FS_FILE_READERROR, "GetFile", remoteName, localName);
-    UniqueFd source = OpenRegularFile(root->Open(remoteName));
-    if (!source.valid())
+    const OpenedFile source = OpenRegularFile(root->Open(remoteName));
+    if (!source.fd.valid())
         return Logged(OpenFailure(), "GetFile", remoteName, localName);
     auto target = OpenLocalTarget(localName);
     if (!target)
         return Logged(FS_FILE_WRITEERROR, "GetFile", remoteName, localName);
-    int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {remoteName, localName},
-                                std::nullopt);
+    int result =
+        CopyIntoFolder(source, target->folder.get(), target->name, overwrite, {remoteName, localName}, std::nullopt);
     return Logged(result, "GetFile", remoteName, localName);
 }
 
@@ -75,17 +74,17 @@ int PutFile(const char* localName, const char* remoteName, bool overwrite)
     if (!root)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
     KillIfAsked(*root, "FsPutFile", remoteName);
-    const bool refusedThisTime = NthPutRefused(*root, remoteName);
-    UniqueFd source = OpenRegularFile(localName);
-    if (!source.valid())
+    const bool refused = PutRefused(*root, remoteName);
+    const OpenedFile source = OpenRegularFile(localName);
+    if (!source.fd.valid())
         return Logged(OpenFailure(), "PutFile", localName, remoteName);
     auto target = root->Entry(remoteName);
     if (!target)
         return Logged(FS_FILE_NOTFOUND, "PutFile", localName, remoteName);
-    if (refusedThisTime || RootFileHasLine(*root, ".put-fails", remoteName))
+    if (refused)
         return Logged(FS_FILE_WRITEERROR, "PutFile", localName, remoteName);
-    int result = CopyIntoFolder(source.get(), target->folder.get(), target->name, overwrite, {localName, remoteName},
-                                RoomLeft(*root));
+    int result =
+        CopyIntoFolder(source, target->folder.get(), target->name, overwrite, {localName, remoteName}, RoomLeft(*root));
     return Logged(result, "PutFile", localName, remoteName);
 }
 
@@ -103,11 +102,10 @@ int RenameOrCopy(const char* oldName, const char* newName, bool move, bool overw
     if (!from || !to)
         return Logged(FS_FILE_NOTFOUND, operation, oldName, newName);
     if (!move) {
-        UniqueFd source = OpenRegularFile(root->Open(oldName));
-        if (!source.valid())
+        const OpenedFile source = OpenRegularFile(root->Open(oldName));
+        if (!source.fd.valid())
             return Logged(OpenFailure(), operation, oldName, newName);
-        int result =
-            CopyIntoFolder(source.get(), to->folder.get(), to->name, overwrite, {oldName, newName}, RoomLeft(*root));
+        int result = CopyIntoFolder(source, to->folder.get(), to->name, overwrite, {oldName, newName}, RoomLeft(*root));
         return Logged(result, operation, oldName, newName);
     }
     // The entry itself moves; a symbolic link is moved as a link, never followed.

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "device_root.h"
-#include "root_files.h"
+#include "failure_controls.h"
 
 namespace quaylink {
 namespace {
@@ -130,7 +130,7 @@ FsFindHandle FindFirst(const char* path, FsFindData* findData)
         return FS_INVALID_HANDLE;
     auto root = DeviceRoot::Find();
     // A device seldom has the file: a look at the root costs far less than trying to open it.
-    if (!root || (root->Holds(".read-errors") && RootFileHasLine(*root, ".read-errors", path)))
+    if (!root || ReadRefused(*root, path))
         return FS_INVALID_HANDLE;
     UniqueFd folder = OpenFolder(root->Open(path));
     struct stat ownStatus;

@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
-#include "root_files.h"
+#include "failure_controls.h"
 
 namespace quaylink {
 namespace {
@@ -46,17 +45,14 @@ unsigned long long BytesBelow(int folderFd, bool skipDotFiles)
 
 std::optional<unsigned long long> RoomLeft(const DeviceRoot& root)
 {
-    if (!root.Holds(".capacity"))
+    const std::optional<unsigned long long> capacity = Capacity(root);
+    if (!capacity)
         return std::nullopt;
-    const std::optional<std::string> text = ReadRootFile(root, ".capacity", 64);
-    if (!text)
-        return std::nullopt;
-    const unsigned long long capacity = std::strtoull(text->c_str(), nullptr, 10);
     const UniqueFd rootFolder = Reopen(root.Open("/"), O_RDONLY | O_DIRECTORY);
     if (!rootFolder.valid())
         return 0;
     const unsigned long long used = BytesBelow(dup(rootFolder.get()), true);
-    return used < capacity ? capacity - used : 0;
+    return used < *capacity ? *capacity - used : 0;
 }
 
 }  // namespace quaylink

@@ -21,7 +21,7 @@ extern "C" {
 QUAYLINK_EXPORT int FsInit(int pluginNr, ProgressProcFn progress, LogProcFn log, RequestProcFn)
 {
     StoreCallbacks(pluginNr, progress, log);
-    ForgetPutCounts();
+    StartRun();
     auto root = DeviceRoot::Find();
     if (root && root->Holds(".init-fails")) {
         Log(FS_MSGTYPE_IMPORTANTERROR, "FsInit: the device root holds .init-fails");

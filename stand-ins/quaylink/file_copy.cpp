@@ -47,15 +47,12 @@ bool EntryExists(int folderFd, const std::string& name)
 
 }  // namespace
 
-int CopyIntoFolder(int sourceFd, int folderFd, const std::string& name, bool overwrite, const CopyNames& names,
-                   std::optional<unsigned long long> room)
+int CopyIntoFolder(const OpenedFile& source, int folderFd, const std::string& name, bool overwrite,
+                   const CopyNames& names, std::optional<unsigned long long> room)
 {
     if (!overwrite && EntryExists(folderFd, name))
         return FS_FILE_EXISTS;
-    struct stat source;
-    if (fstat(sourceFd, &source) != 0)
-        return FS_FILE_READERROR;
-    const unsigned long long total = static_cast<unsigned long long>(source.st_size);
+    const unsigned long long total = source.size;
 
     if (ProgressAsksAbort(names.source, names.target, 0))
         return FS_FILE_USERABORT;
@@ -63,7 +60,7 @@ int CopyIntoFolder(int sourceFd, int folderFd, const std::string& name, bool ove
     if (!target.valid())
         return FS_FILE_WRITEERROR;
 
-    BlockMover mover(sourceFd, target.fd());
+    BlockMover mover(source.fd.get(), target.fd(), total);
     const long delayMs = DelayPerBlockMs();
     unsigned long long done = 0;
     for (;;) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "device_root.h"
 
@@ -36,46 +37,46 @@ std::optional<LocalTarget> OpenLocalTarget(const char* path)
     return LocalTarget{std::move(folderFd), std::move(name)};
 }
 
-UniqueFd OpenRegularFile(const char* path)
+OpenedFile OpenRegularFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0') {
         errno = ENOENT;
-        return UniqueFd();
+        return {};
     }
     // Looked at before it is opened, so that a FIFO or a device is never opened at all.
     struct stat before;
     if (stat(path, &before) != 0)
-        return UniqueFd();
+        return {};
     if (int error = NotRegularError(before)) {
         errno = error;
-        return UniqueFd();
+        return {};
     }
     UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened;
     if (!file.valid() || fstat(file.get(), &opened) != 0)
-        return UniqueFd();
+        return {};
     // Something else put in its place meanwhile is refused, as if it had been there all along.
     if (opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
         errno = EINVAL;
-        return UniqueFd();
+        return {};
     }
-    return file;
+    return {std::move(file), static_cast<unsigned long long>(opened.st_size)};
 }
 
-UniqueFd OpenRegularFile(const UniqueFd& pathFd)
+OpenedFile OpenRegularFile(const UniqueFd& pathFd)
 {
     if (!pathFd.valid()) {
         errno = ENOENT;  // refused or missing: both read as a missing file
-        return UniqueFd();
+        return {};
     }
     struct stat status;
     if (fstat(pathFd.get(), &status) != 0)
-        return UniqueFd();
+        return {};
     if (int error = NotRegularError(status)) {
         errno = error;
-        return UniqueFd();
+        return {};
     }
-    return Reopen(pathFd, O_RDONLY);
+    return {Reopen(pathFd, O_RDONLY), static_cast<unsigned long long>(status.st_size)};
 }
 
 }  // namespace quaylink

@@ -17,10 +17,16 @@ struct LocalTarget {
 // Nothing when the path is empty, ends in "/" or its folder cannot be opened.
 std::optional<LocalTarget> OpenLocalTarget(const char* path);
 
+// A regular file open for reading, and its size when it was opened.
+struct OpenedFile {
+    UniqueFd fd;
+    unsigned long long size = 0;
+};
+
 // Opens a regular file for reading without blocking on anything else (a FIFO, a device): the
 // descriptor, or invalid with errno set (EISDIR/EINVAL for something that is no regular file).
-UniqueFd OpenRegularFile(const char* path);
+OpenedFile OpenRegularFile(const char* path);
 // The same for an O_PATH descriptor that pins the file.
-UniqueFd OpenRegularFile(const UniqueFd& pathFd);
+OpenedFile OpenRegularFile(const UniqueFd& pathFd);
 
 }  // namespace quaylink

@@ -255,7 +255,7 @@ TEST_F(QuaylinkTest, GetIntoAMissingLocalFolderIsAWriteError)
 }
 
 // The control that stands for damaged files and folders: only the paths it lists, exactly as named,
-// fail.
+// fail. Controls are read once a run: the second list counts from the next FsInit.
 TEST_F(QuaylinkTest, PathsListedInReadErrorsCannotBeRead)
 {
     WriteFileBytes(device("/Books/a.pdf"), "bytes");
@@ -268,6 +268,7 @@ TEST_F(QuaylinkTest, PathsListedInReadErrorsCannotBeRead)
     EXPECT_EQ(fs.FsGetFile("/Books/a.pd", (local() + "/c.pdf").c_str(), FS_COPYFLAGS_OVERWRITE, nullptr),
               FS_FILE_NOTFOUND);
     WriteFileBytes(device("/.read-errors"), "/Books/Purchases\n");
+    ASSERT_EQ(fs.FsInit(1, nullptr, nullptr, nullptr), 0);
     FsFindData record{};
     EXPECT_EQ(fs.FsFindFirst("/Books/Purchases", &record), FS_INVALID_HANDLE);
     FsFindHandle handle = fs.FsFindFirst("/Books", &record);
@@ -390,16 +391,21 @@ TEST_F(QuaylinkTest, PutWithoutADeviceFailsLikeAMissingFile)
     EXPECT_EQ(fs.FsPutFile((local() + "/a.pdf").c_str(), "/Books/a.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_NOTFOUND);
 }
 
-// A source on another file system than the device (a memory file), or one whose size its file
-// system does not report (/proc), cannot be copied by the kernel alone: still every byte arrives,
-// with a report per block.
+// A source on another file system than the device (memory files, larger than a block and of a
+// size between), or one whose size its file system does not report (/proc), cannot be copied by
+// the kernel alone: still every byte arrives, with a report per block.
 TEST_F(QuaylinkTest, PutFromFileSystemsTheKernelCannotCopyBetween)
 {
-    const int memory = memfd_create("book", MFD_CLOEXEC);
-    ASSERT_GE(memory, 0);
-    const std::string memoryFile = "/proc/self/fd/" + std::to_string(memory);
-    WriteFileBytes(memoryFile, PatternBytes(9 * kMiB + 123));
-    for (const std::string& source : {memoryFile, std::string("/proc/self/cmdline")}) {
+    std::vector<int> memoryFiles;
+    std::vector<std::string> sources;
+    for (size_t size : {9 * kMiB + 123, 100 * size_t{1024} + 1}) {
+        memoryFiles.push_back(memfd_create("book", MFD_CLOEXEC));
+        ASSERT_GE(memoryFiles.back(), 0);
+        sources.push_back("/proc/self/fd/" + std::to_string(memoryFiles.back()));
+        WriteFileBytes(sources.back(), PatternBytes(size));
+    }
+    sources.push_back("/proc/self/cmdline");
+    for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         progress.clear();
         ASSERT_EQ(fs.FsPutFile(source.c_str(), "/Books/copy.pdf", FS_COPYFLAGS_OVERWRITE), FS_FILE_OK);
@@ -409,7 +415,8 @@ TEST_F(QuaylinkTest, PutFromFileSystemsTheKernelCannotCopyBetween)
         EXPECT_GE(progress.size(), 2 + bytes.size() / (4 * kMiB)) << "a report per block";
         EXPECT_EQ(progress.back().percent, 100);
     }
-    close(memory);
+    for (int memory : memoryFiles)
+        close(memory);
 }
 
 TEST_F(QuaylinkTest, CopyWithinTheDeviceReportsProgressAndKeepsTheSource)
